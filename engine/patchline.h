@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace codeforge {
+
+/// ROM address to SNESAdvance patch offset (address - 0x200). "XXXX" for an
+/// empty text, "Invalid character" for anything but hex digits, "Can't Patch"
+/// below 0x200 (inside the copier header) or for a negative number.
+std::string address2patch(std::string address);
+
+/// Patch line to the ROM address: the hex digits before the first "=", plus
+/// 0x200. Never fails; other characters are skipped.
+std::string patch2address(std::string patch);
+
+/// Patch line to the value: every hex digit after the first "=", upper case;
+/// "" when there is none.
+std::string patch2value(std::string patch);
+
+} // namespace codeforge

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace codeforge {
+
+/// Details text of the opcode in `value` (upper-cased copy), from ops.txt and
+/// mnems.txt read afresh: five lines "key\r\nmnemonic\r\nmode\r\nbytes\r\n
+/// description". Error texts, first that holds: "Error in Op" (empty value),
+/// "Error opening ops.txt", "Error\r\nError\r\nError\r\nError\r\nError" (no
+/// record), "Error opening mnems.txt", "Opcode details not found in mnems.txt".
+/// The files come from the working directory, else from the pair installed
+/// with the program, else from the source tree's data/ folder.
+std::string op2details(std::string value);
+
+/// The same, reading ops.txt and mnems.txt from `dataDir` only.
+std::string op2details(std::string value, const std::filesystem::path& dataDir);
+
+/// The folder whose ops.txt the default search order uses, if any.
+std::optional<std::filesystem::path> findDataDir();
+
+} // namespace codeforge

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Install what is missing, build, and then either open the window (run) or
+# run every test (test). Usage: scripts/codeforge.sh run|test
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=${1:-run}
+build=${CODEFORGE_BUILD_DIR:-$here/build}
+
+packages=(cmake ninja-build g++ pkg-config
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libcli11-dev nlohmann-json3-dev
+          qt6-base-dev fonts-wine)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "codeforge: installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$build" --parallel
+}
+
+case "$mode" in
+run)
+    install_missing
+    configure_and_build
+    if [ -x "$build/ui/qt/codeforge" ]; then
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            echo "codeforge: no display here; use the command line instead: $build/cli/codeforge-cli --help"
+            exit 0
+        fi
+        exec "$build/ui/qt/codeforge"
+    fi
+    exec "$build/cli/codeforge-cli" --help
+    ;;
+test)
+    install_missing
+    configure_and_build -DCODEFORGE_WERROR=ON
+    cd "$build"
+    ctest --output-on-failure --timeout 600
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/session.h"
+
+namespace codeforge {
+
+/// The converter window's model: its eight fields and its four commands.
+/// Each command runs a fixed chain of conversions; an error or placeholder
+/// text stored in a field is the input of the later steps like any result.
+class ConverterForm {
+public:
+    /// Turns a value text into the Details text (op2details by default).
+    using DetailsLookup = std::function<std::string(std::string)>;
+
+    ConverterForm();
+    explicit ConverterForm(DetailsLookup lookup);
+
+    // The fields, in the order they are exchanged with the window's controls.
+    std::int32_t m_nRomType = 0; ///< 0 HiRom, 1 LoRom
+    std::string m_strCode;
+    std::string m_strAddress;
+    std::string m_strValue;
+    std::string m_strPatch;
+    std::string m_strDetails;
+    std::int32_t m_nDecimal = 0;
+    std::int32_t m_nRomSpeed = 1; ///< 0 FastRom, 1 SlowRom
+
+    void Decode();
+    void EncodeFromAddress();
+    void EncodeFromPatch();
+    void ResetAll();
+
+    /// The two integers carried between commands for this form.
+    const SessionState& state() const { return m_state; }
+
+private:
+    SessionState m_state;
+    DetailsLookup m_lookup;
+};
+
+} // namespace codeforge
