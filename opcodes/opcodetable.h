@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace codeforge {
+
+/// ops.txt and mnems.txt read once, for batches: details() returns what
+/// op2details would return for the same value while the files do not change.
+class OpcodeTable {
+public:
+    /// Reads both files from dataDir only, or by op2details' default search
+    /// order when dataDir is empty. A file that cannot be opened is
+    /// remembered, so details() gives the same error text op2details would.
+    static OpcodeTable load(const std::optional<std::filesystem::path>& dataDir);
+
+    std::string details(std::string value) const;
+
+private:
+    std::optional<std::string> m_ops;   // file contents; nothing if it could not be opened
+    std::optional<std::string> m_mnems;
+};
+
+} // namespace codeforge
