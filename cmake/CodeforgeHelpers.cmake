@@ -10,6 +10,20 @@ if(CODEFORGE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(codeforge_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(CODEFORGE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CODEFORGE_FUZZ needs clang: configure with CXX=clang++")
+  endif()
+  # Every library is instrumented for coverage feedback; fuzz/ links the driver.
+  target_compile_options(codeforge_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer -g)
+  target_link_options(codeforge_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(CODEFORGE_COVERAGE)
+  target_compile_options(codeforge_options INTERFACE --coverage -O0 -g)
+  target_link_options(codeforge_options INTERFACE --coverage)
+endif()
 
 # codeforge_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # One GoogleTest executable, registered with CTest test by test.
