@@ -1,9 +1,188 @@
 #include "engine/gamegenie.h"
 
+#include <optional>
+
+#include "engine/alphabet.h"
+#include "engine/hextext.h"
+#include "engine/transposition.h"
+
 namespace codeforge {
 
-std::string gg2address(std::string, SessionState&) { return {}; }
-std::string gg2value(std::string) { return {}; }
-std::string address2gg(std::string, std::string, std::int32_t, const SessionState&) { return {}; }
+namespace {
+
+using detail::kNotADigit;
+
+/// Mapping numbers as the form's radio buttons count them.
+constexpr std::int32_t kHiRom = 0;
+constexpr std::int32_t kLoRom = 1;
+
+/// Every ROM image starts with a 512-byte copier header.
+constexpr std::uint32_t kCopierHeader = 0x200;
+
+/// A code with its eight characters read as the hex digits H1-H8.
+struct CodeDigits {
+    std::uint32_t value;       // H1 H2
+    std::uint32_t addressBits; // H3-H8, still transposed
+};
+
+/// Reads the code as the decoder does: the alphabet characters (either case)
+/// in order, every other byte dropped. Nothing unless exactly eight are found.
+std::optional<CodeDigits> readCodeDigits(const std::string& code)
+{
+    std::uint32_t digits = 0;
+    int count = 0;
+    for (const char c : code) {
+        const std::uint32_t digit = detail::kGameGenieValueAnyCase[static_cast<unsigned char>(c)];
+        if (digit == kNotADigit) {
+            continue;
+        }
+        if (++count > 8) {
+            return std::nullopt;
+        }
+        digits = (digits << 4) | digit;
+    }
+    if (count != 8) {
+        return std::nullopt;
+    }
+    return CodeDigits{digits >> 24, digits & 0xFFFFFFU};
+}
+
+struct RomLocation {
+    std::uint32_t romAddress;
+    std::int32_t romType;
+};
+
+/// Where the byte at a SNES address lies in the ROM image, and which mapping
+/// that address implies. Both HiRom windows leave out their end addresses,
+/// which are read as LoRom.
+constexpr RomLocation romLocationOf(std::uint32_t snesAddress)
+{
+    // HiRom banks C0-FF hold the ROM's first 4 MiB.
+    if (snesAddress > 0xC00000U && snesAddress < 0xFFFFFFU) {
+        return {snesAddress - 0xC00000U + kCopierHeader, kHiRom};
+    }
+    // HiRom banks 40-7F mirror them.
+    if (snesAddress > 0x400000U && snesAddress < 0x7FFFFFU) {
+        return {snesAddress - 0x400000U + kCopierHeader, kHiRom};
+    }
+    // LoRom: 32 KiB of ROM in the upper half (8000-FFFF) of every bank. Banks
+    // 80-FF mirror 00-7F; the mirror is taken off once, and only above 0x400000,
+    // so 7F:FFFF lands on 1FF.
+    std::uint32_t romAddress =
+        ((snesAddress & 0xFF0000U) >> 1) + (snesAddress & 0x7FFFU) + kCopierHeader;
+    if (romAddress > 0x400000U) {
+        romAddress -= 0x400000U;
+    }
+    return {romAddress, kLoRom};
+}
+
+/// The SNES address at which the byte at a ROM offset (copier header counted)
+/// appears, before the speed is applied; nothing for a HiRom offset outside
+/// the ROM's first 4 MiB. Offsets are 32-bit two's-complement numbers.
+std::optional<std::uint32_t> snesAddressOf(std::uint32_t offset, std::int32_t romType)
+{
+    const std::uint32_t romDataOffset = offset - kCopierHeader;
+    if (romType == kHiRom) {
+        // Offsets below 0x200 wrap to the top and fail the same test.
+        if (romDataOffset >= 0x400000U) {
+            return std::nullopt;
+        }
+        return 0xC00000U + romDataOffset;
+    }
+    // LoRom: bits 15-22 of the ROM data offset become the bank, bits 0-14 the
+    // position in the bank's upper half; higher bits are dropped.
+    return (((romDataOffset & 0x7F8000U) << 1) | (romDataOffset & 0x7FFFU)) + 0x8000U;
+}
+
+/// FastRom games run from the mirror in banks 80-FF.
+constexpr std::uint32_t kFastRomBit = 0x800000U;
+
+/// The code character of a value digit after ASCII upper-casing; nothing for a
+/// byte that is no hex digit.
+std::optional<char> valueLetter(char upperDigit)
+{
+    const unsigned value = detail::kHexValue[static_cast<unsigned char>(upperDigit)];
+    if (value == kNotADigit) {
+        return std::nullopt;
+    }
+    return detail::kGameGenieAlphabet[value];
+}
+
+} // namespace
+
+std::string gg2address(std::string code, SessionState& state)
+{
+    const std::optional<CodeDigits> digits = readCodeDigits(code);
+    if (!digits) {
+        return "XXXX";
+    }
+    const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits->addressBits));
+    state.g_detectedRomType = location.romType;
+    char text[detail::kMaxHexLength];
+    return std::string(text, detail::formatHex(location.romAddress, text));
+}
+
+std::string gg2value(std::string code)
+{
+    // The first eight characters other than "-" and blank must all be code
+    // characters; the first two of them are the value.
+    char text[2] = {};
+    int kept = 0;
+    for (const char c : code) {
+        if (c == '-' || c == ' ') {
+            continue;
+        }
+        const unsigned digit = detail::kGameGenieValueAnyCase[static_cast<unsigned char>(c)];
+        if (digit == kNotADigit) {
+            return "XX";
+        }
+        if (kept < 2) {
+            text[kept] = detail::kHexDigits[digit];
+        }
+        if (++kept == 8) {
+            return std::string(text, 2);
+        }
+    }
+    return "XX";
+}
+
+std::string address2gg(std::string address, std::string value, std::int32_t romType,
+                       const SessionState& state)
+{
+    // VVAA-AAAA: the value letters H1 H2, then H3 H4, "-", H5-H8.
+    char code[9] = {'X', 'X', 'X', 'X', '-', 'X', 'X', 'X', 'X'};
+
+    if (value.size() == 2) {
+        const char high = detail::asciiUpper(value[0]);
+        const char low = detail::asciiUpper(value[1]);
+        const std::optional<char> highLetter = valueLetter(high);
+        if (!highLetter) {
+            return std::string("ERROR IN MODIFIER 1! ") + high;
+        }
+        const std::optional<char> lowLetter = valueLetter(low);
+        if (!lowLetter) {
+            return std::string("ERROR IN MODIFIER 2! ") + low;
+        }
+        code[0] = *highLetter;
+        code[1] = *lowLetter;
+    }
+
+    if (!address.empty()) {
+        const std::optional<std::uint32_t> snesAddress =
+            snesAddressOf(detail::wrappingHexSum(address), romType);
+        if (snesAddress) {
+            // Setting bit 23 rather than adding it keeps banks 80-FF, already
+            // the fast mirror, where they are.
+            const std::uint32_t fast = state.g_romSpeed == 0 ? kFastRomBit : 0U;
+            const std::uint32_t letters = detail::codeFromSnesAddress(*snesAddress | fast);
+            constexpr int kLetterPositions[6] = {2, 3, 5, 6, 7, 8};
+            for (int i = 0; i < 6; ++i) {
+                const std::uint32_t digit = (letters >> (20 - 4 * i)) & 0xFU;
+                code[kLetterPositions[i]] = detail::kGameGenieAlphabet[digit];
+            }
+        }
+    }
+    return std::string(code, sizeof code);
+}
 
 } // namespace codeforge

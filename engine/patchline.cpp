@@ -1,9 +1,83 @@
 #include "engine/patchline.h"
 
+#include <cstdint>
+
+#include "engine/hextext.h"
+
 namespace codeforge {
 
-std::string address2patch(std::string) { return {}; }
-std::string patch2address(std::string) { return {}; }
-std::string patch2value(std::string) { return {}; }
+namespace {
+
+using detail::kHexValue;
+using detail::kNotADigit;
+
+/// Patch offsets count from the ROM data, without the 512-byte copier header
+/// that ROM addresses include.
+constexpr std::uint32_t kCopierHeader = 0x200;
+
+bool isHexDigit(char c)
+{
+    return kHexValue[static_cast<unsigned char>(c)] != kNotADigit;
+}
+
+std::string hexText(std::int32_t number)
+{
+    if (number < 0) {
+        return {};
+    }
+    char text[detail::kMaxHexLength];
+    return std::string(text, detail::formatHex(static_cast<std::uint32_t>(number), text));
+}
+
+} // namespace
+
+std::string address2patch(std::string address)
+{
+    if (address.empty()) {
+        return "XXXX";
+    }
+    for (const char c : address) {
+        if (!isHexDigit(c)) {
+            return "Invalid character";
+        }
+    }
+    const auto number = static_cast<std::int32_t>(detail::wrappingHexSum(address));
+    // Below 0x200 lies the copier header; a negative number is no address.
+    if (number < static_cast<std::int32_t>(kCopierHeader)) {
+        return "Can't Patch";
+    }
+    return hexText(number - static_cast<std::int32_t>(kCopierHeader));
+}
+
+std::string patch2address(std::string patch)
+{
+    // The hex digits before the first "=" are the offset; the sum wraps modulo
+    // 2^32 like every hex number of the engine.
+    std::uint32_t offset = 0;
+    for (const char c : patch) {
+        if (c == '=') {
+            break;
+        }
+        const std::uint32_t digit = kHexValue[static_cast<unsigned char>(c)];
+        if (digit != kNotADigit) {
+            offset = (offset << 4) | digit;
+        }
+    }
+    return hexText(static_cast<std::int32_t>(offset + kCopierHeader));
+}
+
+std::string patch2value(std::string patch)
+{
+    std::string value;
+    bool pastSeparator = false;
+    for (const char c : patch) {
+        if (c == '=') {
+            pastSeparator = true;
+        } else if (pastSeparator && isHexDigit(c)) {
+            value += detail::asciiUpper(c);
+        }
+    }
+    return value;
+}
 
 } // namespace codeforge

@@ -1,0 +1,88 @@
+#pragma once
+
+// Byte tables and small helpers for hexadecimal text, shared by the engine's
+// conversions. Private to engine/: not part of the library's interface.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace codeforge::detail {
+
+/// The hex digits by value, upper case: the only case the engine writes.
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+/// Marks a byte that is no hex digit in the tables below.
+inline constexpr std::uint8_t kNotADigit = 0xFF;
+
+/// ASCII upper-casing: a-z to A-Z, every other byte (0x80 and above included)
+/// unchanged.
+constexpr char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// Value 0-15 of every byte that is a hex digit once upper-cased (0-9, A-F,
+/// a-f); kNotADigit for every other byte.
+inline constexpr std::array<std::uint8_t, 256> kHexValue = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kNotADigit);
+    for (std::size_t v = 0; v < kHexDigits.size(); ++v) {
+        const auto digit = static_cast<unsigned char>(kHexDigits[v]);
+        table[digit] = static_cast<std::uint8_t>(v);
+        if (digit >= 'A') {
+            table[digit - 'A' + 'a'] = static_cast<std::uint8_t>(v);
+        }
+    }
+    return table;
+}();
+
+/// What a byte adds to hex2int's sum before its weight: the digit value for a
+/// hex digit (either case), otherwise the upper-cased byte's own code read as
+/// a signed byte, stored as its 32-bit two's-complement pattern ("X" 88,
+/// "x" 88 too, 0xFF -1).
+inline constexpr std::array<std::uint32_t, 256> kHex2IntTerm = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        if (kHexValue[b] != kNotADigit) {
+            table[b] = kHexValue[b];
+        } else {
+            const char upper = asciiUpper(static_cast<char>(static_cast<unsigned char>(b)));
+            const auto asSigned = static_cast<std::int32_t>(static_cast<signed char>(upper));
+            table[b] = static_cast<std::uint32_t>(asSigned);
+        }
+    }
+    return table;
+}();
+
+/// hex2int's sum of every byte's term times 16 to the power of its distance
+/// from the end, modulo 2^32 (Horner's rule in unsigned arithmetic, so the
+/// wrap is defined behaviour).
+constexpr std::uint32_t wrappingHexSum(std::string_view text)
+{
+    std::uint32_t sum = 0;
+    for (const char c : text) {
+        sum = (sum << 4) + kHex2IntTerm[static_cast<unsigned char>(c)];
+    }
+    return sum;
+}
+
+/// Longest text formatHex writes: eight digits for 32 bits.
+inline constexpr std::size_t kMaxHexLength = 8;
+
+/// Writes number as upper-case hex without leading zeros ("0" for zero) to
+/// out, which has room for kMaxHexLength characters; returns the length.
+constexpr std::size_t formatHex(std::uint32_t number, char* out)
+{
+    const auto bits = static_cast<std::size_t>(std::bit_width(number));
+    const std::size_t length = bits == 0 ? 1 : (bits + 3) / 4;
+    for (std::size_t i = length; i-- > 0;) {
+        out[i] = kHexDigits[number & 0xFU];
+        number >>= 4;
+    }
+    return length;
+}
+
+} // namespace codeforge::detail
