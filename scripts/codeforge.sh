@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and then either open the window (run) or
-# run every test (test). Usage: scripts/codeforge.sh run|test
+# run every test (test). "tools" installs what the further checks need
+# (fuzzing, static analysis, coverage).
+# Usage: scripts/codeforge.sh run|test|tools
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,9 +14,12 @@ packages=(cmake ninja-build g++ pkg-config
           libcli11-dev nlohmann-json3-dev
           qt6-base-dev fonts-wine)
 
+# Fuzzing (clang + its runtime), static analysis and coverage.
+tool_packages=(clang libclang-rt-dev clang-tidy clang-format cppcheck gcovr)
+
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
             || missing+=("$p")
     done
@@ -33,7 +38,7 @@ configure_and_build() {
 
 case "$mode" in
 run)
-    install_missing
+    install_missing "${packages[@]}"
     configure_and_build
     if [ -x "$build/ui/qt/codeforge" ]; then
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -45,13 +50,16 @@ run)
     exec "$build/cli/codeforge-cli" --help
     ;;
 test)
-    install_missing
+    install_missing "${packages[@]}"
     configure_and_build -DCODEFORGE_WERROR=ON
     cd "$build"
     ctest --output-on-failure --timeout 600
     ;;
+tools)
+    install_missing "${packages[@]}" "${tool_packages[@]}"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|tools" >&2
     exit 2
     ;;
 esac
