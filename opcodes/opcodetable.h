@@ -15,6 +15,7 @@ public:
     /// remembered, so details() gives the same error text op2details would.
     static OpcodeTable load(const std::optional<std::filesystem::path>& dataDir);
 
+    /// What op2details(value) gives for the files as load() read them.
     std::string details(std::string value) const;
 
 private:
