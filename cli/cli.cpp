@@ -1,7 +1,220 @@
 #include "cli/cli.h"
 
+#include <algorithm>
+#include <exception>
+#include <istream>
+#include <map>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/batch.h"
+#include "cli/session.h"
+
 namespace codeforge::cli {
 
-int run(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&) { return 2; }
+namespace {
+
+constexpr const char* kProgram = "codeforge-cli";
+
+/// A mistake on the command line, reported on one line with status 2.
+struct UsageError {
+    std::string message;
+};
+
+// The options that decode, encode, patch and details share.
+struct CommonOptions {
+    std::string format = "text";
+    bool details = false;
+    std::string dataDir;
+};
+
+void addCommonOptions(CLI::App& command, CommonOptions& options, bool withDetailsFlag)
+{
+    command
+        .add_option("--format", options.format,
+                    "text: a block per argument, a line per input line of a batch;\n"
+                    "tsv: tab-separated lines after a header line; json: one object per line")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    if (withDetailsFlag) {
+        command.add_flag("--details", options.details,
+                         "also show the Details in the tsv and json formats and in a batch");
+    }
+    command
+        .add_option("--data-dir", options.dataDir,
+                    "read ops.txt and mnems.txt from DIR only (default: the working directory, "
+                    "then the installed pair)")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
+}
+
+// Adds --hirom/--lorom and --fastrom/--slowrom, each pair excluding the other.
+void addRomOptions(CLI::App& command, bool& hirom, bool& lorom, bool& slowrom, bool& fastrom)
+{
+    auto* hi = command.add_flag("--hirom", hirom, "HiRom mapping (the default)");
+    auto* lo = command.add_flag("--lorom", lorom, "LoRom mapping");
+    hi->excludes(lo);
+    auto* slow = command.add_flag("--slowrom", slowrom, "SlowRom speed (the default)");
+    auto* fast = command.add_flag("--fastrom", fastrom, "FastRom speed");
+    slow->excludes(fast);
+}
+
+Format formatOf(const std::string& name)
+{
+    if (name == "tsv") {
+        return Format::Tsv;
+    }
+    return name == "json" ? Format::Json : Format::Text;
+}
+
+// Takes the positional arguments: "-" alone means a batch from standard input.
+void takeInputs(CommandRequest& request, std::vector<std::string> inputs, std::size_t wanted)
+{
+    const bool dash = std::find(inputs.begin(), inputs.end(), "-") != inputs.end();
+    if (dash) {
+        if (inputs.size() != 1) {
+            throw UsageError{"\"-\" (read standard input) must be the only argument"};
+        }
+        request.batch = true;
+        return;
+    }
+    if (wanted != 0 && inputs.size() != wanted) {
+        throw UsageError{request.command == Command::Encode
+                             ? "encode takes an ADDRESS and a VALUE, or -"
+                             : "expected one argument, or -"};
+    }
+    request.inputs = std::move(inputs);
+}
+
+// One line of at most a few hundred bytes, whatever the arguments held.
+std::string oneLine(std::string text)
+{
+    constexpr std::size_t kMax = 300;
+    if (text.size() > kMax) {
+        text.resize(kMax);
+        text += "...";
+    }
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+int usageError(std::ostream& err, const std::string& message)
+{
+    err << kProgram << ": " << oneLine(message) << " (see " << kProgram << " --help)\n";
+    err.flush();
+    return 2;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err)
+{
+    CLI::App app{"Converts a one-byte SNES ROM patch between a Game Genie code, a ROM address "
+                 "and value (copier header counted) and an SNESAdvance patch line.",
+                 kProgram};
+    app.set_version_flag("--version", "codeforge " CODEFORGE_VERSION);
+    app.require_subcommand(1);
+    app.footer("Give - in place of the arguments to read one input per line from standard "
+               "input.\nSee '" +
+               std::string(kProgram) + " COMMAND --help'.");
+
+    CommonOptions common;
+    std::vector<std::string> codes;
+    std::vector<std::string> addressValue(2);
+    std::string patchLine;
+    std::string value;
+    // --hirom and --slowrom only state the defaults.
+    bool hirom = false;
+    bool lorom = false;
+    bool slowrom = false;
+    bool fastrom = false;
+
+    auto* decode = app.add_subcommand("decode", "Decode Game Genie codes (the DECODE button)");
+    decode->add_option("CODE", codes, "Game Genie codes such as 3C6D-7DDD, or -")->required();
+    addCommonOptions(*decode, common, true);
+
+    auto* encode = app.add_subcommand(
+        "encode", "Encode a ROM address and value (the ENCODE button beside them)");
+    auto* addressOption =
+        encode->add_option("ADDRESS", addressValue[0], "ROM address in hex, or -")->required();
+    auto* valueOption = encode->add_option("VALUE", addressValue[1], "value byte in hex");
+    addRomOptions(*encode, hirom, lorom, slowrom, fastrom);
+    addCommonOptions(*encode, common, true);
+    encode->footer("With -, each input line holds an address and a value separated by blanks "
+                   "or a tab: 8200 EA");
+
+    auto* patch = app.add_subcommand(
+        "patch", "Encode an SNESAdvance patch line (the ENCODE button beside it)");
+    patch->add_option("LINE", patchLine, "patch line such as 8000=EA, or -")->required();
+    addRomOptions(*patch, hirom, lorom, slowrom, fastrom);
+    addCommonOptions(*patch, common, true);
+
+    auto* details = app.add_subcommand("details", "Show the 65816 opcode Details of a value");
+    details->add_option("VALUE", value, "value byte in hex, or -")->required();
+    addCommonOptions(*details, common, false);
+
+    auto* session = app.add_subcommand(
+        "session", "Run the form as a JSON-lines protocol on standard input and output");
+    session
+        ->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+
+        std::optional<std::filesystem::path> dataDir;
+        if (!common.dataDir.empty()) {
+            dataDir = common.dataDir;
+        }
+        if (session->parsed()) {
+            return runSession(in, out, dataDir);
+        }
+
+        CommandRequest request;
+        request.format = formatOf(common.format);
+        request.details = common.details;
+        request.dataDir = dataDir;
+        request.romType = lorom ? 1 : 0;
+        request.romSpeed = fastrom ? 0 : 1;
+        if (decode->parsed()) {
+            request.command = Command::Decode;
+            takeInputs(request, std::move(codes), 0);
+        } else if (encode->parsed()) {
+            request.command = Command::Encode;
+            if (addressValue[0] == "-" && valueOption->count() == 0) {
+                request.batch = true;
+            } else if (addressOption->count() == 1 && valueOption->count() == 1) {
+                takeInputs(request, addressValue, 2);
+            } else {
+                throw UsageError{"encode takes an ADDRESS and a VALUE, or -"};
+            }
+        } else if (patch->parsed()) {
+            request.command = Command::Patch;
+            takeInputs(request, {patchLine}, 1);
+        } else {
+            request.command = Command::Details;
+            takeInputs(request, {value}, 1);
+        }
+        return runCommand(request, in, out);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << '\n';
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usageError(err, e.what());
+    } catch (const UsageError& e) {
+        return usageError(err, e.message);
+    }
+}
 
 } // namespace codeforge::cli

@@ -1,0 +1,139 @@
+#include "cli/batch.h"
+
+#include <utility>
+
+#include "cli/linereader.h"
+#include "cli/outbuffer.h"
+#include "opcodes/opcodetable.h"
+#include "opcodes/opdetails.h"
+
+namespace codeforge::cli {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Puts one input into the form's input fields and runs the command.
+void runOn(ConverterForm& form, Command command, std::string_view input,
+           std::string_view encodeValue)
+{
+    switch (command) {
+    case Command::Decode:
+        form.m_strCode.assign(input);
+        form.Decode();
+        return;
+    case Command::Encode:
+        form.m_strAddress.assign(input);
+        form.m_strValue.assign(encodeValue);
+        form.EncodeFromAddress();
+        return;
+    case Command::Patch:
+        form.m_strPatch.assign(input);
+        form.EncodeFromPatch();
+        return;
+    case Command::Details:
+        // The Details box after typing the value alone and pressing ENCODE.
+        form.m_strAddress.clear();
+        form.m_strValue.assign(input);
+        form.EncodeFromAddress();
+        return;
+    }
+}
+
+Layout layoutOf(const CommandRequest& request)
+{
+    switch (request.format) {
+    case Format::Text: return request.batch ? Layout::TextLine : Layout::Block;
+    case Format::Tsv: return Layout::Tsv;
+    case Format::Json: return Layout::Json;
+    }
+    return Layout::Block;
+}
+
+} // namespace
+
+void splitEncodeLine(std::string_view line, std::string& address, std::string& value)
+{
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) {
+        ++i;
+    }
+    const std::size_t addressStart = i;
+    while (i < line.size() && !isBlank(line[i])) {
+        ++i;
+    }
+    address.assign(line.substr(addressStart, i - addressStart));
+    while (i < line.size() && isBlank(line[i])) {
+        ++i;
+    }
+    std::size_t end = line.size();
+    while (end > i && isBlank(line[end - 1])) {
+        --end;
+    }
+    value.assign(line.substr(i, end - i));
+}
+
+int runCommand(const CommandRequest& request, std::istream& in, std::ostream& out)
+{
+    const Layout layout = layoutOf(request);
+    const bool showDetails =
+        request.details || layout == Layout::Block || request.command == Command::Details;
+
+    // Details come from the files read afresh for each argument, as in the
+    // window; a batch reads them once. Without Details nothing is read.
+    std::optional<OpcodeTable> table;
+    ConverterForm::DetailsLookup lookup;
+    if (!showDetails) {
+        lookup = [](const std::string&) { return std::string(); };
+    } else if (request.batch) {
+        table = OpcodeTable::load(request.dataDir);
+        lookup = [&table](std::string value) { return table->details(std::move(value)); };
+    } else if (request.dataDir) {
+        lookup = [dir = *request.dataDir](std::string value) {
+            return op2details(std::move(value), dir);
+        };
+    } else {
+        lookup = [](std::string value) { return op2details(std::move(value)); };
+    }
+
+    ConverterForm form(std::move(lookup));
+    form.m_nRomType = request.romType;
+    form.m_nRomSpeed = request.romSpeed;
+
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, request.command, layout, showDetails);
+    writer.begin();
+    bool anyError = false;
+    auto convert = [&](std::string_view input, std::string_view encodeValue) {
+        runOn(form, request.command, input, encodeValue);
+        writer.write(form);
+        anyError = writer.holdsError(form) || anyError;
+    };
+
+    if (!request.batch) {
+        if (request.command == Command::Encode) {
+            convert(request.inputs.at(0), request.inputs.at(1));
+        } else {
+            for (const std::string& input : request.inputs) {
+                convert(input, {});
+            }
+        }
+    } else {
+        LineReader reader(in);
+        std::string_view line;
+        std::string address;
+        std::string value;
+        while (reader.next(line)) {
+            if (request.command == Command::Encode) {
+                splitEncodeLine(line, address, value);
+                convert(address, value);
+            } else {
+                convert(line, {});
+            }
+        }
+    }
+    buffer.flush();
+    return anyError || !buffer.good() ? 1 : 0;
+}
+
+} // namespace codeforge::cli
