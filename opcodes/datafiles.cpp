@@ -1,31 +1,49 @@
 #include "opcodes/datafiles.h"
 
 #include <system_error>
+#include <utility>
 
 namespace codeforge {
 
-FileHandle openDataFile(const std::filesystem::path& path)
+std::optional<DataFile> DataFile::open(const std::filesystem::path& path)
 {
-    // fopen succeeds on a folder here and only the first read fails; a folder
-    // named ops.txt is as good as no file.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return nullptr;
+    DataFile file;
+    file.m_file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file.m_file) {
+        return std::nullopt;
     }
-    return FileHandle(std::fopen(path.c_str(), "rb"));
+    // The reader asks for large pieces itself; the stream's own buffer
+    // would only copy them once more.
+    std::setvbuf(file.m_file.get(), nullptr, _IONBF, 0);
+    file.m_buffer = std::make_unique<std::array<char, 16384>>();
+    // fopen succeeds on a folder here and only the first read fails: a
+    // folder named ops.txt counts as no file at all.
+    const std::size_t got = std::fread(file.m_buffer->data(), 1, file.m_buffer->size(), file.m_file.get());
+    if (got == 0 && std::ferror(file.m_file.get())) {
+        return std::nullopt;
+    }
+    file.m_primed = std::string_view(file.m_buffer->data(), got);
+    return file;
+}
+
+std::string_view DataFile::chunk()
+{
+    if (!m_primed.empty()) {
+        return std::exchange(m_primed, std::string_view{});
+    }
+    const std::size_t got = std::fread(m_buffer->data(), 1, m_buffer->size(), m_file.get());
+    return {m_buffer->data(), got};
 }
 
 std::optional<std::string> readDataFile(const std::filesystem::path& path)
 {
-    FileHandle file = openDataFile(path);
+    std::optional<DataFile> file = DataFile::open(path);
     if (!file) {
         return std::nullopt;
     }
     std::string content;
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        content.append(buffer, got);
+    for (std::string_view piece = file->chunk(); !piece.empty(); piece = file->chunk()) {
+        content.append(piece);
     }
     return content;
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ struct Token {
 /// part of one.
 constexpr bool isSeparator(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    // Every separator is at most 0x20, so most bytes need one comparison.
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (byte == ' ' || (byte >= '\t' && byte <= '\r'));
 }
 
 /// Splits a byte source into tokens. A run longer than 255 bytes yields its
@@ -73,12 +76,15 @@ public:
         }
         token.size = 0;
         for (;;) {
+            const char* const start = m_pos;
             while (m_pos != m_end && !isSeparator(*m_pos)) {
-                if (token.size < Token::kMaxSize) {
-                    token.chars[token.size++] = *m_pos;
-                }
                 ++m_pos;
             }
+            const std::size_t room = Token::kMaxSize - token.size;
+            const std::size_t run = static_cast<std::size_t>(m_pos - start);
+            const std::size_t kept = run < room ? run : room;
+            std::memcpy(token.chars.data() + token.size, start, kept);
+            token.size += kept;
             // Stopped at a separator, or the file ended right after the
             // token: either way the token is complete.
             if (m_pos != m_end || !refill()) {
