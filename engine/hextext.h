@@ -30,10 +30,11 @@ inline constexpr std::array<std::uint8_t, 256> kHexValue = [] {
     std::array<std::uint8_t, 256> table{};
     table.fill(kNotADigit);
     for (std::size_t v = 0; v < kHexDigits.size(); ++v) {
-        const auto digit = static_cast<unsigned char>(kHexDigits[v]);
-        table[digit] = static_cast<std::uint8_t>(v);
+        const char digit = kHexDigits[v];
+        table[static_cast<unsigned char>(digit)] = static_cast<std::uint8_t>(v);
         if (digit >= 'A') {
-            table[digit - 'A' + 'a'] = static_cast<std::uint8_t>(v);
+            const char lower = static_cast<char>(digit - 'A' + 'a');
+            table[static_cast<unsigned char>(lower)] = static_cast<std::uint8_t>(v);
         }
     }
     return table;

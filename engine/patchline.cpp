@@ -20,13 +20,10 @@ bool isHexDigit(char c)
     return kHexValue[static_cast<unsigned char>(c)] != kNotADigit;
 }
 
-std::string hexText(std::int32_t number)
+std::string hexText(std::uint32_t number)
 {
-    if (number < 0) {
-        return {};
-    }
     char text[detail::kMaxHexLength];
-    return std::string(text, detail::formatHex(static_cast<std::uint32_t>(number), text));
+    return std::string(text, detail::formatHex(number, text));
 }
 
 } // namespace
@@ -46,13 +43,15 @@ std::string address2patch(std::string address)
     if (number < static_cast<std::int32_t>(kCopierHeader)) {
         return "Can't Patch";
     }
-    return hexText(number - static_cast<std::int32_t>(kCopierHeader));
+    return hexText(static_cast<std::uint32_t>(number) - kCopierHeader);
 }
 
 std::string patch2address(std::string patch)
 {
-    // The hex digits before the first "=" are the offset; the sum wraps modulo
-    // 2^32 like every hex number of the engine.
+    // The hex digits before the first "=" are the offset, read like hex2int
+    // reads them (only the last eight count). Adding the header wraps modulo
+    // 2^32 as well, and the 32 bits are written out as they are: offsets from
+    // 7FFFFE00 up give 80000000 and more rather than no text at all.
     std::uint32_t offset = 0;
     for (const char c : patch) {
         if (c == '=') {
@@ -63,7 +62,7 @@ std::string patch2address(std::string patch)
             offset = (offset << 4) | digit;
         }
     }
-    return hexText(static_cast<std::int32_t>(offset + kCopierHeader));
+    return hexText(offset + kCopierHeader);
 }
 
 std::string patch2value(std::string patch)

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatchRow{"NUL and high bytes are skipped", "80\0"s "\xC1" "00=\xE4" "e\0a"s, "8200", "EA"},
         PatchRow{"nine-digit offset keeps its last eight", "100008000=00", "8200", "00"},
         PatchRow{"minus one wraps to the last header byte", "FFFFFFFF=00", "1FF", "00"},
-        PatchRow{"offset past 31 bits gives no address", "7FFFFE00=00", "", "00"}),
+        PatchRow{"address past 31 bits is still written", "7FFFFE00=00", "80000000", "00"},
+        PatchRow{"largest offset", "FFFFFDFF=00", "FFFFFFFF", "00"}),
     rowName<PatchRow>);
 
 // Every address of at most seven digits from 0x200 up comes back from the line

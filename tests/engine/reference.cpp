@@ -295,9 +295,15 @@ std::string patch2address(std::string patch)
             digits += c;
         }
     }
-    // 32-bit two's-complement addition.
-    const auto sum = static_cast<std::uint32_t>(hex2int(digits)) + 512U;
-    return int2hex(static_cast<std::int32_t>(sum));
+    // Addition modulo 2^32, the 32 bits written out even where int2hex would
+    // take them for a negative number.
+    std::uint32_t sum = static_cast<std::uint32_t>(hex2int(digits)) + 512U;
+    std::string reversed;
+    do {
+        reversed += "0123456789ABCDEF"[sum % 16];
+        sum /= 16;
+    } while (sum != 0);
+    return std::string(reversed.rbegin(), reversed.rend());
 }
 
 std::string patch2value(std::string patch)
