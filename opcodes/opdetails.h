@@ -11,14 +11,17 @@ namespace codeforge {
 /// description". Error texts, first that holds: "Error in Op" (empty value),
 /// "Error opening ops.txt", "Error\r\nError\r\nError\r\nError\r\nError" (no
 /// record), "Error opening mnems.txt", "Opcode details not found in mnems.txt".
-/// The files come from the working directory, else from the pair installed
-/// with the program, else from the source tree's data/ folder.
+/// The files come from the first folder that has an ops.txt: the working
+/// directory, the pair installed with the program (../share/codeforge beside
+/// the executable, then the configured install folder), the source tree's
+/// data/ folder. That folder supplies mnems.txt too.
 std::string op2details(std::string value);
 
 /// The same, reading ops.txt and mnems.txt from `dataDir` only.
 std::string op2details(std::string value, const std::filesystem::path& dataDir);
 
-/// The folder whose ops.txt the default search order uses, if any.
+/// The folder whose ops.txt the default search order uses ("." for the working
+/// directory), or nothing when none of them has one.
 std::optional<std::filesystem::path> findDataDir();
 
 } // namespace codeforge

@@ -269,6 +269,37 @@ TEST(LookupFiles, TenMegabytesOfRecordsFindsTheLast)
     EXPECT_EQ(OpcodeTable::load(dir.path()).details("A9"), kA9);
 }
 
+std::size_t openFileCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Every way out of the lookup closes what it opened.
+TEST(LookupFiles, NoFileLeftOpenOnAnyPath)
+{
+    FixtureDir full, opsOnly, folders;
+    full.write("ops.txt", kOps + "B0XYZMode@2#\n"); // B0 has no entry
+    full.write("mnems.txt", kMnems);
+    opsOnly.write("ops.txt", kOps);
+    std::filesystem::create_directory(folders.path() / "ops.txt");
+    const std::size_t before = openFileCount();
+    for (int i = 0; i < 50; ++i) {
+        for (const char* value : {"", "A9", "B0", "FF", "A9B", "a2"}) {
+            op2details(value, full.path());
+            op2details(value, opsOnly.path());
+            op2details(value, folders.path());
+            op2details(value);
+            OpcodeTable::load(opsOnly.path()).details(value);
+        }
+        findDataDir();
+    }
+    EXPECT_EQ(openFileCount(), before);
+}
+
 // Random files built from the bytes that matter to the format, and random
 // values: the in-memory table gives what the file lookup gives.
 TEST(LookupAgreement, RandomFilesAndValues)
