@@ -106,8 +106,7 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
     bool anyError = false;
     auto convert = [&](std::string_view input, std::string_view encodeValue) {
         runOn(form, request.command, input, encodeValue);
-        writer.write(form);
-        anyError = writer.holdsError(form) || anyError;
+        anyError = writer.write(form) || anyError;
     };
 
     if (!request.batch) {

@@ -12,23 +12,21 @@ OutBuffer::OutBuffer(std::ostream& out, std::size_t capacity)
 
 OutBuffer::~OutBuffer() { flush(); }
 
-void OutBuffer::put(std::string_view text)
+void OutBuffer::putLarge(std::string_view text)
 {
-    if (text.size() > m_capacity - m_size) {
-        drain();
-        if (text.size() >= m_capacity) {
-            // Too big to be worth copying: hand it to the stream directly.
-            if (m_good && m_out.rdbuf() != nullptr) {
-                const auto size = static_cast<std::streamsize>(text.size());
-                m_good = m_out.rdbuf()->sputn(text.data(), size) == size;
-            } else {
-                m_good = false;
-            }
-            return;
-        }
+    drain();
+    if (text.size() < m_capacity) {
+        std::memcpy(m_data.get(), text.data(), text.size());
+        m_size = text.size();
+        return;
     }
-    std::memcpy(m_data.get() + m_size, text.data(), text.size());
-    m_size += text.size();
+    // Too big to be worth copying: hand it to the stream directly.
+    if (m_good && m_out.rdbuf() != nullptr) {
+        const auto size = static_cast<std::streamsize>(text.size());
+        m_good = m_out.rdbuf()->sputn(text.data(), size) == size;
+    } else {
+        m_good = false;
+    }
 }
 
 void OutBuffer::putNumber(std::int32_t number)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -25,8 +26,32 @@ public:
         m_data[m_size++] = c;
     }
 
-    void put(std::string_view text);
+    void put(std::string_view text)
+    {
+        if (text.size() <= m_capacity - m_size) {
+            std::memcpy(m_data.get() + m_size, text.data(), text.size());
+            m_size += text.size();
+            return;
+        }
+        putLarge(text);
+    }
+
     void putNumber(std::int32_t number);
+
+    /// Room for at least `size` more bytes, written through the returned
+    /// pointer and then committed with commit(); only for sizes well below
+    /// the capacity.
+    char* reserve(std::size_t size)
+    {
+        if (size > m_capacity - m_size) {
+            drain();
+        }
+        return m_data.get() + m_size;
+    }
+    void commit(char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+
+    /// The most reserve() may be asked for.
+    std::size_t capacity() const { return m_capacity; }
 
     /// Writes everything held so far and flushes the stream.
     void flush();
@@ -35,6 +60,7 @@ public:
     bool good() const { return m_good; }
 
 private:
+    void putLarge(std::string_view text);
     void drain();
 
     std::ostream& m_out;

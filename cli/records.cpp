@@ -13,6 +13,8 @@ namespace {
 
 enum class Field { Code, Address, Value, Patch, Mapping, Speed, Decimal, Details };
 
+constexpr unsigned bitOf(Field field) { return 1U << static_cast<unsigned>(field); }
+
 struct FieldInfo {
     std::string_view key;   // tsv column and json key
     std::string_view label; // text block label, as the window names the field
@@ -108,10 +110,34 @@ void textOf(Field field, const ConverterForm& form, FieldText& out)
     }
 }
 
+// Byte classes for the one-line writer.
+constexpr unsigned char kBreaks = 1;  // tab, CR, LF: must not reach a line
+constexpr unsigned char kSuspect = 2; // "X" or blank: every error text holds one
+
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+    std::array<unsigned char, 256> table{};
+    table[static_cast<unsigned char>('\t')] = kBreaks;
+    table[static_cast<unsigned char>('\r')] = kBreaks;
+    table[static_cast<unsigned char>('\n')] = kBreaks;
+    table[static_cast<unsigned char>('X')] = kSuspect;
+    table[static_cast<unsigned char>(' ')] = kSuspect;
+    return table;
+}();
+
 // One field on one line: "\r\n" becomes " | ", any other tab, CR or LF a
-// blank, so a field can neither split a line nor shift a tsv column.
-void putOnOneLine(OutBuffer& out, std::string_view text)
+// blank, so a field can neither split a line nor shift a tsv column. Returns
+// whether the text holds an "X" or a blank, which every error text does and no
+// good result does, so the full error check runs only on those.
+bool putOnOneLine(OutBuffer& out, std::string_view text)
 {
+    unsigned classes = 0;
+    for (const char c : text) {
+        classes |= kByteClass[static_cast<unsigned char>(c)];
+    }
+    if ((classes & kBreaks) == 0) {
+        out.put(text);
+        return (classes & kSuspect) != 0;
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -128,6 +154,7 @@ void putOnOneLine(OutBuffer& out, std::string_view text)
         start = i + 1;
     }
     out.put(text.substr(start));
+    return (classes & kSuspect) != 0;
 }
 
 void putLabel(OutBuffer& out, std::string_view label)
@@ -186,15 +213,17 @@ void RecordWriter::begin()
     m_out.put('\n');
 }
 
-void RecordWriter::write(const ConverterForm& form)
+bool RecordWriter::write(const ConverterForm& form)
 {
+    unsigned suspects = kAllFields;
     switch (m_layout) {
     case Layout::Block: writeBlock(form); break;
-    case Layout::TextLine: writeLine(form, "  "); break;
-    case Layout::Tsv: writeLine(form, "\t"); break;
+    case Layout::TextLine: suspects = writeLine(form, "  "); break;
+    case Layout::Tsv: suspects = writeLine(form, "\t"); break;
     case Layout::Json: writeJson(form); break;
     }
     m_first = false;
+    return holdsError(form, suspects);
 }
 
 void RecordWriter::writeBlock(const ConverterForm& form)
@@ -215,9 +244,10 @@ void RecordWriter::writeBlock(const ConverterForm& form)
     }
 }
 
-void RecordWriter::writeLine(const ConverterForm& form, std::string_view separator)
+unsigned RecordWriter::writeLine(const ConverterForm& form, std::string_view separator)
 {
     FieldText text;
+    unsigned suspects = 0;
     bool first = true;
     for (const Field field : fieldsOf(m_command, m_showDetails)) {
         if (!first) {
@@ -225,9 +255,12 @@ void RecordWriter::writeLine(const ConverterForm& form, std::string_view separat
         }
         first = false;
         textOf(field, form, text);
-        putOnOneLine(m_out, text.text);
+        if (putOnOneLine(m_out, text.text)) {
+            suspects |= bitOf(field);
+        }
     }
     m_out.put('\n');
+    return suspects;
 }
 
 void RecordWriter::writeJson(const ConverterForm& form)
@@ -248,10 +281,13 @@ void RecordWriter::writeJson(const ConverterForm& form)
     m_out.put('\n');
 }
 
-bool RecordWriter::holdsError(const ConverterForm& form) const
+bool RecordWriter::holdsError(const ConverterForm& form, unsigned suspects) const
 {
     FieldText text;
     for (const Field field : resultsOf(m_command)) {
+        if ((suspects & bitOf(field)) == 0) {
+            continue;
+        }
         textOf(field, form, text);
         const std::string_view t = text.text;
         if (t.find("XX") != std::string_view::npos ||

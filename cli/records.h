@@ -24,19 +24,22 @@ public:
     /// The tsv header line; nothing in the other layouts.
     void begin();
 
-    /// One record: a block (with a blank line before every block but the
-    /// first) or exactly one line.
-    void write(const ConverterForm& form);
+    /// Writes one record: a block (with a blank line before every block but
+    /// the first) or exactly one line. Returns true when a result shown for
+    /// this command holds a placeholder or an error text ("XX", "XXXX",
+    /// "XX-XXXX", "ERROR IN MODIFIER ...", "Invalid character", "Can't Patch",
+    /// or a Details error text where Details are shown).
+    bool write(const ConverterForm& form);
 
-    /// True when a result shown for this command holds a placeholder or an
-    /// error text ("XX", "XXXX", "XX-XXXX", "ERROR IN MODIFIER ...",
-    /// "Invalid character", "Can't Patch", or a Details error text where
-    /// Details are shown).
-    bool holdsError(const ConverterForm& form) const;
+    /// Every field, for holdsError().
+    static constexpr unsigned kAllFields = ~0U;
 
 private:
+    /// The check of write(), on the fields in `suspects` (a bit per field).
+    bool holdsError(const ConverterForm& form, unsigned suspects) const;
     void writeBlock(const ConverterForm& form);
-    void writeLine(const ConverterForm& form, std::string_view separator);
+    /// Returns the fields that hold an "X" or a blank, as bits.
+    unsigned writeLine(const ConverterForm& form, std::string_view separator);
     void writeJson(const ConverterForm& form);
 
     OutBuffer& m_out;
