@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -77,9 +78,7 @@ public:
         token.size = 0;
         for (;;) {
             const char* const start = m_pos;
-            while (m_pos != m_end && !isSeparator(*m_pos)) {
-                ++m_pos;
-            }
+            m_pos = tokenEnd(m_pos, m_end);
             const std::size_t room = Token::kMaxSize - token.size;
             const std::size_t run = static_cast<std::size_t>(m_pos - start);
             const std::size_t kept = run < room ? run : room;
@@ -94,6 +93,33 @@ public:
     }
 
 private:
+    // The first separator in [pos, end), or end. Tokens are long next to the
+    // blanks between them, so eight bytes are checked at once where none of
+    // them is at or below 0x20, the only bytes that can be separators.
+    static const char* tokenEnd(const char* pos, const char* end)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        for (;;) {
+            while (end - pos >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, pos, sizeof word);
+                // Non-zero when some byte of the word is below 0x21.
+                if (((word - kOnes * 0x21) & ~word & kHighBits) != 0) {
+                    break;
+                }
+                pos += 8;
+            }
+            const char* const stop = end - pos >= 8 ? pos + 8 : end;
+            while (pos != stop && !isSeparator(*pos)) {
+                ++pos;
+            }
+            if (pos != stop || pos == end) {
+                return pos;
+            }
+        }
+    }
+
     bool refill()
     {
         const std::string_view piece = m_source.chunk();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -300,30 +301,116 @@ TEST(LookupFiles, NoFileLeftOpenOnAnyPath)
     EXPECT_EQ(openFileCount(), before);
 }
 
-// Random files built from the bytes that matter to the format, and random
-// values: the in-memory table gives what the file lookup gives.
+// A plain reading of the lookup rules, written apart from the real one: all
+// tokens first, then the scans, each bounded by the token's length.
+std::vector<std::string> referenceTokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::size_t p = 0;
+    const auto separator = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (p < text.size()) {
+        if (separator(text[p])) {
+            ++p;
+            continue;
+        }
+        const std::size_t begin = p;
+        while (p < text.size() && !separator(text[p])) {
+            ++p;
+        }
+        tokens.push_back(text.substr(begin, std::min<std::size_t>(p - begin, 255)));
+    }
+    return tokens;
+}
+
+std::string referenceDetails(std::string value, const std::string& ops, const std::string& mnems)
+{
+    for (char& c : value) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    if (value.empty()) {
+        return "Error in Op";
+    }
+    std::string record;
+    for (const std::string& token : referenceTokens(ops)) {
+        if (value.size() == 2 && token.size() >= 2 && token.compare(0, 2, value) == 0) {
+            record = token;
+            break;
+        }
+    }
+    if (record.empty()) {
+        return kFiveErrors;
+    }
+    std::string entry;
+    for (const std::string& token : referenceTokens(mnems)) {
+        if (record.size() >= 5 && token.size() >= 3 && token.compare(0, 3, record, 2, 3) == 0) {
+            entry = token;
+            break;
+        }
+    }
+    if (entry.empty()) {
+        return kNoEntry;
+    }
+    std::string mode, bytes;
+    for (std::size_t p = 5; p < record.size() && record[p] != '@'; ++p) {
+        mode += record[p] == '_' ? ' ' : record[p];
+    }
+    const std::size_t hash = std::min(record.find('#'), record.size());
+    const std::size_t at = record.find('@');
+    if (at < hash) {
+        bytes = record.substr(at + 1, hash - at - 1);
+    }
+    std::string description;
+    bool pending = false;
+    for (std::size_t p = 3; p < entry.size() && entry[p] != '%'; ++p) {
+        if (entry[p] == '_') {
+            description += pending ? "\r\n" : " ";
+            pending = false;
+        } else {
+            description += entry[p];
+        }
+        pending = pending || p % 50 == 0;
+    }
+    return lines(record.substr(0, 2), record.substr(2, 3), mode, bytes, description);
+}
+
+// Random files built from the bytes that matter to the format, some larger
+// than one piece the file reader takes at a time, and random values: the
+// file lookup, the in-memory table and the plain reading all agree.
 TEST(LookupAgreement, RandomFilesAndValues)
 {
     std::mt19937 random(20240613);
-    const std::string alphabet = "A9A9LDA_@#%% \n\r\t\xe9";
+    // Pieces that make up records and entries, so that matches are common.
+    const std::vector<std::string> pieces = {"A9", "A9LDA", "LDA", "a9", "_", "__", "@", "#", "%", " ",
+                                             "\n", "\r\n", "\t", "Mode", "x", "\xe9", "9"};
     auto randomText = [&](std::size_t size, bool anyByte) {
         std::string text;
-        for (std::size_t i = 0; i < size; ++i) {
-            text += anyByte ? static_cast<char>(random() & 0xff) : alphabet[random() % alphabet.size()];
+        while (text.size() < size) {
+            text += anyByte && random() % 2 ? std::string(1, static_cast<char>(random() & 0xff))
+                                            : pieces[random() % pieces.size()];
         }
         return text;
     };
-    for (int round = 0; round < 40; ++round) {
+    int found = 0;
+    for (int round = 0; round < 60; ++round) {
         FixtureDir dir;
         const bool anyByte = round % 4 == 3;
-        dir.write("ops.txt", randomText(random() % 2000, anyByte));
-        dir.write("mnems.txt", "LDA" + randomText(random() % 2000, anyByte));
+        const std::size_t size = round % 5 == 4 ? 40000 : 2000;
+        const std::string ops = randomText(random() % size, anyByte);
+        // Long words of letters stretch tokens across pieces of the file.
+        const std::string mnems = "LDA" + randomText(random() % size, anyByte) + std::string(random() % 600, 'w') +
+                                  " A9" + randomText(random() % 300, false);
+        dir.write("ops.txt", ops);
+        dir.write("mnems.txt", mnems);
         const OpcodeTable table = OpcodeTable::load(dir.path());
         for (int i = 0; i < 30; ++i) {
             const std::string value = i == 0 ? "A9" : randomText(random() % 4, anyByte);
-            EXPECT_EQ(table.details(value), op2details(value, dir.path())) << "round " << round;
+            const std::string expected = referenceDetails(value, ops, mnems);
+            EXPECT_EQ(op2details(value, dir.path()), expected) << "round " << round;
+            EXPECT_EQ(table.details(value), expected) << "round " << round;
+            found += expected.find('\r') != std::string::npos && expected != kFiveErrors;
         }
     }
+    EXPECT_GT(found, 100) << "too few lookups got as far as a description";
 }
 
 // The default search order: working directory first, then the pair that
