@@ -101,7 +101,7 @@ std::vector<std::string> generatedCodes()
     std::vector<std::string> codes;
     SessionState state;
     for (int i = 0; i < 20000; ++i) {
-        const std::int32_t romType = static_cast<std::int32_t>(random() % 2);
+        const auto romType = static_cast<std::int32_t>(random() % 2);
         state.g_romSpeed = static_cast<std::int32_t>(random() % 2);
         const auto offset = static_cast<std::int32_t>(0x200 + random() % 0x300000);
         char value[3];

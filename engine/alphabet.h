@@ -20,24 +20,29 @@ inline constexpr std::string_view kGameGenieAlphabet = "DF4709156BC8A23E";
 
 /// The digit value of every code character, exact (case-sensitive); kNotADigit
 /// for every other byte. The inverse of kGameGenieAlphabet.
-inline constexpr std::array<std::uint8_t, 256> kGameGenieValue = [] {
+constexpr std::array<std::uint8_t, 256> gameGenieValueTable()
+{
     std::array<std::uint8_t, 256> table{};
     table.fill(kNotADigit);
     for (std::size_t v = 0; v < kGameGenieAlphabet.size(); ++v) {
         table[static_cast<unsigned char>(kGameGenieAlphabet[v])] = static_cast<std::uint8_t>(v);
     }
     return table;
-}();
+}
+inline constexpr std::array<std::uint8_t, 256> kGameGenieValue = gameGenieValueTable();
 
 /// The digit value of every byte that is a code character once upper-cased
 /// (ASCII), as the decoder reads a code; kNotADigit for every other byte.
-inline constexpr std::array<std::uint8_t, 256> kGameGenieValueAnyCase = [] {
+constexpr std::array<std::uint8_t, 256> gameGenieValueAnyCaseTable()
+{
     std::array<std::uint8_t, 256> table{};
     for (std::size_t b = 0; b < table.size(); ++b) {
         const char upper = asciiUpper(static_cast<char>(static_cast<unsigned char>(b)));
         table[b] = kGameGenieValue[static_cast<unsigned char>(upper)];
     }
     return table;
-}();
+}
+inline constexpr std::array<std::uint8_t, 256> kGameGenieValueAnyCase =
+    gameGenieValueAnyCaseTable();
 
 } // namespace codeforge::detail

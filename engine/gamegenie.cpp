@@ -110,6 +110,8 @@ std::optional<char> valueLetter(char upperDigit)
 
 } // namespace
 
+// Texts are taken by value throughout the engine's interface.
+// cppcheck-suppress passedByValue
 std::string gg2address(std::string code, SessionState& state)
 {
     const std::optional<CodeDigits> digits = readCodeDigits(code);
@@ -119,7 +121,7 @@ std::string gg2address(std::string code, SessionState& state)
     const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits->addressBits));
     state.g_detectedRomType = location.romType;
     char text[detail::kMaxHexLength];
-    return std::string(text, detail::formatHex(location.romAddress, text));
+    return {text, detail::formatHex(location.romAddress, text)};
 }
 
 std::string gg2value(std::string code)
@@ -140,7 +142,7 @@ std::string gg2value(std::string code)
             text[kept] = detail::kHexDigits[digit];
         }
         if (++kept == 8) {
-            return std::string(text, 2);
+            return {text, 2};
         }
     }
     return "XX";
@@ -182,7 +184,7 @@ std::string address2gg(std::string address, std::string value, std::int32_t romT
             }
         }
     }
-    return std::string(code, sizeof code);
+    return {code, sizeof code};
 }
 
 } // namespace codeforge

@@ -21,15 +21,13 @@ std::string int2hex(std::int32_t number)
         return {};
     }
     char digits[detail::kMaxHexLength];
-    return std::string(digits, detail::formatHex(static_cast<std::uint32_t>(number), digits));
+    return {digits, detail::formatHex(static_cast<std::uint32_t>(number), digits)};
 }
 
 std::string hex2bin(std::string text)
 {
-    for (const char c : text) {
-        if (kHexValue[static_cast<unsigned char>(c)] == kNotADigit) {
-            return "Error";
-        }
+    if (!detail::isHexText(text)) {
+        return "Error";
     }
     std::string bits(text.size() * 4, '0');
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,10 +3,12 @@
 // Byte tables and small helpers for hexadecimal text, shared by the engine's
 // conversions. Private to engine/: not part of the library's interface.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
 
 namespace codeforge::detail {
@@ -26,7 +28,8 @@ constexpr char asciiUpper(char c)
 
 /// Value 0-15 of every byte that is a hex digit once upper-cased (0-9, A-F,
 /// a-f); kNotADigit for every other byte.
-inline constexpr std::array<std::uint8_t, 256> kHexValue = [] {
+constexpr std::array<std::uint8_t, 256> hexValueTable()
+{
     std::array<std::uint8_t, 256> table{};
     table.fill(kNotADigit);
     for (std::size_t v = 0; v < kHexDigits.size(); ++v) {
@@ -38,36 +41,48 @@ inline constexpr std::array<std::uint8_t, 256> kHexValue = [] {
         }
     }
     return table;
-}();
+}
+inline constexpr std::array<std::uint8_t, 256> kHexValue = hexValueTable();
 
 /// What a byte adds to hex2int's sum before its weight: the digit value for a
 /// hex digit (either case), otherwise the upper-cased byte's own code read as
 /// a signed byte, stored as its 32-bit two's-complement pattern ("X" 88,
 /// "x" 88 too, 0xFF -1).
-inline constexpr std::array<std::uint32_t, 256> kHex2IntTerm = [] {
+constexpr std::array<std::uint32_t, 256> hex2IntTermTable()
+{
     std::array<std::uint32_t, 256> table{};
     for (std::size_t b = 0; b < table.size(); ++b) {
         if (kHexValue[b] != kNotADigit) {
             table[b] = kHexValue[b];
         } else {
-            const char upper = asciiUpper(static_cast<char>(static_cast<unsigned char>(b)));
-            const auto asSigned = static_cast<std::int32_t>(static_cast<signed char>(upper));
-            table[b] = static_cast<std::uint32_t>(asSigned);
+            // Only a-z change when upper-cased, and none of them is 0x80 or
+            // above; those bytes count 0x100 less than their unsigned value.
+            const auto upper = static_cast<std::uint32_t>(
+                static_cast<unsigned char>(asciiUpper(static_cast<char>(b))));
+            table[b] = upper < 0x80U ? upper : upper - 0x100U;
         }
     }
     return table;
-}();
+}
+inline constexpr std::array<std::uint32_t, 256> kHex2IntTerm = hex2IntTermTable();
 
 /// hex2int's sum of every byte's term times 16 to the power of its distance
 /// from the end, modulo 2^32 (Horner's rule in unsigned arithmetic, so the
 /// wrap is defined behaviour).
 constexpr std::uint32_t wrappingHexSum(std::string_view text)
 {
-    std::uint32_t sum = 0;
-    for (const char c : text) {
-        sum = (sum << 4) + kHex2IntTerm[static_cast<unsigned char>(c)];
-    }
-    return sum;
+    return std::accumulate(text.begin(), text.end(), std::uint32_t{0},
+                           [](std::uint32_t sum, char c) {
+                               return (sum << 4) + kHex2IntTerm[static_cast<unsigned char>(c)];
+                           });
+}
+
+/// Whether every byte of text is a hex digit (either case); true for "".
+constexpr bool isHexText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return kHexValue[static_cast<unsigned char>(c)] != kNotADigit;
+    });
 }
 
 /// Longest text formatHex writes: eight digits for 32 bits.

@@ -23,7 +23,7 @@ bool isHexDigit(char c)
 std::string hexText(std::uint32_t number)
 {
     char text[detail::kMaxHexLength];
-    return std::string(text, detail::formatHex(number, text));
+    return {text, detail::formatHex(number, text)};
 }
 
 } // namespace
@@ -33,10 +33,8 @@ std::string address2patch(std::string address)
     if (address.empty()) {
         return "XXXX";
     }
-    for (const char c : address) {
-        if (!isHexDigit(c)) {
-            return "Invalid character";
-        }
+    if (!detail::isHexText(address)) {
+        return "Invalid character";
     }
     const auto number = static_cast<std::int32_t>(detail::wrappingHexSum(address));
     // Below 0x200 lies the copier header; a negative number is no address.

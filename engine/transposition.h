@@ -45,7 +45,8 @@ using ByteSpreadTables = std::array<std::array<std::uint32_t, 256>, 3>;
 
 /// For each of the three bytes of H3-H8 (0 = H3 H4) and each byte value, the
 /// address bits that those code bits set.
-inline constexpr ByteSpreadTables kDecodeTables = [] {
+constexpr ByteSpreadTables decodeTables()
+{
     ByteSpreadTables tables{};
     for (std::size_t addressBit = 0; addressBit < kAddressBitSource.size(); ++addressBit) {
         const std::size_t codeBit = kAddressBitSource[addressBit];
@@ -58,11 +59,13 @@ inline constexpr ByteSpreadTables kDecodeTables = [] {
         }
     }
     return tables;
-}();
+}
+inline constexpr ByteSpreadTables kDecodeTables = decodeTables();
 
 /// For each of the three bytes of the SNES address (0 = bank) and each byte
 /// value, the bits of H3-H8 that those address bits set.
-inline constexpr ByteSpreadTables kEncodeTables = [] {
+constexpr ByteSpreadTables encodeTables()
+{
     ByteSpreadTables tables{};
     for (std::size_t addressBit = 0; addressBit < kAddressBitSource.size(); ++addressBit) {
         const std::size_t codeBit = kAddressBitSource[addressBit];
@@ -75,7 +78,8 @@ inline constexpr ByteSpreadTables kEncodeTables = [] {
         }
     }
     return tables;
-}();
+}
+inline constexpr ByteSpreadTables kEncodeTables = encodeTables();
 
 constexpr std::uint32_t spreadBytes(const ByteSpreadTables& tables, std::uint32_t bits24)
 {
@@ -97,7 +101,8 @@ constexpr std::uint32_t codeFromSnesAddress(std::uint32_t snesAddress)
 
 // Each address bit travels to its code bit and back, and 3C6D-7DDD (H3-H8
 // spell 803000) carries C0:8000.
-static_assert([] {
+constexpr bool everyBitTravelsBothWays()
+{
     for (std::size_t addressBit = 0; addressBit < kAddressBitSource.size(); ++addressBit) {
         const std::uint32_t code = codeBitMask(kAddressBitSource[addressBit]);
         if (codeFromSnesAddress(addressBitMask(addressBit)) != code ||
@@ -106,7 +111,8 @@ static_assert([] {
         }
     }
     return true;
-}());
+}
+static_assert(everyBitTravelsBothWays());
 static_assert(snesAddressFromCode(0x803000U) == 0xC08000U);
 static_assert(codeFromSnesAddress(0xC08000U) == 0x803000U);
 

@@ -15,7 +15,7 @@ using namespace std::string_literals;
 namespace codeforge {
 namespace {
 
-constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 /// Every byte value in turn, n times over.
 std::string everyByte(std::size_t repeats)
@@ -49,7 +49,9 @@ TEST(HugeText, Hex2BinAndBin2HexGoBothWays)
     EXPECT_EQ(bin2hex(bits), std::string(kMiB, 'A'));
     EXPECT_EQ(hex2bin(hex + "G"), "Error");
     EXPECT_EQ(bin2hex(bits + "1"), "Error");
-    EXPECT_EQ(bin2hex(bits.substr(4) + "\0"s "000"), "Error");
+    EXPECT_EQ(bin2hex(bits.substr(4) + "\0"s
+                                       "000"),
+              "Error");
 }
 
 TEST(HugeText, DecodingCountsEveryCharacter)

@@ -66,8 +66,7 @@ TEST(Corpus, RealCodesDecodeAndEncodeBack)
                 decoder.g_detectedRomType != romType) {
                 if (failures++ < 5) {
                     ADD_FAILURE() << code << " decodes to " << address << "=" << value
-                                  << " mapping " << romType << " but encodes back as "
-                                  << encoded;
+                                  << " mapping " << romType << " but encodes back as " << encoded;
                 }
             }
         }

@@ -99,12 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeTextRow{"non-alphabet letter inside the code", "DXD62-3B1D", "1405D5", "XX"},
         DecodeTextRow{"empty text", "", "XXXX", "XX"},
         DecodeTextRow{"separators only", "- - -", "XXXX", "XX"},
-        DecodeTextRow{"NUL byte inside the code", "DD62\0"s "3B1D", "1405D5", "XX"},
-        DecodeTextRow{"byte above 0x7F inside the code", "DD62\xC4" "3B1D", "1405D5", "XX"},
+        DecodeTextRow{"NUL byte inside the code",
+                      "DD62\0"s
+                      "3B1D",
+                      "1405D5", "XX"},
+        DecodeTextRow{"byte above 0x7F inside the code",
+                      "DD62\xC4"
+                      "3B1D",
+                      "1405D5", "XX"},
         DecodeTextRow{"several hundred characters around one code",
                       "DD62-3B1D" + std::string(500, 'X'), "1405D5", "00"},
-        DecodeTextRow{"several hundred alphabet characters", std::string(500, 'D'), "XXXX",
-                      "00"}),
+        DecodeTextRow{"several hundred alphabet characters", std::string(500, 'D'), "XXXX", "00"}),
     rowName<DecodeTextRow>);
 
 // ---- the detected mapping between commands ------------------------------------
@@ -184,11 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
         // HiRom banks C0-FF hold all 4 MiB; everything else has no SNES address.
         EncodeRow{"HiRom first ROM byte", "200", "00", kHiRom, kSlowRom, "DDDD-7DDD"},
         EncodeRow{"HiRom last byte of 4 MiB", "4001FF", "00", kHiRom, kSlowRom, "DDEE-EEEE"},
-        EncodeRow{"HiRom copier header has no address", "1FF", "EA", kHiRom, kSlowRom,
-                  "3CXX-XXXX"},
+        EncodeRow{"HiRom copier header has no address", "1FF", "EA", kHiRom, kSlowRom, "3CXX-XXXX"},
         EncodeRow{"HiRom offset 0 has no address", "0", "EA", kHiRom, kSlowRom, "3CXX-XXXX"},
-        EncodeRow{"HiRom past 4 MiB has no address", "400200", "EA", kHiRom, kSlowRom,
-                  "3CXX-XXXX"},
+        EncodeRow{"HiRom past 4 MiB has no address", "400200", "EA", kHiRom, kSlowRom, "3CXX-XXXX"},
         EncodeRow{"HiRom negative offset has no address", "FFFFFFFF", "EA", kHiRom, kSlowRom,
                   "3CXX-XXXX"},
         EncodeRow{"HiRom smallest negative offset has no address", "80000000", "EA", kHiRom,
@@ -246,8 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ERROR IN MODIFIER 1! G"},
         EncodeErrorRow{"value left by a failed decode", "8200", "XX", kLoRom,
                        "ERROR IN MODIFIER 1! X"},
-        EncodeErrorRow{"NUL first character", "8200", "\0"s "1", kLoRom,
-                       "ERROR IN MODIFIER 1! \0"s},
+        EncodeErrorRow{"NUL first character", "8200",
+                       "\0"s
+                       "1",
+                       kLoRom, "ERROR IN MODIFIER 1! \0"s},
         EncodeErrorRow{"byte above 0x7F as second character", "8200", "1\xE4", kLoRom,
                        "ERROR IN MODIFIER 2! \xE4"},
         EncodeErrorRow{"value error wins over an empty address", "", "G1", kLoRom,
@@ -291,8 +296,7 @@ int roundTripFailures(std::uint32_t first, std::uint32_t last, std::int32_t romT
         const std::string code = address2gg(address, value, romType, encoder);
         decoder.g_detectedRomType = 1 - romType;
         const std::string decoded = gg2address(code, decoder);
-        if (decoded != address || decoder.g_detectedRomType != romType ||
-            gg2value(code) != value) {
+        if (decoded != address || decoder.g_detectedRomType != romType || gg2value(code) != value) {
             if (failures++ == 0) {
                 ADD_FAILURE() << "offset " << address << " value " << value << " gave " << code
                               << ", read back as " << decoded << " mapping "

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hex2IntRow{"byte 0xFF counts as signed -1", "\xFF", -1},
         Hex2IntRow{"high byte is weighted like a digit", "\x80"s + "0", -2048},
         Hex2IntRow{"byte 0xE4 is not upper-cased", "\xE4", -28},
-        Hex2IntRow{"non-digits wrap modulo 2^32", "XXXXXXXXXX", static_cast<std::int32_t>(0x88888888U * 11U)}),
+        Hex2IntRow{"non-digits wrap modulo 2^32", "XXXXXXXXXX",
+                   static_cast<std::int32_t>(0x88888888U * 11U)}),
     rowName<Hex2IntRow>);
 
 // ---- int2hex ---------------------------------------------------------------
@@ -66,18 +67,17 @@ TEST_P(Int2Hex, GivesText)
     EXPECT_EQ(int2hex(GetParam().number), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Int2Hex,
-                         ::testing::Values(Int2HexRow{"zero is one digit", 0, "0"},
-                                           Int2HexRow{"one digit", 15, "F"},
-                                           Int2HexRow{"two digits", 16, "10"},
-                                           Int2HexRow{"copier header size", 512, "200"},
-                                           Int2HexRow{"ROM address", 33280, "8200"},
-                                           Int2HexRow{"largest positive", 2147483647, "7FFFFFFF"},
-                                           Int2HexRow{"minus one is empty", -1, ""},
-                                           Int2HexRow{"minus sixteen is empty", -16, ""},
-                                           Int2HexRow{"smallest negative is empty",
-                                                      -2147483647 - 1, ""}),
-                         rowName<Int2HexRow>);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Int2Hex,
+    ::testing::Values(Int2HexRow{"zero is one digit", 0, "0"}, Int2HexRow{"one digit", 15, "F"},
+                      Int2HexRow{"two digits", 16, "10"},
+                      Int2HexRow{"copier header size", 512, "200"},
+                      Int2HexRow{"ROM address", 33280, "8200"},
+                      Int2HexRow{"largest positive", 2147483647, "7FFFFFFF"},
+                      Int2HexRow{"minus one is empty", -1, ""},
+                      Int2HexRow{"minus sixteen is empty", -16, ""},
+                      Int2HexRow{"smallest negative is empty", -2147483647 - 1, ""}),
+    rowName<Int2HexRow>);
 
 // ---- hex2bin / bin2hex -----------------------------------------------------
 
@@ -115,19 +115,23 @@ TEST_P(Bin2Hex, GivesDigits)
     EXPECT_EQ(bin2hex(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Bin2Hex,
-    ::testing::Values(TextRow{"empty text is empty", "", ""}, TextRow{"one zero group", "0000", "0"},
-                      TextRow{"two groups", "10100101", "A5"}, TextRow{"all ones", "1111", "F"},
-                      TextRow{"leading zero groups stay", "00000001", "01"},
-                      TextRow{"three bits", "101", "Error"},
-                      TextRow{"five bits", "00001", "Error"},
-                      TextRow{"seven bits", "1111000", "Error"},
-                      TextRow{"digit 2 in a group", "0002", "Error"},
-                      TextRow{"bad second group", "0000X000", "Error"},
-                      TextRow{"NUL in a group", "00\0"s "0", "Error"},
-                      TextRow{"blank in a group", "0 00", "Error"}),
-    rowName<TextRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, Bin2Hex,
+                         ::testing::Values(TextRow{"empty text is empty", "", ""},
+                                           TextRow{"one zero group", "0000", "0"},
+                                           TextRow{"two groups", "10100101", "A5"},
+                                           TextRow{"all ones", "1111", "F"},
+                                           TextRow{"leading zero groups stay", "00000001", "01"},
+                                           TextRow{"three bits", "101", "Error"},
+                                           TextRow{"five bits", "00001", "Error"},
+                                           TextRow{"seven bits", "1111000", "Error"},
+                                           TextRow{"digit 2 in a group", "0002", "Error"},
+                                           TextRow{"bad second group", "0000X000", "Error"},
+                                           TextRow{"NUL in a group",
+                                                   "00\0"s
+                                                   "0",
+                                                   "Error"},
+                                           TextRow{"blank in a group", "0 00", "Error"}),
+                         rowName<TextRow>);
 
 // ---- the Game Genie alphabet -------------------------------------------------
 

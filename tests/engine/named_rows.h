@@ -33,7 +33,10 @@ namespace {
 
 /// GoogleTest prints a failing row by its name rather than its bytes.
 template <typename Row>
-    requires requires(const Row& row) { row.name; }
+requires requires(const Row& row)
+{
+    row.name;
+}
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << '"' << row.name << '"';

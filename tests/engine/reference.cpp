@@ -20,17 +20,42 @@ std::string upperCased(std::string text)
 
 // The Game Genie alphabet as a list of pairs: hex digit, code character.
 constexpr std::array<std::pair<char, char>, 16> kAlphabet = {{
-    {'0', 'D'}, {'1', 'F'}, {'2', '4'}, {'3', '7'}, {'4', '0'}, {'5', '9'},
-    {'6', '1'}, {'7', '5'}, {'8', '6'}, {'9', 'B'}, {'A', 'C'}, {'B', '8'},
-    {'C', 'A'}, {'D', '2'}, {'E', '3'}, {'F', 'E'},
+    {'0', 'D'},
+    {'1', 'F'},
+    {'2', '4'},
+    {'3', '7'},
+    {'4', '0'},
+    {'5', '9'},
+    {'6', '1'},
+    {'7', '5'},
+    {'8', '6'},
+    {'9', 'B'},
+    {'A', 'C'},
+    {'B', '8'},
+    {'C', 'A'},
+    {'D', '2'},
+    {'E', '3'},
+    {'F', 'E'},
 }};
 
 // Four bit characters per hex digit, by digit.
 constexpr std::array<std::pair<char, const char*>, 16> kBitGroups = {{
-    {'0', "0000"}, {'1', "0001"}, {'2', "0010"}, {'3', "0011"},
-    {'4', "0100"}, {'5', "0101"}, {'6', "0110"}, {'7', "0111"},
-    {'8', "1000"}, {'9', "1001"}, {'A', "1010"}, {'B', "1011"},
-    {'C', "1100"}, {'D', "1101"}, {'E', "1110"}, {'F', "1111"},
+    {'0', "0000"},
+    {'1', "0001"},
+    {'2', "0010"},
+    {'3', "0011"},
+    {'4', "0100"},
+    {'5', "0101"},
+    {'6', "0110"},
+    {'7', "0111"},
+    {'8', "1000"},
+    {'9', "1001"},
+    {'A', "1010"},
+    {'B', "1011"},
+    {'C', "1100"},
+    {'D', "1101"},
+    {'E', "1110"},
+    {'F', "1111"},
 }};
 
 bool isHexDigit(char c)
@@ -46,12 +71,12 @@ constexpr std::array<std::size_t, 24> kDecodeOrder = {
 
 // Encoding: for code bits 8 to 31 (H3 to H8), the address bit each takes.
 constexpr std::array<std::size_t, 24> kEncodeOrder = {
-    8, 9, 10, 11,   // H3
+    8,  9,  10, 11, // H3
     16, 17, 18, 19, // H4
-    14, 15, 0, 1,   // H5
-    2, 3, 20, 21,   // H6
-    22, 23, 4, 5,   // H7
-    6, 7, 12, 13,   // H8
+    14, 15, 0,  1,  // H5
+    2,  3,  20, 21, // H6
+    22, 23, 4,  5,  // H7
+    6,  7,  12, 13, // H8
 };
 
 } // namespace
@@ -69,7 +94,9 @@ std::int32_t hex2int(std::string text)
         } else if (c >= 'A' && c <= 'F') {
             digit = c - 'A' + 10;
         } else {
-            digit = static_cast<signed char>(c);
+            // The byte read as a signed byte: 0x80 and above count negative.
+            const int code = static_cast<unsigned char>(c);
+            digit = code < 0x80 ? code : code - 0x100;
         }
         std::uint32_t weight = 1; // 16^(n-1-i) modulo 2^32
         for (std::size_t k = 0; k < n - 1 - i; ++k) {
@@ -91,7 +118,7 @@ std::string int2hex(std::int32_t number)
         reversed += static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
         number /= 16;
     } while (number != 0);
-    return std::string(reversed.rbegin(), reversed.rend());
+    return {reversed.rbegin(), reversed.rend()};
 }
 
 std::string hex2bin(std::string text)
@@ -303,7 +330,7 @@ std::string patch2address(std::string patch)
         reversed += "0123456789ABCDEF"[sum % 16];
         sum /= 16;
     } while (sum != 0);
-    return std::string(reversed.rbegin(), reversed.rend());
+    return {reversed.rbegin(), reversed.rend()};
 }
 
 std::string patch2value(std::string patch)

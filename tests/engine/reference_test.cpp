@@ -168,8 +168,10 @@ TEST(AgainstReference, NumberTexts)
     RandomText random(1);
     for (int i = 0; i < kRounds; ++i) {
         const std::string text = i % 2 == 0 ? random.text() : random.address();
-        ASSERT_EQ(hex2int(text), reference::hex2int(text)) << "text " << ::testing::PrintToString(text);
-        ASSERT_EQ(hex2bin(text), reference::hex2bin(text)) << "text " << ::testing::PrintToString(text);
+        ASSERT_EQ(hex2int(text), reference::hex2int(text))
+            << "text " << ::testing::PrintToString(text);
+        ASSERT_EQ(hex2bin(text), reference::hex2bin(text))
+            << "text " << ::testing::PrintToString(text);
         const auto number = static_cast<std::int32_t>(random.pick(0x100000000ULL) - 0x80000000ULL);
         ASSERT_EQ(int2hex(number), reference::int2hex(number)) << "number " << number;
     }
@@ -183,7 +185,8 @@ TEST(AgainstReference, BitTexts)
         for (std::size_t length = random.pick(30); length > 0; --length) {
             bits += random.pick(40) == 0 ? random.byte() : static_cast<char>('0' + random.pick(2));
         }
-        ASSERT_EQ(bin2hex(bits), reference::bin2hex(bits)) << "bits " << ::testing::PrintToString(bits);
+        ASSERT_EQ(bin2hex(bits), reference::bin2hex(bits))
+            << "bits " << ::testing::PrintToString(bits);
     }
 }
 
