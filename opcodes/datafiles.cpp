@@ -50,12 +50,19 @@ std::optional<std::string> readDataFile(const std::filesystem::path& path)
 
 std::vector<std::filesystem::path> dataDirCandidates()
 {
+    // A relocated install keeps bin/ and share/codeforge/ side by side. The
+    // program does not move while it runs, so this is worked out once.
+    static const std::optional<std::filesystem::path> besideProgram = [] {
+        std::error_code error;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error || !exe.has_parent_path()) {
+            return std::optional<std::filesystem::path>();
+        }
+        return std::optional<std::filesystem::path>(exe.parent_path().parent_path() / "share" / "codeforge");
+    }();
     std::vector<std::filesystem::path> dirs{"."};
-    // A relocated install keeps bin/ and share/codeforge/ side by side.
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && exe.has_parent_path()) {
-        dirs.push_back(exe.parent_path().parent_path() / "share" / "codeforge");
+    if (besideProgram) {
+        dirs.push_back(*besideProgram);
     }
     dirs.emplace_back(CODEFORGE_INSTALLED_DATA_DIR);
     dirs.emplace_back(CODEFORGE_BUILD_DATA_DIR);
