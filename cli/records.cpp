@@ -237,6 +237,9 @@ void RecordWriter::writeBlock(const ConverterForm& form)
             putDetailsBlock(m_out, form.m_strDetails);
             continue;
         }
+        if (m_command == Command::Details) {
+            continue; // the block of the details command is the Details alone
+        }
         textOf(field, form, text);
         putLabel(m_out, info(field).label);
         m_out.put(text.text);

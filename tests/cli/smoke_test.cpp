@@ -1,0 +1,52 @@
+// The built codeforge-cli program itself: a batch through a pipe and its exit
+// status, the one check that main() wires standard input and output up.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+ProgramRun shell(const std::string& command)
+{
+    ProgramRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.out.append(buffer.data(), got);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CliProgram, DecodesABatchFromAPipe)
+{
+    const ProgramRun run = shell("printf '3C6D-7DDD\\r\\nDD62-3B1' | '" CODEFORGE_CLI_PATH
+                          "' decode - --format tsv");
+    EXPECT_EQ(run.out, "code\taddress\tvalue\tpatch\tmapping\tdecimal\n"
+                       "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n"
+                       "DD62-3B1\tXXXX\tXX\tInvalid character=XX\tHiRom\t1496\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(CliProgram, UsageErrorGoesToStandardError)
+{
+    const ProgramRun run = shell("'" CODEFORGE_CLI_PATH "' decode --format xml 3C6D-7DDD 2>&1");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out.rfind("codeforge-cli: ", 0), 0U) << run.out;
+}
+
+} // namespace
