@@ -43,6 +43,24 @@ constexpr ButtonCommand kButtonCommands[] = {
     {IDC_RESET_ALL, &CConverterDlg::OnResetAll},
 };
 
+/// A radio button that the Tab key never lands on. A button of an exclusive
+/// group makes itself a tab stop when it takes the focus; this one takes
+/// focus by a click only, before and after.
+class ClickFocusRadioButton : public QRadioButton {
+public:
+    ClickFocusRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
+    {
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QRadioButton::focusInEvent(event);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+};
+
 } // namespace
 
 CConverterDlg::CConverterDlg(QWidget* parent)
@@ -106,7 +124,7 @@ QWidget* CConverterDlg::createControl(const ControlSpec& spec)
         return button;
     }
     case ControlKind::RadioButton:
-        return new QRadioButton(text, this);
+        return new ClickFocusRadioButton(text, this);
     case ControlKind::Label: {
         auto* label = new QLabel(text, this);
         label->setTextFormat(Qt::PlainText);
@@ -157,9 +175,7 @@ void CConverterDlg::createControls()
                 setTabOrder(previousTabStop, widget);
             }
             previousTabStop = widget;
-        } else if (spec.kind == ControlKind::RadioButton) {
-            widget->setFocusPolicy(Qt::ClickFocus);
-        } else {
+        } else if (spec.kind != ControlKind::RadioButton) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace codeforge {
 
@@ -15,7 +16,12 @@ void exchangeText(const DataExchange& dx, QLineEdit* control, std::string& field
         return;
     }
     const QSignalBlocker blocker(control);
+    // The field's text is shown as it is ("Invalid character"): only what
+    // the user types or pastes is upper-cased.
+    const QValidator* validator = control->validator();
+    control->setValidator(nullptr);
     control->setText(QString::fromStdString(field));
+    control->setValidator(validator);
     control->setCursorPosition(0);
 }
 
