@@ -15,7 +15,10 @@ corpus=$here/../shared/corpus
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCODEFORGE_FUZZ=ON -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF \
     -DCODEFORGE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel >"$build/build.log" 2>&1 || {
+    tail -n 40 "$build/build.log"
+    exit 1
+}
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

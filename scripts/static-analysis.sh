@@ -22,7 +22,10 @@ fi
 
 # 2. clang-tidy, over every translation unit of a full build (window, tests,
 #    benchmarks) plus the fuzz targets, which need clang's fuzzer header.
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# Any configured build tree will do (CI passes the one it has just built).
+if [ ! -f "$build/compile_commands.json" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+fi
 cmake --build "$build" --parallel >/dev/null   # generated sources (moc, resources) must exist
 units=$(git ls-files -- '*.cpp' | grep -v '^fuzz/' | sed "s|^|$here/|" | paste -sd'|')
 if ! run-clang-tidy -quiet -p "$build" "^($units)\$" >"$build.tidy.log" 2>&1; then
