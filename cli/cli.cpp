@@ -214,6 +214,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return usageError(err, e.what());
     } catch (const UsageError& e) {
         return usageError(err, e.message);
+    } catch (const std::exception& e) {
+        // Nothing of the conversions throws; this is running out of memory
+        // or a failing stream. Say so on one line rather than abort.
+        err << kProgram << ": " << oneLine(e.what()) << '\n';
+        return 1;
     }
 }
 
