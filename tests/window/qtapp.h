@@ -4,6 +4,7 @@
 // and a converter window shown and active.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <QApplication>
@@ -63,3 +64,22 @@ protected:
 };
 
 } // namespace codeforge::testing
+
+namespace codeforge {
+// The test files keep their rows in codeforge's unnamed namespace; this
+// template joins them there, so that GoogleTest finds it next to the rows.
+namespace {
+
+/// GoogleTest prints a row by its name rather than its bytes.
+template <typename Row>
+requires requires(const Row& row)
+{
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << '"' << row.name << '"';
+}
+
+} // namespace
+} // namespace codeforge
