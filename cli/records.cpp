@@ -253,10 +253,13 @@ unsigned RecordWriter::writeLine(const ConverterForm& form, std::string_view sep
     unsigned suspects = 0;
     bool first = true;
     for (const Field field : fieldsOf(m_command, m_showDetails)) {
-        if (!first) {
+        if (first) {
+            first = false;
+        } else if (separator.size() == 1) {
+            m_out.put(separator[0]);
+        } else {
             m_out.put(separator);
         }
-        first = false;
         textOf(field, form, text);
         if (putOnOneLine(m_out, text.text)) {
             suspects |= bitOf(field);
