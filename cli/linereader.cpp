@@ -17,8 +17,9 @@ std::string_view withoutCarriageReturn(const char* data, std::size_t size)
 } // namespace
 
 LineReader::LineReader(std::istream& in, std::size_t chunkSize)
-    : m_source(in.rdbuf()), m_buffer(new char[chunkSize]), m_capacity(chunkSize)
+    : m_source(in.rdbuf()), m_capacity(chunkSize > 0 ? chunkSize : 1)
 {
+    m_buffer.reset(new char[m_capacity]);
 }
 
 bool LineReader::next(std::string_view& line)
