@@ -47,8 +47,9 @@ std::string shortQuoted(std::string_view text)
 }
 
 /// The settings and command of one line, collected by a SAX reader that
-/// accepts nothing but one flat object of known keys, so no input line can
-/// build a deep or large document.
+/// accepts nothing but one flat object, so no input line can build a deep or
+/// large document. A key the protocol does not know is passed over with its
+/// value, whatever that holds, so scripts may add their own keys (an "id").
 class LineSettings final : public Json::json_sax_t {
 public:
     std::optional<std::string> cmd;
@@ -57,10 +58,13 @@ public:
     std::optional<std::int32_t> romSpeed;
     std::string error;
 
-    bool null() override { return wrongType(); }
-    bool boolean(bool) override { return wrongType(); }
+    bool null() override { return m_skipping ? skipped() : wrongType(); }
+    bool boolean(bool) override { return m_skipping ? skipped() : wrongType(); }
     bool number_integer(number_integer_t n) override
     {
+        if (m_skipping) {
+            return skipped();
+        }
         if (n < std::numeric_limits<std::int32_t>::min() ||
             n > std::numeric_limits<std::int32_t>::max()) {
             return wrongType();
@@ -69,14 +73,23 @@ public:
     }
     bool number_unsigned(number_unsigned_t n) override
     {
+        if (m_skipping) {
+            return skipped();
+        }
         if (n > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max())) {
             return wrongType();
         }
         return integer(static_cast<std::int32_t>(n));
     }
-    bool number_float(number_float_t, const string_t&) override { return wrongType(); }
+    bool number_float(number_float_t, const string_t&) override
+    {
+        return m_skipping ? skipped() : wrongType();
+    }
     bool string(string_t& text) override
     {
+        if (m_skipping) {
+            return skipped();
+        }
         if (!inObject() || m_current == nullptr || m_current->integer) {
             return wrongType();
         }
@@ -87,16 +100,19 @@ public:
         }
         return true;
     }
-    bool binary(binary_t&) override { return wrongType(); }
+    bool binary(binary_t&) override { return m_skipping ? skipped() : wrongType(); }
     bool start_object(std::size_t) override
     {
-        if (m_depth++ == 0) {
+        if (m_depth++ == 0 || m_skipping) {
             return true;
         }
         return wrongType();
     }
     bool key(string_t& name) override
     {
+        if (m_skipping) {
+            return true; // a key inside a value that is passed over
+        }
         m_current = nullptr;
         for (const KeyInfo& k : kKeys) {
             if (k.name == name) {
@@ -104,19 +120,24 @@ public:
                 return true;
             }
         }
-        return fail("unknown key " + shortQuoted(name));
+        m_skipping = true;
+        return true;
     }
     bool end_object() override
     {
         --m_depth;
-        return true;
+        return m_skipping ? skipped() : true;
     }
     bool start_array(std::size_t) override
     {
         ++m_depth;
-        return wrongType();
+        return m_skipping ? true : wrongType();
     }
-    bool end_array() override { return true; }
+    bool end_array() override
+    {
+        --m_depth;
+        return m_skipping ? skipped() : true;
+    }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception&) override
     {
@@ -125,6 +146,16 @@ public:
 
 private:
     bool inObject() const { return m_depth == 1; }
+
+    // One value, or the end of a container, under an unknown key: skipping
+    // ends once the reader is back at the line's object.
+    bool skipped()
+    {
+        if (m_depth == 1) {
+            m_skipping = false;
+        }
+        return true;
+    }
 
     bool integer(std::int32_t n)
     {
@@ -157,6 +188,7 @@ private:
 
     int m_depth = 0;
     const KeyInfo* m_current = nullptr;
+    bool m_skipping = false; // inside the value of an unknown key
 };
 
 std::string dump(const OrderedJson& object)

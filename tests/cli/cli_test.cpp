@@ -433,8 +433,6 @@ INSTANTIATE_TEST_SUITE_P(
         SessionErrorRow{"a number", "5", "not a JSON object"},
         SessionErrorRow{"unknown cmd", R"({"cmd":"explode"})", R"(unknown cmd \"explode\")"},
         SessionErrorRow{"cmd not a string", R"({"cmd":1})", R"(\"cmd\" must be a string)"},
-        SessionErrorRow{"unknown key", R"({"adress":"8200","cmd":"reset"})",
-                        R"(unknown key \"adress\")"},
         SessionErrorRow{"code as a number", R"({"code":5})", R"(\"code\" must be a string)"},
         SessionErrorRow{"code as null", R"({"code":null})", R"(\"code\" must be a string)"},
         SessionErrorRow{"code as an array", R"({"code":["3C6D-7DDD"]})",
@@ -468,6 +466,19 @@ TEST(CliSession, FormTextsThatAreNotUtf8AreWrittenAsReplacementCharacters)
     const auto line = nlohmann::json::parse(result.out);
     EXPECT_EQ(line["code"], "ERROR IN MODIFIER 1! \xEF\xBF\xBD");
     EXPECT_EQ(line["value"], "é");
+}
+
+TEST(CliSession, KeysItDoesNotKnowArePassedOverWithTheirValues)
+{
+    // A script's own keys, of any shape, neither refuse the line nor stop the
+    // settings and the command beside them.
+    const Result result = cli(
+        {"session"},
+        R"({"id":7,"tag":{"a":[1,{"b":null}],"code":5},"code":"DD62-3B1D","x":[],"cmd":"decode"})");
+    const auto line = nlohmann::json::parse(result.out);
+    ASSERT_FALSE(line.contains("error")) << result.out;
+    EXPECT_EQ(line["address"], "1405D5");
+    EXPECT_EQ(line["rom_type"], 1);
 }
 
 TEST(CliSession, StringsAreTakenAsTheirBytesWithoutUpperCasing)
