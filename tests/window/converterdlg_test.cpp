@@ -439,16 +439,14 @@ const ButtonKeyRow kButtonKeyRows[] = {
      Qt::Key_Space, Qt::NoModifier},
     {"Return on ENCODE from patch", IDC_ENCODE_PATCH, &ConverterForm::EncodeFromPatch,
      Qt::Key_Return, Qt::NoModifier},
-    {"Space on ENCODE from patch", IDC_ENCODE_PATCH, &ConverterForm::EncodeFromPatch,
-     Qt::Key_Space, Qt::NoModifier},
+    {"Space on ENCODE from patch", IDC_ENCODE_PATCH, &ConverterForm::EncodeFromPatch, Qt::Key_Space,
+     Qt::NoModifier},
     {"Return on RESET ALL", IDC_RESET_ALL, &ConverterForm::ResetAll, Qt::Key_Return,
      Qt::NoModifier},
-    {"Space on RESET ALL", IDC_RESET_ALL, &ConverterForm::ResetAll, Qt::Key_Space,
-     Qt::NoModifier},
+    {"Space on RESET ALL", IDC_RESET_ALL, &ConverterForm::ResetAll, Qt::Key_Space, Qt::NoModifier},
 };
 
-class ButtonKey : public ConverterWindowTest,
-                  public ::testing::WithParamInterface<ButtonKeyRow> {};
+class ButtonKey : public ConverterWindowTest, public ::testing::WithParamInterface<ButtonKeyRow> {};
 
 TEST_P(ButtonKey, RunsTheButtonsCommand)
 {
@@ -609,7 +607,8 @@ TEST_F(ConverterWindow, TabLeavesAClickedRadioButtonForTheStops)
     ASSERT_EQ(focused(), radio(IDC_LOROM)) << "a click gives a radio button the focus";
     for (int i = 0; i < 12; ++i) {
         QTest::keyClick(focused(), Qt::Key_Tab);
-        ASSERT_EQ(qobject_cast<QRadioButton*>(focused()), nullptr) << "Tab landed on a radio " << focused()->objectName().toStdString() << " step " << i;
+        ASSERT_EQ(qobject_cast<QRadioButton*>(focused()), nullptr)
+            << "Tab landed on a radio " << focused()->objectName().toStdString() << " step " << i;
         ASSERT_EQ(qobject_cast<QLabel*>(focused()), nullptr);
     }
 }
@@ -677,8 +676,7 @@ TEST_P(EnterInEdit, EndsAfterTakingTheControlsIntoTheForm)
     EXPECT_EQ(form.m_nRomSpeed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, EnterInEdit, ::testing::ValuesIn(kEnterRows),
-                         rowName<EnterRow>);
+INSTANTIATE_TEST_SUITE_P(Edits, EnterInEdit, ::testing::ValuesIn(kEnterRows), rowName<EnterRow>);
 
 } // namespace
 } // namespace codeforge

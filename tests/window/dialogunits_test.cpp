@@ -33,17 +33,17 @@ TEST_P(MulDiv, RoundsHalfAwayFromZero)
     EXPECT_EQ(mulDiv(row.number, row.numerator, row.denominator), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, MulDiv,
-    ::testing::Values(MulDivRow{"window width half up", 299, 6, 4, 449},
-                      MulDivRow{"window height rounds up", 166, 13, 8, 270},
-                      MulDivRow{"About height rounds down", 39, 13, 8, 63},
-                      MulDivRow{"exact", 242, 6, 4, 363},
-                      MulDivRow{"negative half away from zero", -3, 1, 2, -2},
-                      MulDivRow{"negative denominator", 3, 1, -2, -2},
-                      MulDivRow{"no overflow in the product", 2000000000, 3, 4, 1500000000},
-                      MulDivRow{"zero denominator", 5, 1, 0, 0}),
-    rowName<MulDivRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, MulDiv,
+                         ::testing::Values(MulDivRow{"window width half up", 299, 6, 4, 449},
+                                           MulDivRow{"window height rounds up", 166, 13, 8, 270},
+                                           MulDivRow{"About height rounds down", 39, 13, 8, 63},
+                                           MulDivRow{"exact", 242, 6, 4, 363},
+                                           MulDivRow{"negative half away from zero", -3, 1, 2, -2},
+                                           MulDivRow{"negative denominator", 3, 1, -2, -2},
+                                           MulDivRow{"no overflow in the product", 2000000000, 3, 4,
+                                                     1500000000},
+                                           MulDivRow{"zero denominator", 5, 1, 0, 0}),
+                         rowName<MulDivRow>);
 
 TEST(DialogUnits, RectangleScalesEachSideByItsBaseUnit)
 {

@@ -13,7 +13,7 @@ QApplication& qtApp()
     static int argc = 1;
     static char name[] = "window_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static auto* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -74,10 +74,10 @@ QWidget* ConverterWindowTest::focused() const
 
 Shown ConverterWindowTest::shown() const
 {
-    return {edit(IDC_CODE)->text(),     edit(IDC_ADDRESS)->text(),
-            edit(IDC_VALUE)->text(),    edit(IDC_PATCH)->text(),
-            details()->toPlainText(),   edit(IDC_DECIMAL)->text(),
-            radio(IDC_HIROM)->isChecked(), radio(IDC_LOROM)->isChecked(),
+    return {edit(IDC_CODE)->text(),          edit(IDC_ADDRESS)->text(),
+            edit(IDC_VALUE)->text(),         edit(IDC_PATCH)->text(),
+            details()->toPlainText(),        edit(IDC_DECIMAL)->text(),
+            radio(IDC_HIROM)->isChecked(),   radio(IDC_LOROM)->isChecked(),
             radio(IDC_FASTROM)->isChecked(), radio(IDC_SLOWROM)->isChecked()};
 }
 

@@ -17,8 +17,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("IDD_ABOUTBOX"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(kAboutCaption.data(),
-                                     static_cast<qsizetype>(kAboutCaption.size())));
+    setWindowTitle(
+        QString::fromUtf8(kAboutCaption.data(), static_cast<qsizetype>(kAboutCaption.size())));
     setModal(true);
     setFont(templateFont());
 

@@ -63,8 +63,7 @@ protected:
 
 } // namespace
 
-CConverterDlg::CConverterDlg(QWidget* parent)
-    : QDialog(parent), m_hIcon(mainFrameIcon())
+CConverterDlg::CConverterDlg(QWidget* parent) : QDialog(parent), m_hIcon(mainFrameIcon())
 {
     setObjectName(QStringLiteral("IDD_CONVERTER_DIALOG"));
     // A main window of its own: title, window menu, minimise and close, but
@@ -98,8 +97,7 @@ QWidget* CConverterDlg::createControl(const ControlSpec& spec)
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setTabChangesFocus(true);
-            edit->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                          Qt::TextSelectableByKeyboard);
+            edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             // Lines start right inside the frame, one font height apart, so that
             // the first five stand beside their labels.
             edit->document()->setDocumentMargin(0);
@@ -143,11 +141,12 @@ QWidget* CConverterDlg::createControl(const ControlSpec& spec)
         auto* box = new QGroupBox(text, this);
         // The frame line runs through the middle of the title, as a classic
         // group box draws it, so the frame encloses everything below its title.
-        box->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 2px groove palette(mid); margin-top: %1px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 6px; padding: 0px 1px; }")
-                               .arg(m_baseUnits.y / 2));
+        box->setStyleSheet(
+            QStringLiteral(
+                "QGroupBox { border: 2px groove palette(mid); margin-top: %1px; }"
+                "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                " left: 6px; padding: 0px 1px; }")
+                .arg(m_baseUnits.y / 2));
         // A frame only: clicks reach the controls drawn inside it.
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
@@ -166,8 +165,7 @@ void CConverterDlg::createControls()
         QWidget* widget = createControl(spec);
         widget->setObjectName(spec.id == IDC_STATIC ? QStringLiteral("static%1").arg(row)
                                                     : QString::number(spec.id));
-        widget->setGeometry(
-            unitsToPixels(QRect(spec.x, spec.y, spec.w, spec.h), m_baseUnits));
+        widget->setGeometry(unitsToPixels(QRect(spec.x, spec.y, spec.w, spec.h), m_baseUnits));
 
         if (spec.style & StyleTabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);

@@ -32,14 +32,14 @@ public:
     /// controls when false. Always returns true.
     bool UpdateData(bool bSaveAndValidate = true);
 
-    ConverterForm& form() { return m_form; }
-    const ConverterForm& form() const { return m_form; }
+    [[nodiscard]] ConverterForm& form() { return m_form; }
+    [[nodiscard]] const ConverterForm& form() const { return m_form; }
 
     /// The pixels per four horizontal and per eight vertical dialog units.
-    DialogBaseUnits baseUnits() const { return m_baseUnits; }
+    [[nodiscard]] DialogBaseUnits baseUnits() const { return m_baseUnits; }
 
     /// The control with this number, or nullptr.
-    QWidget* control(int id) const { return m_controls.value(id, nullptr); }
+    [[nodiscard]] QWidget* control(int id) const { return m_controls.value(id, nullptr); }
 
     // Button handlers: controls to form, the form's command, form to controls.
     void OnDecode();
@@ -61,7 +61,7 @@ private:
     void createControls();
     QWidget* createControl(const ControlSpec& spec);
     void connectControls();
-    QLineEdit* lineEdit(int id) const;
+    [[nodiscard]] QLineEdit* lineEdit(int id) const;
 
     ConverterForm m_form;
     QIcon m_hIcon;

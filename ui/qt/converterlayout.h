@@ -52,7 +52,7 @@ enum class ControlKind { Edit, PushButton, RadioButton, Label, Note, GroupBox };
 /// Style facts of a control, or-ed together.
 enum ControlStyle : unsigned {
     StyleTabStop = 1u << 0,
-    StyleGroup = 1u << 1,  ///< begins a group (a radio group runs to the next one)
+    StyleGroup = 1u << 1, ///< begins a group (a radio group runs to the next one)
     StyleBorder = 1u << 2,
     StyleUpperCase = 1u << 3,
     StyleAutoHScroll = 1u << 4, ///< an edit scrolls sideways; a multi-line one does not wrap
@@ -74,7 +74,8 @@ struct ControlSpec {
 };
 
 namespace layout_detail {
-inline constexpr unsigned kInputEdit = StyleBorder | StyleTabStop | StyleUpperCase | StyleAutoHScroll;
+inline constexpr unsigned kInputEdit =
+    StyleBorder | StyleTabStop | StyleUpperCase | StyleAutoHScroll;
 inline constexpr unsigned kLabel = StyleGroup;
 } // namespace layout_detail
 

@@ -28,7 +28,8 @@ void exchangeText(const DataExchange& dx, QLineEdit* control, std::string& field
 void exchangeText(const DataExchange& dx, QPlainTextEdit* control, std::string& field)
 {
     if (dx.m_bSaveAndValidate) {
-        field = control->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
+        field =
+            control->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")).toStdString();
         return;
     }
     const QSignalBlocker blocker(control);

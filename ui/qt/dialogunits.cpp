@@ -16,8 +16,8 @@ int mulDiv(int number, int numerator, int denominator)
         return 0;
     }
     const std::int64_t product = std::int64_t{number} * numerator;
-    const std::int64_t magnitude = (std::llabs(product) + std::llabs(denominator) / 2) /
-                                   std::llabs(denominator);
+    const std::int64_t magnitude =
+        (std::llabs(product) + std::llabs(denominator) / 2) / std::llabs(denominator);
     const bool negative = (product < 0) != (denominator < 0);
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
@@ -56,7 +56,7 @@ QFont templateFont(const QString& fontFile)
         found = loadedFamilies.insert(fontFile, family);
     }
     if (!found->isEmpty()) {
-        return QFont(*found, 8);
+        return {*found, 8};
     }
     QFont fallback(QStringLiteral("Sans Serif"), 8);
     fallback.setStyleHint(QFont::SansSerif);

@@ -17,7 +17,7 @@ QIcon mainFrameIcon()
 
 QPixmap aboutPicture()
 {
-    return QPixmap(QStringLiteral(":/codeforge/about.png"));
+    return {QStringLiteral(":/codeforge/about.png")};
 }
 
 } // namespace codeforge

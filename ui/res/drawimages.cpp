@@ -60,8 +60,14 @@ std::vector<Shape> iconShapes()
     // Label.
     shapes.push_back({roundedRect(7, 7, 18, 15, 1.5), QColor(0x5b, 0x35, 0x9a), outline});
     // Four-pointed spark: the cheat.
-    shapes.push_back({polygon({{16, 8.5}, {17.6, 13}, {22.5, 14.5}, {17.6, 16}, {16, 20.5},
-                               {14.4, 16}, {9.5, 14.5}, {14.4, 13}}),
+    shapes.push_back({polygon({{16, 8.5},
+                               {17.6, 13},
+                               {22.5, 14.5},
+                               {17.6, 16},
+                               {16, 20.5},
+                               {14.4, 16},
+                               {9.5, 14.5},
+                               {14.4, 13}}),
                       QColor(0xff, 0xd2, 0x3f), QColor(0xb8, 0x86, 0x0b)});
     return shapes;
 }
@@ -110,7 +116,12 @@ QString svgPath(const QPainterPath& path)
             const QPainterPath::Element c2 = path.elementAt(i + 1);
             const QPainterPath::Element end = path.elementAt(i + 2);
             d += QStringLiteral("C%1 %2 %3 %4 %5 %6 ")
-                     .arg(e.x).arg(e.y).arg(c2.x).arg(c2.y).arg(end.x).arg(end.y);
+                     .arg(e.x)
+                     .arg(e.y)
+                     .arg(c2.x)
+                     .arg(c2.y)
+                     .arg(end.x)
+                     .arg(end.y);
             i += 2;
         }
     }
@@ -127,8 +138,8 @@ QString drawIconSvg()
     for (const Shape& shape : iconShapes()) {
         out << "  <path d=\"" << svgPath(shape.path) << "\" fill=\"" << shape.fill.name() << "\"";
         if (shape.outline.isValid()) {
-            out << " stroke=\"" << shape.outline.name() << "\" stroke-width=\"1\""
-                << " stroke-linejoin=\"round\"";
+            out << R"( stroke=")" << shape.outline.name()
+                << R"(" stroke-width="1" stroke-linejoin="round")";
         }
         out << "/>\n";
     }
@@ -176,8 +187,9 @@ QImage drawAbout()
 
     painter.setPen(QColor(0xd8, 0xd4, 0xe8));
     painter.setFont(pixelFont(10, QFont::Normal));
-    painter.drawText(QPointF(69, 49),
-                     QString::fromUtf8("SNES Game Genie \u00b7 ROM address \u00b7 SNESAdvance patch"));
+    painter.drawText(
+        QPointF(69, 49),
+        QString::fromUtf8("SNES Game Genie \u00b7 ROM address \u00b7 SNESAdvance patch"));
 
     painter.fillRect(QRectF(68, 56, 285, 1), QColor(0xff, 0xd2, 0x3f, 140));
     return image;
@@ -188,8 +200,7 @@ bool save(const QImage& image, const QDir& dir, const QString& name)
     if (image.save(dir.filePath(name), "PNG")) {
         return true;
     }
-    std::fprintf(stderr, "codeforge-drawimages: cannot write %s\n",
-                 qPrintable(dir.filePath(name)));
+    std::fprintf(stderr, "codeforge-drawimages: cannot write %s\n", qPrintable(dir.filePath(name)));
     return false;
 }
 
@@ -216,8 +227,7 @@ int main(int argc, char* argv[])
     if (svg.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         svg.write(drawIconSvg().toUtf8());
     } else {
-        std::fprintf(stderr, "codeforge-drawimages: cannot write %s\n",
-                     qPrintable(svg.fileName()));
+        std::fprintf(stderr, "codeforge-drawimages: cannot write %s\n", qPrintable(svg.fileName()));
         ok = false;
     }
     return ok ? 0 : 1;
