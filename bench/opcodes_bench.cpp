@@ -50,7 +50,8 @@ void loadTable(benchmark::State& state)
 BENCHMARK_CAPTURE(lookUp, first_record_00, std::string("00"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lookUp, last_record_FF, std::string("FF"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lookUp, worst_case_FB, std::string("FB"))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(lookUpBySearchOrder, worst_case_FB, std::string("FB"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(lookUpBySearchOrder, worst_case_FB, std::string("FB"))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lookUpInTable, last_record_FF, std::string("FF"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lookUpInTable, worst_case_FB, std::string("FB"))->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadTable)->Unit(benchmark::kMicrosecond);

@@ -11,7 +11,10 @@ namespace codeforge::cli {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // Puts one input into the form's input fields and runs the command.
 void runOn(ConverterForm& form, Command command, std::string_view input,
@@ -43,9 +46,12 @@ void runOn(ConverterForm& form, Command command, std::string_view input,
 Layout layoutOf(const CommandRequest& request)
 {
     switch (request.format) {
-    case Format::Text: return request.batch ? Layout::TextLine : Layout::Block;
-    case Format::Tsv: return Layout::Tsv;
-    case Format::Json: return Layout::Json;
+    case Format::Text:
+        return request.batch ? Layout::TextLine : Layout::Block;
+    case Format::Tsv:
+        return Layout::Tsv;
+    case Format::Json:
+        return Layout::Json;
     }
     return Layout::Block;
 }

@@ -158,8 +158,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
-    session
-        ->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
+    session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
 

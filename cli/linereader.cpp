@@ -69,8 +69,8 @@ bool LineReader::fill()
         m_buffer = std::move(bigger);
         m_capacity = grown;
     }
-    const std::streamsize got = m_source->sgetn(m_buffer.get() + m_end,
-                                                static_cast<std::streamsize>(m_capacity - m_end));
+    const std::streamsize got =
+        m_source->sgetn(m_buffer.get() + m_end, static_cast<std::streamsize>(m_capacity - m_end));
     if (got <= 0) {
         m_atEnd = true;
         return false;

@@ -10,7 +10,10 @@ OutBuffer::OutBuffer(std::ostream& out, std::size_t capacity)
 {
 }
 
-OutBuffer::~OutBuffer() { flush(); }
+OutBuffer::~OutBuffer()
+{
+    flush();
+}
 
 void OutBuffer::putLarge(std::string_view text)
 {

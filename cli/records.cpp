@@ -13,7 +13,10 @@ namespace {
 
 enum class Field { Code, Address, Value, Patch, Mapping, Speed, Decimal, Details };
 
-constexpr unsigned bitOf(Field field) { return 1U << static_cast<unsigned>(field); }
+constexpr unsigned bitOf(Field field)
+{
+    return 1U << static_cast<unsigned>(field);
+}
 
 struct FieldInfo {
     std::string_view key;   // tsv column and json key
@@ -23,14 +26,22 @@ struct FieldInfo {
 constexpr FieldInfo info(Field field)
 {
     switch (field) {
-    case Field::Code: return {"code", "Game Genie Code"};
-    case Field::Address: return {"address", "ROM Address"};
-    case Field::Value: return {"value", "Value"};
-    case Field::Patch: return {"patch", "SNESAdvance Patch"};
-    case Field::Mapping: return {"mapping", "ROM Type"};
-    case Field::Speed: return {"speed", "ROM Speed"};
-    case Field::Decimal: return {"decimal", "Decimal Modifier"};
-    case Field::Details: return {"details", "Details"};
+    case Field::Code:
+        return {"code", "Game Genie Code"};
+    case Field::Address:
+        return {"address", "ROM Address"};
+    case Field::Value:
+        return {"value", "Value"};
+    case Field::Patch:
+        return {"patch", "SNESAdvance Patch"};
+    case Field::Mapping:
+        return {"mapping", "ROM Type"};
+    case Field::Speed:
+        return {"speed", "ROM Speed"};
+    case Field::Decimal:
+        return {"decimal", "Decimal Modifier"};
+    case Field::Details:
+        return {"details", "Details"};
     }
     return {};
 }
@@ -38,19 +49,23 @@ constexpr FieldInfo info(Field field)
 // The fields each command shows, in output order; Details always last.
 constexpr std::array kDecodeFields{Field::Code,    Field::Address, Field::Value,  Field::Patch,
                                    Field::Mapping, Field::Decimal, Field::Details};
-constexpr std::array kEncodeFields{Field::Code,    Field::Address, Field::Value,
-                                   Field::Patch,   Field::Mapping, Field::Speed,
-                                   Field::Decimal, Field::Details};
+constexpr std::array kEncodeFields{Field::Code,    Field::Address, Field::Value,   Field::Patch,
+                                   Field::Mapping, Field::Speed,   Field::Decimal, Field::Details};
 constexpr std::array kDetailsFields{Field::Value, Field::Details};
 
 std::span<const Field> fieldsOf(Command command, bool showDetails)
 {
     std::span<const Field> all;
     switch (command) {
-    case Command::Decode: all = kDecodeFields; break;
+    case Command::Decode:
+        all = kDecodeFields;
+        break;
     case Command::Encode:
-    case Command::Patch: all = kEncodeFields; break;
-    case Command::Details: return kDetailsFields;
+    case Command::Patch:
+        all = kEncodeFields;
+        break;
+    case Command::Details:
+        return kDetailsFields;
     }
     return showDetails ? all : all.first(all.size() - 1);
 }
@@ -62,10 +77,14 @@ std::span<const Field> resultsOf(Command command)
     static constexpr std::array encode{Field::Code, Field::Patch};
     static constexpr std::array patch{Field::Address, Field::Value, Field::Code};
     switch (command) {
-    case Command::Decode: return decode;
-    case Command::Encode: return encode;
-    case Command::Patch: return patch;
-    case Command::Details: break;
+    case Command::Decode:
+        return decode;
+    case Command::Encode:
+        return encode;
+    case Command::Patch:
+        return patch;
+    case Command::Details:
+        break;
     }
     return {};
 }
@@ -95,13 +114,27 @@ void textOf(Field field, const ConverterForm& form, FieldText& out)
         out.text = std::string_view(out.digits, static_cast<std::size_t>(r.ptr - out.digits));
     };
     switch (field) {
-    case Field::Code: out.text = form.m_strCode; return;
-    case Field::Address: out.text = form.m_strAddress; return;
-    case Field::Value: out.text = form.m_strValue; return;
-    case Field::Patch: out.text = form.m_strPatch; return;
-    case Field::Details: out.text = form.m_strDetails; return;
-    case Field::Mapping: choice(kMappings, form.m_nRomType); return;
-    case Field::Speed: choice(kSpeeds, form.m_nRomSpeed); return;
+    case Field::Code:
+        out.text = form.m_strCode;
+        return;
+    case Field::Address:
+        out.text = form.m_strAddress;
+        return;
+    case Field::Value:
+        out.text = form.m_strValue;
+        return;
+    case Field::Patch:
+        out.text = form.m_strPatch;
+        return;
+    case Field::Details:
+        out.text = form.m_strDetails;
+        return;
+    case Field::Mapping:
+        choice(kMappings, form.m_nRomType);
+        return;
+    case Field::Speed:
+        choice(kSpeeds, form.m_nRomSpeed);
+        return;
     case Field::Decimal: {
         const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, form.m_nDecimal);
         out.text = std::string_view(out.digits, static_cast<std::size_t>(r.ptr - out.digits));
@@ -217,10 +250,18 @@ bool RecordWriter::write(const ConverterForm& form)
 {
     unsigned suspects = kAllFields;
     switch (m_layout) {
-    case Layout::Block: writeBlock(form); break;
-    case Layout::TextLine: suspects = writeLine(form, "  "); break;
-    case Layout::Tsv: suspects = writeLine(form, "\t"); break;
-    case Layout::Json: writeJson(form); break;
+    case Layout::Block:
+        writeBlock(form);
+        break;
+    case Layout::TextLine:
+        suspects = writeLine(form, "  ");
+        break;
+    case Layout::Tsv:
+        suspects = writeLine(form, "\t");
+        break;
+    case Layout::Json:
+        writeJson(form);
+        break;
     }
     m_first = false;
     return holdsError(form, suspects);

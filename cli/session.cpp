@@ -27,9 +27,9 @@ struct KeyInfo {
 };
 
 constexpr std::array kKeys{
-    KeyInfo{"cmd", Key::Cmd, false},        KeyInfo{"code", Key::Code, false},
-    KeyInfo{"address", Key::Address, false}, KeyInfo{"value", Key::Value, false},
-    KeyInfo{"patch", Key::Patch, false},    KeyInfo{"rom_type", Key::RomType, true},
+    KeyInfo{"cmd", Key::Cmd, false},           KeyInfo{"code", Key::Code, false},
+    KeyInfo{"address", Key::Address, false},   KeyInfo{"value", Key::Value, false},
+    KeyInfo{"patch", Key::Patch, false},       KeyInfo{"rom_type", Key::RomType, true},
     KeyInfo{"rom_speed", Key::RomSpeed, true},
 };
 

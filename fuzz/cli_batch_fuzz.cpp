@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     std::vector<std::string> expected;
-    codeforge::fuzz::forEachLine(input, [&](std::string_view line) { expected.emplace_back(line); });
+    codeforge::fuzz::forEachLine(input,
+                                 [&](std::string_view line) { expected.emplace_back(line); });
 
     std::istringstream stream(input);
     codeforge::cli::LineReader reader(stream, chunk);
@@ -37,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"decode", "-", "--format", "tsv"},
         {"encode", "-", "--format", "json", "--lorom", "--fastrom"},
         {"patch", "-", "--format", "tsv"},
-        {"details", "-", "--format", "json", "--data-dir",
-         codeforge::fuzz::emptyDataDir()},
+        {"details", "-", "--format", "json", "--data-dir", codeforge::fuzz::emptyDataDir()},
     };
     for (const auto& args : commands) {
         std::istringstream in(input);

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in{std::string(input)};
     std::ostringstream out;
     std::ostringstream err;
-    const int status = codeforge::cli::run({"session", "--data-dir", codeforge::fuzz::emptyDataDir()}, in, out, err);
+    const int status = codeforge::cli::run(
+        {"session", "--data-dir", codeforge::fuzz::emptyDataDir()}, in, out, err);
     check(status == 0);
     check(codeforge::fuzz::countNewlines(out.str()) == expected);
     return 0;

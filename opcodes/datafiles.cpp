@@ -18,7 +18,8 @@ std::optional<DataFile> DataFile::open(const std::filesystem::path& path)
     file.m_buffer = std::make_unique<std::array<char, 16384>>();
     // fopen succeeds on a folder here and only the first read fails: a
     // folder named ops.txt counts as no file at all.
-    const std::size_t got = std::fread(file.m_buffer->data(), 1, file.m_buffer->size(), file.m_file.get());
+    const std::size_t got =
+        std::fread(file.m_buffer->data(), 1, file.m_buffer->size(), file.m_file.get());
     if (got == 0 && std::ferror(file.m_file.get())) {
         return std::nullopt;
     }
@@ -58,7 +59,8 @@ std::vector<std::filesystem::path> dataDirCandidates()
         if (error || !exe.has_parent_path()) {
             return std::optional<std::filesystem::path>();
         }
-        return std::optional<std::filesystem::path>(exe.parent_path().parent_path() / "share" / "codeforge");
+        return std::optional<std::filesystem::path>(exe.parent_path().parent_path() / "share" /
+                                                    "codeforge");
     }();
     std::vector<std::filesystem::path> dirs{"."};
     if (besideProgram) {

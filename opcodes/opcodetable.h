@@ -19,7 +19,7 @@ public:
     std::string details(std::string value) const;
 
 private:
-    std::optional<std::string> m_ops;   // file contents; nothing if it could not be opened
+    std::optional<std::string> m_ops; // file contents; nothing if it could not be opened
     std::optional<std::string> m_mnems;
 };
 

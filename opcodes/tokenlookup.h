@@ -25,11 +25,16 @@ enum class LookupError { EmptyValue, OpsNotOpened, NoRecord, MnemsNotOpened, NoE
 inline std::string errorText(LookupError error)
 {
     switch (error) {
-    case LookupError::EmptyValue: return "Error in Op";
-    case LookupError::OpsNotOpened: return "Error opening ops.txt";
-    case LookupError::NoRecord: return "Error\r\nError\r\nError\r\nError\r\nError";
-    case LookupError::MnemsNotOpened: return "Error opening mnems.txt";
-    case LookupError::NoEntry: return "Opcode details not found in mnems.txt";
+    case LookupError::EmptyValue:
+        return "Error in Op";
+    case LookupError::OpsNotOpened:
+        return "Error opening ops.txt";
+    case LookupError::NoRecord:
+        return "Error\r\nError\r\nError\r\nError\r\nError";
+    case LookupError::MnemsNotOpened:
+        return "Error opening mnems.txt";
+    case LookupError::NoEntry:
+        return "Opcode details not found in mnems.txt";
     }
     return "Error in Op";
 }
@@ -220,7 +225,8 @@ std::string lookUpDetails(std::string value, OpenOps&& openOps, OpenMnems&& open
         if (value.size() == 2) {
             TokenReader reader(*ops);
             while (!found && reader.next(record)) {
-                found = record.size >= 2 && record.chars[0] == value[0] && record.chars[1] == value[1];
+                found =
+                    record.size >= 2 && record.chars[0] == value[0] && record.chars[1] == value[1];
             }
         }
         if (!found) {

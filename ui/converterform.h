@@ -35,7 +35,7 @@ public:
     void ResetAll();
 
     /// The two integers carried between commands for this form.
-    const SessionState& state() const { return m_state; }
+    [[nodiscard]] const SessionState& state() const { return m_state; }
 
 private:
     SessionState m_state;

@@ -81,7 +81,10 @@ struct OutputRow {
     std::string out;
 };
 
-void PrintTo(const OutputRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const OutputRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class OutputTest : public ::testing::TestWithParam<OutputRow> {};
 
@@ -151,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Addressing Mode    Error\n"
                   "Bytes              Error\n"
                   "More Info          Error\n"},
-        OutputRow{"decode tsv", {"decode", "3C6D-7DDD", "--format", "tsv"}, "", 0,
+        OutputRow{"decode tsv",
+                  {"decode", "3C6D-7DDD", "--format", "tsv"},
+                  "",
+                  0,
                   kDecodeHeader + "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n"},
         OutputRow{"decode tsv with details",
                   {"decode", "3C6D-7DDD", "--format", "tsv", "--details", "--data-dir", "DATA"},
@@ -160,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "code\taddress\tvalue\tpatch\tmapping\tdecimal\tdetails\n"
                   "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\t" +
                       kEaDetails + "\n"},
-        OutputRow{"decode json", {"decode", "3C6D-7DDD", "--format", "json"}, "", 0,
+        OutputRow{"decode json",
+                  {"decode", "3C6D-7DDD", "--format", "json"},
+                  "",
+                  0,
                   R"({"code":"3C6D-7DDD","address":"8200","value":"EA","patch":"8000=EA",)"
                   R"("mapping":"HiRom","decimal":234})"
                   "\n"},
@@ -188,8 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Addressing Mode    Immediate\n"
                   "Bytes              2*\n"
                   "More Info          Load accumulator\n"},
-        OutputRow{"encode defaults to HiRom SlowRom", {"encode", "8200", "EA", "--format", "tsv"},
-                  "", 0, kEncodeHeader + "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\tSlowRom\t234\n"},
+        OutputRow{"encode defaults to HiRom SlowRom",
+                  {"encode", "8200", "EA", "--format", "tsv"},
+                  "",
+                  0,
+                  kEncodeHeader + "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\tSlowRom\t234\n"},
         OutputRow{"encode LoRom FastRom keeps the value as typed",
                   {"encode", "8200", "ea", "--lorom", "--fastrom", "--format", "tsv"},
                   "",
@@ -200,23 +212,38 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   0,
                   kEncodeHeader + "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\tSlowRom\t234\n"},
-        OutputRow{"patch", {"patch", "8000=EA", "--lorom", "--format", "tsv"}, "", 0,
+        OutputRow{"patch",
+                  {"patch", "8000=EA", "--lorom", "--format", "tsv"},
+                  "",
+                  0,
                   kEncodeHeader + "3C6D-DDD0\t8200\tEA\t8000=EA\tLoRom\tSlowRom\t234\n"},
-        OutputRow{"details block", {"details", "a9", "--data-dir", "DATA"}, "", 0,
+        OutputRow{"details block",
+                  {"details", "a9", "--data-dir", "DATA"},
+                  "",
+                  0,
                   "Hexadecimal        A9\n"
                   "Mnemonic           LDA\n"
                   "Addressing Mode    Immediate\n"
                   "Bytes              2*\n"
                   "More Info          Load accumulator\n"},
-        OutputRow{"details of an unknown opcode", {"details", "9", "--data-dir", "DATA"}, "", 1,
+        OutputRow{"details of an unknown opcode",
+                  {"details", "9", "--data-dir", "DATA"},
+                  "",
+                  1,
                   "Hexadecimal        Error\n"
                   "Mnemonic           Error\n"
                   "Addressing Mode    Error\n"
                   "Bytes              Error\n"
                   "More Info          Error\n"},
-        OutputRow{"details of an empty value", {"details", "", "--data-dir", "DATA"}, "", 1,
+        OutputRow{"details of an empty value",
+                  {"details", "", "--data-dir", "DATA"},
+                  "",
+                  1,
                   "Hexadecimal        Error in Op\n"},
-        OutputRow{"details without the files", {"details", "EA", "--data-dir", "EMPTY"}, "", 1,
+        OutputRow{"details without the files",
+                  {"details", "EA", "--data-dir", "EMPTY"},
+                  "",
+                  1,
                   "Hexadecimal        Error opening ops.txt\n"},
         OutputRow{"details batch tsv",
                   {"details", "-", "--format", "tsv", "--data-dir", "DATA"},
@@ -224,8 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "value\tdetails\nEA\t" + kEaDetails +
                       "\nZZ\tError | Error | Error | Error | Error\n"},
-        OutputRow{"details batch json", {"details", "-", "--format", "json", "--data-dir", "DATA"},
-                  "EA\n", 0,
+        OutputRow{"details batch json",
+                  {"details", "-", "--format", "json", "--data-dir", "DATA"},
+                  "EA\n",
+                  0,
                   R"({"value":"EA","details":"EA\r\nNOP\r\nImplied\r\n1\r\nNo operation"})"
                   "\n"}),
     testing::RowName{});
@@ -233,14 +262,26 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ExitStatus, OutputTest,
     ::testing::Values(
-        OutputRow{"echoed input is no result", {"decode", "3C6D-7DDDXX", "--format", "tsv"}, "",
-                  0, kDecodeHeader + "3C6D-7DDDXX\t8200\tEA\t8000=EA\tHiRom\t234\n"},
-        OutputRow{"bad value digit", {"encode", "8200", "G1", "--format", "tsv"}, "", 1,
-                  kEncodeHeader + "ERROR IN MODIFIER 1! G\t8200\tG1\t8000=G1\tHiRom\tSlowRom\t1137\n"},
-        OutputRow{"address in the copier header", {"encode", "1FF", "EA", "--lorom", "--format",
-                  "tsv"}, "", 1,
+        OutputRow{"echoed input is no result",
+                  {"decode", "3C6D-7DDDXX", "--format", "tsv"},
+                  "",
+                  0,
+                  kDecodeHeader + "3C6D-7DDDXX\t8200\tEA\t8000=EA\tHiRom\t234\n"},
+        OutputRow{"bad value digit",
+                  {"encode", "8200", "G1", "--format", "tsv"},
+                  "",
+                  1,
+                  kEncodeHeader +
+                      "ERROR IN MODIFIER 1! G\t8200\tG1\t8000=G1\tHiRom\tSlowRom\t1137\n"},
+        OutputRow{"address in the copier header",
+                  {"encode", "1FF", "EA", "--lorom", "--format", "tsv"},
+                  "",
+                  1,
                   kEncodeHeader + "3CEE-EEEE\t1FF\tEA\tCan't Patch=EA\tLoRom\tSlowRom\t234\n"},
-        OutputRow{"empty address", {"encode", "", "EA", "--format", "tsv"}, "", 1,
+        OutputRow{"empty address",
+                  {"encode", "", "EA", "--format", "tsv"},
+                  "",
+                  1,
                   kEncodeHeader + "3CXX-XXXX\t\tEA\tXXXX=EA\tHiRom\tSlowRom\t234\n"},
         OutputRow{"Details not shown do not count",
                   {"decode", "3C6D-7DDD", "--format", "tsv", "--data-dir", "EMPTY"},
@@ -253,7 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "code\taddress\tvalue\tpatch\tmapping\tdecimal\tdetails\n"
                   "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\tError opening ops.txt\n"},
-        OutputRow{"patch line without a value", {"patch", "8000", "--format", "tsv"}, "", 1,
+        OutputRow{"patch line without a value",
+                  {"patch", "8000", "--format", "tsv"},
+                  "",
+                  1,
                   kEncodeHeader + "XX6D-7DDD\t8200\t\t8000\tHiRom\tSlowRom\t0\n"}),
     testing::RowName{});
 
@@ -278,13 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "3C6D-7DDD\r",
                   0,
                   kDecodeHeader + "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n"},
-        OutputRow{"empty input writes only the header", {"decode", "-", "--format", "tsv"}, "", 0,
+        OutputRow{"empty input writes only the header",
+                  {"decode", "-", "--format", "tsv"},
+                  "",
+                  0,
                   kDecodeHeader},
-        OutputRow{"text lines", {"decode", "-"}, "3C6D-7DDD\nDD62-3B1D\n", 0,
+        OutputRow{"text lines",
+                  {"decode", "-"},
+                  "3C6D-7DDD\nDD62-3B1D\n",
+                  0,
                   "3C6D-7DDD  8200  EA  8000=EA  HiRom  234\n"
                   "DD62-3B1D  1405D5  00  1403D5=00  LoRom  0\n"},
-        OutputRow{"text lines with details", {"decode", "-", "--details", "--data-dir", "DATA"},
-                  "3C6D-7DDD\n", 0,
+        OutputRow{"text lines with details",
+                  {"decode", "-", "--details", "--data-dir", "DATA"},
+                  "3C6D-7DDD\n",
+                  0,
                   "3C6D-7DDD  8200  EA  8000=EA  HiRom  234  " + kEaDetails + "\n"},
         OutputRow{"encode lines: blanks, tabs, CRLF, missing value, empty line",
                   {"encode", "-", "--format", "tsv"},
@@ -296,10 +348,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "XX6D-7DDD\t8200\t\t8000=\tHiRom\tSlowRom\t0\n" +
                       "XXXX-XXXX\t\t\tXXXX=\tHiRom\tSlowRom\t0\n" +
                       "XX6D-7DDD\t8200\tE A\t8000=E A\tHiRom\tSlowRom\t4106\n"},
-        OutputRow{"encode lines with flags", {"encode", "-", "--lorom", "--fastrom"},
-                  "8200 EA\n", 0, "3C6D-4DD0  8200  EA  8000=EA  LoRom  FastRom  234\n"},
-        OutputRow{"patch lines", {"patch", "-", "--format", "tsv", "--lorom"},
-                  "8000=EA\n=EA\n", 0,
+        OutputRow{"encode lines with flags",
+                  {"encode", "-", "--lorom", "--fastrom"},
+                  "8200 EA\n",
+                  0,
+                  "3C6D-4DD0  8200  EA  8000=EA  LoRom  FastRom  234\n"},
+        OutputRow{"patch lines",
+                  {"patch", "-", "--format", "tsv", "--lorom"},
+                  "8000=EA\n=EA\n",
+                  0,
                   kEncodeHeader + "3C6D-DDD0\t8200\tEA\t8000=EA\tLoRom\tSlowRom\t234\n" +
                       "3C6D-DDDD\t200\tEA\t=EA\tLoRom\tSlowRom\t234\n"},
         OutputRow{"tabs and breaks inside a field",
@@ -308,8 +365,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   kDecodeHeader + "3C6D 7DDD\t8200\tXX\t8000=XX\tHiRom\t1496\n" +
                       "3C6D | 7DDD\t8200\tXX\t8000=XX\tHiRom\t1496\n"},
-        OutputRow{"a CR inside a batch line", {"decode", "-", "--format", "tsv"},
-                  "3C6D\r7DDD\n", 1,
+        OutputRow{"a CR inside a batch line",
+                  {"decode", "-", "--format", "tsv"},
+                  "3C6D\r7DDD\n",
+                  1,
                   kDecodeHeader + "3C6D 7DDD\t8200\tXX\t8000=XX\tHiRom\t1496\n"}),
     testing::RowName{});
 
@@ -400,7 +459,10 @@ struct SessionErrorRow {
     std::string error;
 };
 
-void PrintTo(const SessionErrorRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SessionErrorRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SessionErrorTest : public ::testing::TestWithParam<SessionErrorRow> {};
 
@@ -497,7 +559,10 @@ struct UsageRow {
     std::vector<std::string> args;
 };
 
-void PrintTo(const UsageRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const UsageRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageRow> {};
 
@@ -516,8 +581,7 @@ TEST_P(UsageErrorTest, OneLineOnStandardErrorAndStatus2)
 INSTANTIATE_TEST_SUITE_P(
     Args, UsageErrorTest,
     ::testing::Values(
-        UsageRow{"no command", {}},
-        UsageRow{"unknown command", {"frobnicate"}},
+        UsageRow{"no command", {}}, UsageRow{"unknown command", {"frobnicate"}},
         UsageRow{"decode without a code", {"decode"}},
         UsageRow{"unknown option", {"decode", "--bogus", "3C6D-7DDD"}},
         UsageRow{"unknown format", {"decode", "3C6D-7DDD", "--format", "xml"}},
@@ -589,9 +653,8 @@ TEST(CliBadInput, BinaryJunkGivesOneLinePerInputLine)
     for (const char* command : {"decode", "encode", "patch", "details"}) {
         for (const char* format : {"text", "tsv", "json"}) {
             SCOPED_TRACE(std::string(command) + " " + format);
-            const Result result = cli({command, "-", "--format", format, "--details",
-                                       "--data-dir", dataDir()},
-                                      input);
+            const Result result = cli(
+                {command, "-", "--format", format, "--details", "--data-dir", dataDir()}, input);
             if (std::string(command) == "details") {
                 EXPECT_EQ(result.status, 2); // details has no --details
                 continue;

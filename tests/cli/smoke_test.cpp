@@ -34,8 +34,8 @@ ProgramRun shell(const std::string& command)
 
 TEST(CliProgram, DecodesABatchFromAPipe)
 {
-    const ProgramRun run = shell("printf '3C6D-7DDD\\r\\nDD62-3B1' | '" CODEFORGE_CLI_PATH
-                          "' decode - --format tsv");
+    const ProgramRun run =
+        shell("printf '3C6D-7DDD\\r\\nDD62-3B1' | '" CODEFORGE_CLI_PATH "' decode - --format tsv");
     EXPECT_EQ(run.out, "code\taddress\tvalue\tpatch\tmapping\tdecimal\n"
                        "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n"
                        "DD62-3B1\tXXXX\tXX\tInvalid character=XX\tHiRom\t1496\n");

@@ -46,8 +46,8 @@ struct Fields {
 void PrintTo(const Fields& f, std::ostream* out)
 {
     *out << "{rom_type " << f.romType << ", code \"" << f.code << "\", address \"" << f.address
-         << "\", value \"" << f.value << "\", patch \"" << f.patch << "\", details \""
-         << f.details << "\", decimal " << f.decimal << ", rom_speed " << f.romSpeed << "}";
+         << "\", value \"" << f.value << "\", patch \"" << f.patch << "\", details \"" << f.details
+         << "\", decimal " << f.decimal << ", rom_speed " << f.romSpeed << "}";
 }
 
 Fields fieldsOf(const ConverterForm& f)
@@ -69,7 +69,10 @@ struct DecodeRow {
     std::int32_t decimal;
 };
 
-void PrintTo(const DecodeRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DecodeRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DecodeTest : public ::testing::TestWithParam<DecodeRow> {};
 
@@ -111,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeRow{"seven alphabet characters", "DD62-3B1", "XXXX", "XX", "Invalid character=XX",
                   kHiRom, 1496},
         DecodeRow{"empty code", "", "XXXX", "XX", "Invalid character=XX", kHiRom, 1496},
-        DecodeRow{"value unreadable, address readable", "DXD62-3B1D", "1405D5", "XX",
-                  "1403D5=XX", kLoRom, 1496}),
+        DecodeRow{"value unreadable, address readable", "DXD62-3B1D", "1405D5", "XX", "1403D5=XX",
+                  kLoRom, 1496}),
     testing::RowName{});
 
 TEST(ConverterFormDecode, ReplacesEveryFieldButCodeAndSpeed)
@@ -130,8 +133,8 @@ TEST(ConverterFormDecode, ReplacesEveryFieldButCodeAndSpeed)
 
     form.Decode();
 
-    EXPECT_EQ(fieldsOf(form), (Fields{kHiRom, "3C6D-7DDD", "8200", "EA", "8000=EA",
-                                      "details of EA", 234, kFastRom}));
+    EXPECT_EQ(fieldsOf(form), (Fields{kHiRom, "3C6D-7DDD", "8200", "EA", "8000=EA", "details of EA",
+                                      234, kFastRom}));
 }
 
 TEST(ConverterFormDecode, BadCodeAtStartShowsHiRom)
@@ -194,7 +197,10 @@ struct EncodeRow {
     std::int32_t decimal;
 };
 
-void PrintTo(const EncodeRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const EncodeRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class EncodeFromAddressTest : public ::testing::TestWithParam<EncodeRow> {};
 
@@ -226,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeRow{"LoRom", "8200", "EA", kLoRom, kSlowRom, "3C6D-DDD0", "8000=EA", 234},
         EncodeRow{"lower-case value stays as typed", "8200", "ea", kLoRom, kFastRom, "3C6D-4DD0",
                   "8000=ea", 234},
-        EncodeRow{"walk-through in reverse", "8200", "EA", kHiRom, kSlowRom, "3C6D-7DDD",
-                  "8000=EA", 234},
+        EncodeRow{"walk-through in reverse", "8200", "EA", kHiRom, kSlowRom, "3C6D-7DDD", "8000=EA",
+                  234},
         EncodeRow{"value A9", "8200", "A9", kHiRom, kSlowRom, "CB6D-7DDD", "8000=A9", 169},
         EncodeRow{"lowest HiRom offset", "201", "00", kHiRom, kSlowRom, "DDDD-7D0D", "1=00", 0},
         EncodeRow{"highest HiRom offset", "4001FE", "FF", kHiRom, kSlowRom, "EEEE-EE8E",
@@ -244,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeRow{"empty value", "8200", "", kLoRom, kSlowRom, "XX6D-DDD0", "8000=", 0},
         EncodeRow{"three-digit value", "8200", "123", kLoRom, kSlowRom, "XX6D-DDD0", "8000=123",
                   291},
-        EncodeRow{"bad first value digit", "8200", "G1", kHiRom, kSlowRom,
-                  "ERROR IN MODIFIER 1! G", "8000=G1", 1137},
+        EncodeRow{"bad first value digit", "8200", "G1", kHiRom, kSlowRom, "ERROR IN MODIFIER 1! G",
+                  "8000=G1", 1137},
         EncodeRow{"bad second value digit", "8200", "1g", kHiRom, kSlowRom,
                   "ERROR IN MODIFIER 2! G", "8000=1g", 87}),
     testing::RowName{});
@@ -271,7 +277,10 @@ struct PatchRow {
     std::int32_t decimal;
 };
 
-void PrintTo(const PatchRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PatchRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class EncodeFromPatchTest : public ::testing::TestWithParam<PatchRow> {};
 
@@ -295,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PatchRow{"plain line HiRom", "8000=EA", kHiRom, "8200", "EA", "3C6D-7DDD", 234},
         PatchRow{"plain line LoRom", "8000=EA", kLoRom, "8200", "EA", "3C6D-DDD0", 234},
-        PatchRow{"blanks and lower case stay in the field", " 80 00 = ea ", kLoRom, "8200",
-                 "EA", "3C6D-DDD0", 234},
+        PatchRow{"blanks and lower case stay in the field", " 80 00 = ea ", kLoRom, "8200", "EA",
+                 "3C6D-DDD0", 234},
         PatchRow{"no offset", "=EA", kLoRom, "200", "EA", "3C6D-DDDD", 234},
         PatchRow{"empty line", "", kLoRom, "200", "", "XX6D-DDDD", 0},
         PatchRow{"no equals sign", "8000:EA", kLoRom, "8002EA", "", "XX63-D46D", 0}),
@@ -368,9 +377,9 @@ TEST(ConverterForm, EncodedCodesDecodeBackToAddressValueAndMapping)
         const char* value;
         std::int32_t romType;
     };
-    for (const Case c : {Case{"201", "00", kHiRom}, Case{"8200", "EA", kHiRom},
-                         Case{"4001FE", "FF", kHiRom}, Case{"200", "A9", kLoRom},
-                         Case{"1FFFFF", "5C", kLoRom}}) {
+    for (const Case c :
+         {Case{"201", "00", kHiRom}, Case{"8200", "EA", kHiRom}, Case{"4001FE", "FF", kHiRom},
+          Case{"200", "A9", kLoRom}, Case{"1FFFFF", "5C", kLoRom}}) {
         SCOPED_TRACE(c.address);
         FakeDetails details;
         ConverterForm form(details.lookup());

@@ -40,7 +40,8 @@ std::vector<Record> opsRecords()
     for (const std::string& line : fileLines("ops.txt")) {
         const std::size_t at = line.find('@');
         const std::size_t hash = line.find('#');
-        EXPECT_TRUE(at != std::string::npos && hash == line.size() - 1 && at >= 5 && at < hash) << line;
+        EXPECT_TRUE(at != std::string::npos && hash == line.size() - 1 && at >= 5 && at < hash)
+            << line;
         if (at == std::string::npos || hash == std::string::npos || at < 5 || hash < at) {
             continue;
         }
@@ -121,15 +122,18 @@ TEST(BundledOps, LengthsMatchTheAddressingModes)
         // WDM takes a second byte that no addressing mode explains.
         const int length = r.mnemonic == "WDM" ? 2 : mode->second;
         ASSERT_FALSE(r.bytes.empty()) << r.key;
-        EXPECT_EQ(r.bytes[0], static_cast<char>('0' + length)) << r.key << " " << r.mnemonic << " " << r.mode;
-        EXPECT_TRUE(r.bytes.size() == 1 || r.bytes[1] == '*' || r.bytes[1] == '+' || r.bytes[1] == '_')
+        EXPECT_EQ(r.bytes[0], static_cast<char>('0' + length))
+            << r.key << " " << r.mnemonic << " " << r.mode;
+        EXPECT_TRUE(r.bytes.size() == 1 || r.bytes[1] == '*' || r.bytes[1] == '+' ||
+                    r.bytes[1] == '_')
             << r.key << " bytes " << r.bytes;
     }
 }
 
 TEST(BundledOps, MarksWhereTheyBelong)
 {
-    const std::set<std::string> memoryImmediates = {"ORA", "AND", "EOR", "ADC", "BIT", "LDA", "CMP", "SBC"};
+    const std::set<std::string> memoryImmediates = {"ORA", "AND", "EOR", "ADC",
+                                                    "BIT", "LDA", "CMP", "SBC"};
     const std::set<std::string> indexImmediates = {"CPX", "CPY", "LDX", "LDY"};
     int m = 0, x = 0, interrupts = 0;
     for (const Record& r : opsRecords()) {
@@ -147,7 +151,8 @@ TEST(BundledOps, MarksWhereTheyBelong)
         }
         // The mark follows the length; a note after it never uses * or +.
         EXPECT_EQ(r.bytes.substr(0, r.bytes.find('_')), expected) << r.key << " " << r.mnemonic;
-        EXPECT_EQ(r.bytes.find_first_of("*+", expected.size()), std::string::npos) << r.key << " " << r.bytes;
+        EXPECT_EQ(r.bytes.find_first_of("*+", expected.size()), std::string::npos)
+            << r.key << " " << r.bytes;
     }
     EXPECT_EQ(m, 8);
     EXPECT_EQ(x, 4);
@@ -160,14 +165,21 @@ TEST(BundledOps, MarksWhereTheyBelong)
 TEST(BundledOps, AccumulatorGroupFollowsTheOpcodeMatrix)
 {
     const char* const group[8] = {"ORA", "AND", "EOR", "ADC", "STA", "LDA", "CMP", "SBC"};
-    const std::map<int, std::string> evenRow = {
-        {0x1, "Direct_Page_Indexed_Indirect_with_X"}, {0x3, "Stack_Relative"}, {0x5, "Direct_Page"},
-        {0x7, "Direct_Page_Indirect_Long"}, {0x9, "Immediate"}, {0xD, "Absolute"}, {0xF, "Absolute_Long"}};
-    const std::map<int, std::string> oddRow = {
-        {0x1, "Direct_Page_Indirect_Indexed_with_Y"}, {0x2, "Direct_Page_Indirect"},
-        {0x3, "Stack_Relative_Indirect_Indexed_with_Y"}, {0x5, "Direct_Page_Indexed_with_X"},
-        {0x7, "Direct_Page_Indirect_Long_Indexed_with_Y"}, {0x9, "Absolute_Indexed_with_Y"},
-        {0xD, "Absolute_Indexed_with_X"}, {0xF, "Absolute_Long_Indexed_with_X"}};
+    const std::map<int, std::string> evenRow = {{0x1, "Direct_Page_Indexed_Indirect_with_X"},
+                                                {0x3, "Stack_Relative"},
+                                                {0x5, "Direct_Page"},
+                                                {0x7, "Direct_Page_Indirect_Long"},
+                                                {0x9, "Immediate"},
+                                                {0xD, "Absolute"},
+                                                {0xF, "Absolute_Long"}};
+    const std::map<int, std::string> oddRow = {{0x1, "Direct_Page_Indirect_Indexed_with_Y"},
+                                               {0x2, "Direct_Page_Indirect"},
+                                               {0x3, "Stack_Relative_Indirect_Indexed_with_Y"},
+                                               {0x5, "Direct_Page_Indexed_with_X"},
+                                               {0x7, "Direct_Page_Indirect_Long_Indexed_with_Y"},
+                                               {0x9, "Absolute_Indexed_with_Y"},
+                                               {0xD, "Absolute_Indexed_with_X"},
+                                               {0xF, "Absolute_Long_Indexed_with_X"}};
     const std::vector<Record> records = opsRecords();
     ASSERT_EQ(records.size(), 256u);
     for (int pair = 0; pair < 8; ++pair) {
@@ -194,10 +206,16 @@ struct Spot {
     const char* bytes;
 };
 
-std::ostream& operator<<(std::ostream& out, const Spot& s) { return out << s.name; }
+std::ostream& operator<<(std::ostream& out, const Spot& s)
+{
+    return out << s.name;
+}
 
 // Names the test after its row.
-std::string rowName(const ::testing::TestParamInfo<Spot>& row) { return row.param.name; }
+std::string rowName(const ::testing::TestParamInfo<Spot>& row)
+{
+    return row.param.name;
+}
 
 class BundledSpots : public ::testing::TestWithParam<Spot> {};
 
@@ -215,61 +233,55 @@ TEST_P(BundledSpots, Record)
 
 INSTANTIATE_TEST_SUITE_P(
     Bundled, BundledSpots,
-    ::testing::Values(Spot{"brk", "00", "BRK", "Stack_(Interrupt)", "2**"},
-                      Spot{"cop", "02", "COP", "Stack_(Interrupt)", "2**"},
-                      Spot{"tsb_direct", "04", "TSB", "Direct_Page", "2"},
-                      Spot{"asl_accumulator", "0A", "ASL", "Accumulator", "1"},
-                      Spot{"phd", "0B", "PHD", "Stack_(Push)", "1"},
-                      Spot{"trb_absolute", "1C", "TRB", "Absolute", "3"},
-                      Spot{"inc_accumulator", "1A", "INC", "Accumulator", "1"},
-                      Spot{"tcs", "1B", "TCS", "Implied", "1"},
-                      Spot{"jsr_absolute", "20", "JSR", "Absolute", "3"},
-                      Spot{"jsl", "22", "JSL", "Absolute_Long", "4"},
-                      Spot{"bit_direct_x", "34", "BIT", "Direct_Page_Indexed_with_X", "2"},
-                      Spot{"rti", "40", "RTI", "Stack_(RTI)", "1"},
-                      Spot{"wdm", "42", "WDM", "Implied", "2"},
-                      Spot{"mvp", "44", "MVP", "Block_Move", "3"},
-                      Spot{"phk", "4B", "PHK", "Stack_(Push)", "1"},
-                      Spot{"jmp_absolute", "4C", "JMP", "Absolute", "3"},
-                      Spot{"mvn", "54", "MVN", "Block_Move", "3"},
-                      Spot{"jml_long", "5C", "JML", "Absolute_Long", "4"},
-                      Spot{"rts", "60", "RTS", "Stack_(RTS)", "1"},
-                      Spot{"per", "62", "PER", "Stack_(Program_Counter_Relative_Long)", "3"},
-                      Spot{"stz_direct", "64", "STZ", "Direct_Page", "2"},
-                      Spot{"rtl", "6B", "RTL", "Stack_(RTL)", "1"},
-                      Spot{"jmp_indirect", "6C", "JMP", "Absolute_Indirect", "3"},
-                      Spot{"ply", "7A", "PLY", "Stack_(Pull)", "1"},
-                      Spot{"jmp_indexed_indirect", "7C", "JMP", "Absolute_Indexed_Indirect", "3"},
-                      Spot{"bra", "80", "BRA", "Program_Counter_Relative", "2"},
-                      Spot{"brl", "82", "BRL", "Program_Counter_Relative_Long", "3"},
-                      Spot{"bit_immediate", "89", "BIT", "Immediate", "2*"},
-                      Spot{"phb", "8B", "PHB", "Stack_(Push)", "1"},
-                      Spot{"stx_direct_y", "96", "STX", "Direct_Page_Indexed_with_Y", "2"},
-                      Spot{"txy", "9B", "TXY", "Implied", "1"},
-                      Spot{"stz_absolute_x", "9E", "STZ", "Absolute_Indexed_with_X", "3"},
-                      Spot{"ldy_immediate", "A0", "LDY", "Immediate", "2+"},
-                      Spot{"ldx_immediate", "A2", "LDX", "Immediate", "2+"},
-                      Spot{"lda_immediate", "A9", "LDA", "Immediate", "2*"},
-                      Spot{"plb", "AB", "PLB", "Stack_(Pull)", "1"},
-                      Spot{"ldx_direct_y", "B6", "LDX", "Direct_Page_Indexed_with_Y", "2"},
-                      Spot{"tyx", "BB", "TYX", "Implied", "1"},
-                      Spot{"ldx_absolute_y", "BE", "LDX", "Absolute_Indexed_with_Y", "3"},
-                      Spot{"cpy_immediate", "C0", "CPY", "Immediate", "2+"},
-                      Spot{"rep", "C2", "REP", "Immediate", "2"},
-                      Spot{"wai", "CB", "WAI", "Implied", "1"},
-                      Spot{"pei", "D4", "PEI", "Stack_(Direct_Page_Indirect)", "2"},
-                      Spot{"phx", "DA", "PHX", "Stack_(Push)", "1"},
-                      Spot{"stp", "DB", "STP", "Implied", "1"},
-                      Spot{"jml_indirect", "DC", "JML", "Absolute_Indirect_Long", "3"},
-                      Spot{"cpx_immediate", "E0", "CPX", "Immediate", "2+"},
-                      Spot{"sep", "E2", "SEP", "Immediate", "2"},
-                      Spot{"nop", "EA", "NOP", "Implied", "1"},
-                      Spot{"xba", "EB", "XBA", "Implied", "1"},
-                      Spot{"pea", "F4", "PEA", "Stack_(Absolute)", "3"},
-                      Spot{"plx", "FA", "PLX", "Stack_(Pull)", "1"},
-                      Spot{"xce", "FB", "XCE", "Implied", "1"},
-                      Spot{"jsr_indexed_indirect", "FC", "JSR", "Absolute_Indexed_Indirect", "3"},
-                      Spot{"sbc_long_x", "FF", "SBC", "Absolute_Long_Indexed_with_X", "4"}),
+    ::testing::Values(
+        Spot{"brk", "00", "BRK", "Stack_(Interrupt)", "2**"},
+        Spot{"cop", "02", "COP", "Stack_(Interrupt)", "2**"},
+        Spot{"tsb_direct", "04", "TSB", "Direct_Page", "2"},
+        Spot{"asl_accumulator", "0A", "ASL", "Accumulator", "1"},
+        Spot{"phd", "0B", "PHD", "Stack_(Push)", "1"},
+        Spot{"trb_absolute", "1C", "TRB", "Absolute", "3"},
+        Spot{"inc_accumulator", "1A", "INC", "Accumulator", "1"},
+        Spot{"tcs", "1B", "TCS", "Implied", "1"},
+        Spot{"jsr_absolute", "20", "JSR", "Absolute", "3"},
+        Spot{"jsl", "22", "JSL", "Absolute_Long", "4"},
+        Spot{"bit_direct_x", "34", "BIT", "Direct_Page_Indexed_with_X", "2"},
+        Spot{"rti", "40", "RTI", "Stack_(RTI)", "1"}, Spot{"wdm", "42", "WDM", "Implied", "2"},
+        Spot{"mvp", "44", "MVP", "Block_Move", "3"}, Spot{"phk", "4B", "PHK", "Stack_(Push)", "1"},
+        Spot{"jmp_absolute", "4C", "JMP", "Absolute", "3"},
+        Spot{"mvn", "54", "MVN", "Block_Move", "3"},
+        Spot{"jml_long", "5C", "JML", "Absolute_Long", "4"},
+        Spot{"rts", "60", "RTS", "Stack_(RTS)", "1"},
+        Spot{"per", "62", "PER", "Stack_(Program_Counter_Relative_Long)", "3"},
+        Spot{"stz_direct", "64", "STZ", "Direct_Page", "2"},
+        Spot{"rtl", "6B", "RTL", "Stack_(RTL)", "1"},
+        Spot{"jmp_indirect", "6C", "JMP", "Absolute_Indirect", "3"},
+        Spot{"ply", "7A", "PLY", "Stack_(Pull)", "1"},
+        Spot{"jmp_indexed_indirect", "7C", "JMP", "Absolute_Indexed_Indirect", "3"},
+        Spot{"bra", "80", "BRA", "Program_Counter_Relative", "2"},
+        Spot{"brl", "82", "BRL", "Program_Counter_Relative_Long", "3"},
+        Spot{"bit_immediate", "89", "BIT", "Immediate", "2*"},
+        Spot{"phb", "8B", "PHB", "Stack_(Push)", "1"},
+        Spot{"stx_direct_y", "96", "STX", "Direct_Page_Indexed_with_Y", "2"},
+        Spot{"txy", "9B", "TXY", "Implied", "1"},
+        Spot{"stz_absolute_x", "9E", "STZ", "Absolute_Indexed_with_X", "3"},
+        Spot{"ldy_immediate", "A0", "LDY", "Immediate", "2+"},
+        Spot{"ldx_immediate", "A2", "LDX", "Immediate", "2+"},
+        Spot{"lda_immediate", "A9", "LDA", "Immediate", "2*"},
+        Spot{"plb", "AB", "PLB", "Stack_(Pull)", "1"},
+        Spot{"ldx_direct_y", "B6", "LDX", "Direct_Page_Indexed_with_Y", "2"},
+        Spot{"tyx", "BB", "TYX", "Implied", "1"},
+        Spot{"ldx_absolute_y", "BE", "LDX", "Absolute_Indexed_with_Y", "3"},
+        Spot{"cpy_immediate", "C0", "CPY", "Immediate", "2+"},
+        Spot{"rep", "C2", "REP", "Immediate", "2"}, Spot{"wai", "CB", "WAI", "Implied", "1"},
+        Spot{"pei", "D4", "PEI", "Stack_(Direct_Page_Indirect)", "2"},
+        Spot{"phx", "DA", "PHX", "Stack_(Push)", "1"}, Spot{"stp", "DB", "STP", "Implied", "1"},
+        Spot{"jml_indirect", "DC", "JML", "Absolute_Indirect_Long", "3"},
+        Spot{"cpx_immediate", "E0", "CPX", "Immediate", "2+"},
+        Spot{"sep", "E2", "SEP", "Immediate", "2"}, Spot{"nop", "EA", "NOP", "Implied", "1"},
+        Spot{"xba", "EB", "XBA", "Implied", "1"}, Spot{"pea", "F4", "PEA", "Stack_(Absolute)", "3"},
+        Spot{"plx", "FA", "PLX", "Stack_(Pull)", "1"}, Spot{"xce", "FB", "XCE", "Implied", "1"},
+        Spot{"jsr_indexed_indirect", "FC", "JSR", "Absolute_Indexed_Indirect", "3"},
+        Spot{"sbc_long_x", "FF", "SBC", "Absolute_Long_Indexed_with_X", "4"}),
     rowName);
 
 TEST(BundledMnems, OneEntryForEachOfThe92Mnemonics)

@@ -15,7 +15,8 @@ class FixtureDir {
 public:
     FixtureDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "codeforge-opcodes-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "codeforge-opcodes-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
@@ -45,7 +46,8 @@ private:
 // Makes `dir` the working directory until the object goes.
 class WorkingDirectory {
 public:
-    explicit WorkingDirectory(const std::filesystem::path& dir) : m_previous(std::filesystem::current_path())
+    explicit WorkingDirectory(const std::filesystem::path& dir)
+        : m_previous(std::filesystem::current_path())
     {
         std::filesystem::current_path(dir);
     }

@@ -51,10 +51,16 @@ struct LookupCase {
     std::string expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const LookupCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LookupCase& c)
+{
+    return out << c.name;
+}
 
 // Names the test after its row.
-std::string rowName(const ::testing::TestParamInfo<LookupCase>& row) { return row.param.name; }
+std::string rowName(const ::testing::TestParamInfo<LookupCase>& row)
+{
+    return row.param.name;
+}
 
 // Both ways of looking up, for one fixture folder: they must agree.
 void expectDetails(const LookupCase& c)
@@ -71,25 +77,34 @@ void expectDetails(const LookupCase& c)
 }
 
 class ErrorTexts : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(ErrorTexts, InOrderOfPrecedence) { expectDetails(GetParam()); }
+TEST_P(ErrorTexts, InOrderOfPrecedence)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, ErrorTexts,
     ::testing::Values(
         LookupCase{"empty_value", kOps, kMnems, "", "Error in Op"},
-        LookupCase{"empty_value_before_missing_files", std::nullopt, std::nullopt, "", "Error in Op"},
+        LookupCase{"empty_value_before_missing_files", std::nullopt, std::nullopt, "",
+                   "Error in Op"},
         LookupCase{"ops_missing", std::nullopt, kMnems, "A9", kOpsNotOpened},
         LookupCase{"ops_missing_before_no_record", std::nullopt, kMnems, "ZZZ", kOpsNotOpened},
-        LookupCase{"ops_missing_and_mnems_missing", std::nullopt, std::nullopt, "A9", kOpsNotOpened},
+        LookupCase{"ops_missing_and_mnems_missing", std::nullopt, std::nullopt, "A9",
+                   kOpsNotOpened},
         LookupCase{"no_record", kOps, kMnems, "FF", kFiveErrors},
         LookupCase{"no_record_before_mnems_missing", kOps, std::nullopt, "FF", kFiveErrors},
         LookupCase{"mnems_missing", kOps, std::nullopt, "A9", kMnemsNotOpened},
-        LookupCase{"mnems_missing_before_no_entry", "A9XYZMode@2#", std::nullopt, "A9", kMnemsNotOpened},
+        LookupCase{"mnems_missing_before_no_entry", "A9XYZMode@2#", std::nullopt, "A9",
+                   kMnemsNotOpened},
         LookupCase{"no_entry", "A9XYZMode@2#", kMnems, "A9", kNoEntry},
         LookupCase{"found", kOps, kMnems, "A9", kA9}),
     rowName);
 
 class PartEdgeCases : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(PartEdgeCases, Details) { expectDetails(GetParam()); }
+TEST_P(PartEdgeCases, Details)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, PartEdgeCases,
     ::testing::Values(
@@ -105,60 +120,73 @@ INSTANTIATE_TEST_SUITE_P(
                    lines("A9", "LDA", "First", "2", "Load accumulator from memory")},
         LookupCase{"first_of_two_entries", kOps, "LDAFirst%\nLDASecond%\n", "A9",
                    lines("A9", "LDA", "Immediate", "2*", "First")},
-        LookupCase{"last_record_without_line_end", "EANOPImplied@1#\nA9LDAImmediate@2*#", kMnems, "A9",
-                   kA9},
-        LookupCase{"last_entry_without_line_end", kOps, "NOPNo_operation%\nLDALoad_accumulator_from_memory%",
+        LookupCase{"last_record_without_line_end", "EANOPImplied@1#\nA9LDAImmediate@2*#", kMnems,
                    "A9", kA9},
-        LookupCase{"last_entry_without_line_end_or_percent", kOps, "NOPNo_operation%\nLDALoad", "A9",
-                   lines("A9", "LDA", "Immediate", "2*", "Load")},
+        LookupCase{"last_entry_without_line_end", kOps,
+                   "NOPNo_operation%\nLDALoad_accumulator_from_memory%", "A9", kA9},
+        LookupCase{"last_entry_without_line_end_or_percent", kOps, "NOPNo_operation%\nLDALoad",
+                   "A9", lines("A9", "LDA", "Immediate", "2*", "Load")},
         LookupCase{"empty_ops", "", kMnems, "A9", kFiveErrors},
         LookupCase{"whitespace_only_ops", " \r\n\t\v\f ", kMnems, "A9", kFiveErrors},
         LookupCase{"empty_mnems", kOps, "", "A9", kNoEntry},
-        LookupCase{"percent_at_position_3", kOps, "LDA%ignored", "A9", lines("A9", "LDA", "Immediate", "2*", "")},
-        LookupCase{"underscore_in_mode_and_bytes", "A9LDADirect_Page@2_(3_if_m=0)#", kMnems, "A9",
-                   lines("A9", "LDA", "Direct Page", "2_(3_if_m=0)", "Load accumulator from memory")},
+        LookupCase{"percent_at_position_3", kOps, "LDA%ignored", "A9",
+                   lines("A9", "LDA", "Immediate", "2*", "")},
+        LookupCase{
+            "underscore_in_mode_and_bytes", "A9LDADirect_Page@2_(3_if_m=0)#", kMnems, "A9",
+            lines("A9", "LDA", "Direct Page", "2_(3_if_m=0)", "Load accumulator from memory")},
         LookupCase{"hash_before_at", "A9LDAImmediate#2@3#", kMnems, "A9",
                    lines("A9", "LDA", "Immediate#2", "", "Load accumulator from memory")},
         LookupCase{"text_after_hash_not_shown", "A9LDAImmediate@2#more@text#", kMnems, "A9",
                    lines("A9", "LDA", "Immediate", "2", "Load accumulator from memory")},
-        LookupCase{"several_records_on_one_line", "A2LDXImmediate@2+# A9LDAImmediate@2*#\tEANOPImplied@1#",
-                   kMnems, "EA", lines("EA", "NOP", "Implied", "1", "No operation")},
-        LookupCase{"several_entries_on_one_line", kOps, "LDXLoad_X% NOPNo_operation%  LDALoad_A%", "A9",
-                   lines("A9", "LDA", "Immediate", "2*", "Load A")},
+        LookupCase{"several_records_on_one_line",
+                   "A2LDXImmediate@2+# A9LDAImmediate@2*#\tEANOPImplied@1#", kMnems, "EA",
+                   lines("EA", "NOP", "Implied", "1", "No operation")},
+        LookupCase{"several_entries_on_one_line", kOps, "LDXLoad_X% NOPNo_operation%  LDALoad_A%",
+                   "A9", lines("A9", "LDA", "Immediate", "2*", "Load A")},
         LookupCase{"windows_line_ends", "A2LDXImmediate@2+#\r\nA9LDAImmediate@2*#\r\n",
-                   "LDXLoad_index_X_from_memory%\r\nLDALoad_accumulator_from_memory%\r\n", "A9", kA9},
-        LookupCase{"windows_line_ends_without_final_one", "A2LDXImmediate@2+#\r\nA9LDAImmediate@2*#",
-                   "LDALoad_accumulator_from_memory%", "a9", kA9},
+                   "LDXLoad_index_X_from_memory%\r\nLDALoad_accumulator_from_memory%\r\n", "A9",
+                   kA9},
+        LookupCase{"windows_line_ends_without_final_one",
+                   "A2LDXImmediate@2+#\r\nA9LDAImmediate@2*#", "LDALoad_accumulator_from_memory%",
+                   "a9", kA9},
         LookupCase{"carriage_returns_only", "A2LDXImmediate@2+#\rA9LDAImmediate@2*#\r",
                    "LDXLoad_index_X_from_memory%\rLDALoad_accumulator_from_memory%\r", "A9", kA9},
-        LookupCase{"every_kind_of_whitespace", "\v\fA2LDXImmediate@2+#\f\v\t\r\n A9LDAImmediate@2*#\v", kMnems,
-                   "A9", kA9}),
+        LookupCase{"every_kind_of_whitespace",
+                   "\v\fA2LDXImmediate@2+#\f\v\t\r\n A9LDAImmediate@2*#\v", kMnems, "A9", kA9}),
     rowName);
 
 // Descriptions made of fixed-length words show where the breaks go: with
 // nine-letter words the "_" stand at positions 12, 22, 32, ...
 class LineBreaks : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(LineBreaks, Details) { expectDetails(GetParam()); }
+TEST_P(LineBreaks, Details)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, LineBreaks,
     ::testing::Values(
-        LookupCase{"breaks_after_positions_50_and_100", kOps, "LDA" + repeat("abcdefghi", 14, "_") + "%", "A9",
+        LookupCase{"breaks_after_positions_50_and_100", kOps,
+                   "LDA" + repeat("abcdefghi", 14, "_") + "%", "A9",
                    lines("A9", "LDA", "Immediate", "2*",
-                         repeat("abcdefghi", 5, " ") + "\r\n" + repeat("abcdefghi", 5, " ") + "\r\n" +
-                             repeat("abcdefghi", 4, " "))},
+                         repeat("abcdefghi", 5, " ") + "\r\n" + repeat("abcdefghi", 5, " ") +
+                             "\r\n" + repeat("abcdefghi", 4, " "))},
         // seven-letter words: "_" at 10, 18, ..., 50, 58
-        LookupCase{"underscore_at_position_50_is_a_blank", kOps, "LDA" + repeat("abcdefg", 10, "_") + "%", "A9",
+        LookupCase{"underscore_at_position_50_is_a_blank", kOps,
+                   "LDA" + repeat("abcdefg", 10, "_") + "%", "A9",
                    lines("A9", "LDA", "Immediate", "2*",
                          repeat("abcdefg", 7, " ") + "\r\n" + repeat("abcdefg", 3, " "))},
-        LookupCase{"short_description_has_no_break", kOps, "LDA" + repeat("abcdefghi", 4, "_") + "%", "A9",
+        LookupCase{"short_description_has_no_break", kOps,
+                   "LDA" + repeat("abcdefghi", 4, "_") + "%", "A9",
                    lines("A9", "LDA", "Immediate", "2*", repeat("abcdefghi", 4, " "))},
-        LookupCase{"one_break_pending_across_two_multiples", kOps, "LDA" + std::string(120, 'x') + "_y_z%", "A9",
+        LookupCase{"one_break_pending_across_two_multiples", kOps,
+                   "LDA" + std::string(120, 'x') + "_y_z%", "A9",
                    lines("A9", "LDA", "Immediate", "2*", std::string(120, 'x') + "\r\ny z")},
         // position 50 is 'b'; the run "__" follows it
-        LookupCase{"run_of_underscores_after_a_pending_break", kOps, "LDA" + std::string(47, 'a') + "b__c%", "A9",
+        LookupCase{"run_of_underscores_after_a_pending_break", kOps,
+                   "LDA" + std::string(47, 'a') + "b__c%", "A9",
                    lines("A9", "LDA", "Immediate", "2*", std::string(47, 'a') + "b\r\n c")},
-        LookupCase{"underscores_in_mnemonic_key_are_kept", "A9L_AImmediate@2#", "L_ADescribed%", "A9",
-                   lines("A9", "L_A", "Immediate", "2", "Described")},
+        LookupCase{"underscores_in_mnemonic_key_are_kept", "A9L_AImmediate@2#", "L_ADescribed%",
+                   "A9", lines("A9", "L_A", "Immediate", "2", "Described")},
         LookupCase{"pending_break_left_at_the_end", kOps, "LDA" + std::string(60, 'x') + "%", "A9",
                    lines("A9", "LDA", "Immediate", "2*", std::string(60, 'x'))}),
     rowName);
@@ -166,30 +194,40 @@ INSTANTIATE_TEST_SUITE_P(
 // A token longer than 255 bytes: its first 255 are the token, the rest of the
 // run is skipped.
 class LongTokens : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(LongTokens, Details) { expectDetails(GetParam()); }
+TEST_P(LongTokens, Details)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, LongTokens,
     ::testing::Values(
         // positions 15 to 254 of the record are bytes field; no "#" within them
-        LookupCase{"long_record_cut_at_255", "A9LDAImmediate@" + std::string(300, '2') + "#", kMnems, "A9",
-                   lines("A9", "LDA", "Immediate", std::string(240, '2'), "Load accumulator from memory")},
-        LookupCase{"record_of_exactly_255", "A9LDAImmediate@" + std::string(239, '2') + "#", kMnems, "A9",
-                   lines("A9", "LDA", "Immediate", std::string(239, '2'), "Load accumulator from memory")},
-        LookupCase{"rest_of_long_record_is_not_a_record", "ZZ" + std::string(253, 'x') + "EANOPImplied@1#", kMnems,
-                   "EA", kFiveErrors},
-        LookupCase{"record_after_long_token_is_found", "ZZ" + std::string(1000, 'x') + "\nEANOPImplied@1#", kMnems,
-                   "EA", lines("EA", "NOP", "Implied", "1", "No operation")},
+        LookupCase{
+            "long_record_cut_at_255", "A9LDAImmediate@" + std::string(300, '2') + "#", kMnems, "A9",
+            lines("A9", "LDA", "Immediate", std::string(240, '2'), "Load accumulator from memory")},
+        LookupCase{
+            "record_of_exactly_255", "A9LDAImmediate@" + std::string(239, '2') + "#", kMnems, "A9",
+            lines("A9", "LDA", "Immediate", std::string(239, '2'), "Load accumulator from memory")},
+        LookupCase{"rest_of_long_record_is_not_a_record",
+                   "ZZ" + std::string(253, 'x') + "EANOPImplied@1#", kMnems, "EA", kFiveErrors},
+        LookupCase{"record_after_long_token_is_found",
+                   "ZZ" + std::string(1000, 'x') + "\nEANOPImplied@1#", kMnems, "EA",
+                   lines("EA", "NOP", "Implied", "1", "No operation")},
         LookupCase{"long_entry_cut_at_255", kOps, "LDA" + std::string(300, 'd'), "A9",
                    lines("A9", "LDA", "Immediate", "2*", std::string(252, 'd'))},
-        LookupCase{"long_entry_breaks_after_250", kOps, "LDA" + std::string(248, 'd') + "_e_f" + std::string(50, 'g'),
-                   "A9", lines("A9", "LDA", "Immediate", "2*", std::string(248, 'd') + "\r\ne f")},
-        LookupCase{"rest_of_long_entry_is_not_an_entry", kOps, "XYZ" + std::string(252, 'x') + "LDAHidden%", "A9",
-                   kNoEntry}),
+        LookupCase{"long_entry_breaks_after_250", kOps,
+                   "LDA" + std::string(248, 'd') + "_e_f" + std::string(50, 'g'), "A9",
+                   lines("A9", "LDA", "Immediate", "2*", std::string(248, 'd') + "\r\ne f")},
+        LookupCase{"rest_of_long_entry_is_not_an_entry", kOps,
+                   "XYZ" + std::string(252, 'x') + "LDAHidden%", "A9", kNoEntry}),
     rowName);
 
 // Records that are not well-formed: every scan stops at the record's end.
 class MalformedRecords : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(MalformedRecords, Details) { expectDetails(GetParam()); }
+TEST_P(MalformedRecords, Details)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, MalformedRecords,
     ::testing::Values(
@@ -202,29 +240,37 @@ INSTANTIATE_TEST_SUITE_P(
                    lines("A9", "LDA", "Immediate", "", "Load accumulator from memory")},
         LookupCase{"no_hash", "A9LDAImmediate@2*", kMnems, "A9",
                    lines("A9", "LDA", "Immediate", "2*", "Load accumulator from memory")},
-        LookupCase{"at_within_mnemonic", "A9L@AImm@2#", "L@AOdd%", "A9", lines("A9", "L@A", "Imm", "AImm@2", "Odd")},
+        LookupCase{"at_within_mnemonic", "A9L@AImm@2#", "L@AOdd%", "A9",
+                   lines("A9", "L@A", "Imm", "AImm@2", "Odd")},
         LookupCase{"hash_within_key", "A#LDAImmediate@2#", kMnems, "A#",
                    lines("A#", "LDA", "Immediate", "", "Load accumulator from memory")},
         LookupCase{"entry_shorter_than_three_never_matches", kOps, "LD\nL\nLDAFound%", "A9",
                    lines("A9", "LDA", "Immediate", "2*", "Found")},
-        LookupCase{"entry_of_exactly_three", kOps, "LDA", "A9", lines("A9", "LDA", "Immediate", "2*", "")}),
+        LookupCase{"entry_of_exactly_three", kOps, "LDA", "A9",
+                   lines("A9", "LDA", "Immediate", "2*", "")}),
     rowName);
 
 // Values and files that are not text.
 class BinaryInput : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(BinaryInput, Details) { expectDetails(GetParam()); }
+TEST_P(BinaryInput, Details)
+{
+    expectDetails(GetParam());
+}
 INSTANTIATE_TEST_SUITE_P(
     Lookup, BinaryInput,
     ::testing::Values(
         LookupCase{"value_with_nul", kOps, kMnems, std::string("A\0", 2), kFiveErrors},
-        LookupCase{"value_of_nuls_and_nul_key", std::string("\0\0NOPImplied@1#", 15), kMnems, std::string("\0\0", 2),
+        LookupCase{"value_of_nuls_and_nul_key", std::string("\0\0NOPImplied@1#", 15), kMnems,
+                   std::string("\0\0", 2),
                    lines(std::string("\0\0", 2), "NOP", "Implied", "1", "No operation")},
-        LookupCase{"value_above_0x7f_is_not_upper_cased", "\xe9\xc9NOPImplied@1#", kMnems, "\xe9\xe9", kFiveErrors},
+        LookupCase{"value_above_0x7f_is_not_upper_cased", "\xe9\xc9NOPImplied@1#", kMnems,
+                   "\xe9\xe9", kFiveErrors},
         LookupCase{"key_above_0x7f", "\xe9\xc9NOPImplied@1#", kMnems, "\xe9\xc9",
                    lines("\xe9\xc9", "NOP", "Implied", "1", "No operation")},
         LookupCase{"long_value", kOps, kMnems, std::string(1000, 'A'), kFiveErrors},
-        LookupCase{"nul_inside_a_record", std::string("A9LDAImm\0x@2#", 13), kMnems, "A9",
-                   lines("A9", "LDA", std::string("Imm\0x", 5), "2", "Load accumulator from memory")}),
+        LookupCase{
+            "nul_inside_a_record", std::string("A9LDAImm\0x@2#", 13), kMnems, "A9",
+            lines("A9", "LDA", std::string("Imm\0x", 5), "2", "Load accumulator from memory")}),
     rowName);
 
 TEST(LookupFiles, OpsFolderInsteadOfFileCannotBeOpened)
@@ -273,7 +319,8 @@ TEST(LookupFiles, TenMegabytesOfRecordsFindsTheLast)
 std::size_t openFileCount()
 {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
@@ -380,8 +427,9 @@ TEST(LookupAgreement, RandomFilesAndValues)
 {
     std::mt19937 random(20240613);
     // Pieces that make up records and entries, so that matches are common.
-    const std::vector<std::string> pieces = {"A9", "A9LDA", "LDA", "a9", "_", "__", "@", "#", "%", " ",
-                                             "\n", "\r\n", "\t", "Mode", "x", "\xe9", "9"};
+    const std::vector<std::string> pieces = {"A9", "A9LDA", "LDA", "a9",   "_",  "__",
+                                             "@",  "#",     "%",   " ",    "\n", "\r\n",
+                                             "\t", "Mode",  "x",   "\xe9", "9"};
     auto randomText = [&](std::size_t size, bool anyByte) {
         std::string text;
         while (text.size() < size) {
@@ -397,8 +445,9 @@ TEST(LookupAgreement, RandomFilesAndValues)
         const std::size_t size = round % 5 == 4 ? 40000 : 2000;
         const std::string ops = randomText(random() % size, anyByte);
         // Long words of letters stretch tokens across pieces of the file.
-        const std::string mnems = "LDA" + randomText(random() % size, anyByte) + std::string(random() % 600, 'w') +
-                                  " A9" + randomText(random() % 300, false);
+        const std::string mnems = "LDA" + randomText(random() % size, anyByte) +
+                                  std::string(random() % 600, 'w') + " A9" +
+                                  randomText(random() % 300, false);
         dir.write("ops.txt", ops);
         dir.write("mnems.txt", mnems);
         const OpcodeTable table = OpcodeTable::load(dir.path());
