@@ -48,16 +48,16 @@ public:
         }
         return m_data.get() + m_size;
     }
-    void commit(char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
 
     /// The most reserve() may be asked for.
-    std::size_t capacity() const { return m_capacity; }
+    [[nodiscard]] std::size_t capacity() const { return m_capacity; }
 
     /// Writes everything held so far and flushes the stream.
     void flush();
 
     /// False once the stream refused some of the output.
-    bool good() const { return m_good; }
+    [[nodiscard]] bool good() const { return m_good; }
 
 private:
     void putLarge(std::string_view text);

@@ -18,8 +18,11 @@ constexpr unsigned bitOf(Field field)
     return 1U << static_cast<unsigned>(field);
 }
 
+// Both members are read through info() below (cppcheck does not see it).
 struct FieldInfo {
-    std::string_view key;   // tsv column and json key
+    // cppcheck-suppress unusedStructMember
+    std::string_view key; // tsv column and json key
+    // cppcheck-suppress unusedStructMember
     std::string_view label; // text block label, as the window names the field
 };
 

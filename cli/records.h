@@ -36,7 +36,7 @@ public:
 
 private:
     /// The check of write(), on the fields in `suspects` (a bit per field).
-    bool holdsError(const ConverterForm& form, unsigned suspects) const;
+    [[nodiscard]] bool holdsError(const ConverterForm& form, unsigned suspects) const;
     void writeBlock(const ConverterForm& form);
     /// Returns the fields that hold an "X" or a blank, as bits.
     unsigned writeLine(const ConverterForm& form, std::string_view separator);

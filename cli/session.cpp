@@ -145,7 +145,7 @@ public:
     }
 
 private:
-    bool inObject() const { return m_depth == 1; }
+    [[nodiscard]] bool inObject() const { return m_depth == 1; }
 
     // One value, or the end of a container, under an unknown key: skipping
     // ends once the reader is back at the line's object.

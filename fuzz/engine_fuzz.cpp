@@ -1,5 +1,6 @@
 // Every engine conversion on fuzzed text, with the invariants that must hold
 // whatever the input.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,15 +20,7 @@ bool isUpperHex(char c)
 
 bool isUpperHexText(const std::string& s)
 {
-    if (s.empty()) {
-        return false;
-    }
-    for (char c : s) {
-        if (!isUpperHex(c)) {
-            return false;
-        }
-    }
-    return true;
+    return !s.empty() && std::ranges::all_of(s, isUpperHex);
 }
 
 std::string asciiUpper(std::string s)

@@ -16,7 +16,7 @@ public:
     static OpcodeTable load(const std::optional<std::filesystem::path>& dataDir);
 
     /// What op2details(value) gives for the files as load() read them.
-    std::string details(std::string value) const;
+    [[nodiscard]] std::string details(std::string value) const;
 
 private:
     std::optional<std::string> m_ops; // file contents; nothing if it could not be opened

@@ -46,7 +46,7 @@ struct Token {
     std::array<char, kMaxSize + 1> chars{};
     std::size_t size = 0;
 
-    std::string_view view() const { return {chars.data(), size}; }
+    [[nodiscard]] std::string_view view() const { return {chars.data(), size}; }
 };
 
 /// Blank, tab, line feed, vertical tab, form feed and carriage return
@@ -85,7 +85,7 @@ public:
             const char* const start = m_pos;
             m_pos = tokenEnd(m_pos, m_end);
             const std::size_t room = Token::kMaxSize - token.size;
-            const std::size_t run = static_cast<std::size_t>(m_pos - start);
+            const auto run = static_cast<std::size_t>(m_pos - start);
             const std::size_t kept = run < room ? run : room;
             std::memcpy(token.chars.data() + token.size, start, kept);
             token.size += kept;

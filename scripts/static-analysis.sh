@@ -48,6 +48,7 @@ fi
 if ! cppcheck --quiet --std=c++20 --language=c++ -I "$here" \
         --enable=warning,style,performance,portability --inline-suppr \
         --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
+        --suppress=useStlAlgorithm \
         --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]' \
         engine opcodes ui cli fuzz 2>"$build.cppcheck.log"; then
     echo "static analysis: cppcheck findings:"

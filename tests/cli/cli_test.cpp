@@ -40,7 +40,7 @@ Result cli(const std::vector<std::string>& args, const std::string& input = {})
 
 fs::path makeDir(const std::string& name)
 {
-    const fs::path dir =
+    fs::path dir =
         fs::temp_directory_path() / ("codeforge-cli-test-" + std::to_string(getpid()) + name);
     fs::create_directories(dir);
     return dir;
@@ -473,7 +473,10 @@ TEST_P(SessionErrorTest, AnswersWithAnErrorAndChangesNothing)
     const Result result =
         cli({"session", "--data-dir", dataDir()}, before + "\n" + row.line + "\n{}");
     std::istringstream lines(result.out);
-    std::string first, error, after, extra;
+    std::string first;
+    std::string error;
+    std::string after;
+    std::string extra;
     std::getline(lines, first);
     std::getline(lines, error);
     std::getline(lines, after);

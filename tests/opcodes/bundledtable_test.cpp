@@ -135,14 +135,16 @@ TEST(BundledOps, MarksWhereTheyBelong)
     const std::set<std::string> memoryImmediates = {"ORA", "AND", "EOR", "ADC",
                                                     "BIT", "LDA", "CMP", "SBC"};
     const std::set<std::string> indexImmediates = {"CPX", "CPY", "LDX", "LDY"};
-    int m = 0, x = 0, interrupts = 0;
+    int m = 0;
+    int x = 0;
+    int interrupts = 0;
     for (const Record& r : opsRecords()) {
         const bool immediate = r.mode == "Immediate";
         std::string expected = r.bytes.substr(0, 1);
-        if (immediate && memoryImmediates.count(r.mnemonic)) {
+        if (immediate && memoryImmediates.contains(r.mnemonic)) {
             expected += "*";
             ++m;
-        } else if (immediate && indexImmediates.count(r.mnemonic)) {
+        } else if (immediate && indexImmediates.contains(r.mnemonic)) {
             expected += "+";
             ++x;
         } else if (r.mnemonic == "BRK" || r.mnemonic == "COP") {

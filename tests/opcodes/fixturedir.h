@@ -30,7 +30,7 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    const std::filesystem::path& path() const { return m_path; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
 
     /// Writes `content` byte for byte to `name` in the folder.
     void write(const std::string& name, const std::string& content) const

@@ -294,7 +294,9 @@ TEST(LookupFiles, MnemsFolderInsteadOfFileCannotBeOpened)
 TEST(LookupFiles, TenMegabytesWithoutWhitespace)
 {
     FixtureDir dir;
-    dir.write("ops.txt", "A9" + std::string(10'000'000, 'x'));
+    // A 10 MB token on purpose.
+    const std::size_t huge = 10'000'000;
+    dir.write("ops.txt", "A9" + std::string(huge, 'x'));
     dir.write("mnems.txt", kMnems);
     // The record is the first 255 bytes; its mnemonic "xxx" has no entry.
     EXPECT_EQ(op2details("A9", dir.path()), kNoEntry);
@@ -329,7 +331,9 @@ std::size_t openFileCount()
 // Every way out of the lookup closes what it opened.
 TEST(LookupFiles, NoFileLeftOpenOnAnyPath)
 {
-    FixtureDir full, opsOnly, folders;
+    FixtureDir full;
+    FixtureDir opsOnly;
+    FixtureDir folders;
     full.write("ops.txt", kOps + "B0XYZMode@2#\n"); // B0 has no entry
     full.write("mnems.txt", kMnems);
     opsOnly.write("ops.txt", kOps);
@@ -397,7 +401,8 @@ std::string referenceDetails(std::string value, const std::string& ops, const st
     if (entry.empty()) {
         return kNoEntry;
     }
-    std::string mode, bytes;
+    std::string mode;
+    std::string bytes;
     for (std::size_t p = 5; p < record.size() && record[p] != '@'; ++p) {
         mode += record[p] == '_' ? ' ' : record[p];
     }

@@ -17,6 +17,7 @@
 
 int main(int argc, char* argv[])
 {
+    // cppcheck-suppress unreadVariable ; the application object must exist
     codeforge::CConverterApp app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2 || args.size() > 3) {
