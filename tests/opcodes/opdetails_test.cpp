@@ -345,7 +345,7 @@ TEST(LookupFiles, NoFileLeftOpenOnAnyPath)
             op2details(value, opsOnly.path());
             op2details(value, folders.path());
             op2details(value);
-            OpcodeTable::load(opsOnly.path()).details(value);
+            static_cast<void>(OpcodeTable::load(opsOnly.path()).details(value));
         }
         findDataDir();
     }
