@@ -14,7 +14,7 @@ namespace codeforge::cli {
 /// makes the buffer grow to hold it.
 class LineReader {
 public:
-    explicit LineReader(std::istream& in, std::size_t chunkSize = std::size_t{1} << 20);
+    explicit LineReader(std::istream& in, std::size_t chunkSize = std::size_t{1} << 16);
 
     /// The next line, valid until the next call; false once the input is over.
     bool next(std::string_view& line);

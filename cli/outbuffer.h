@@ -13,7 +13,7 @@ namespace codeforge::cli {
 /// batch does not pay the stream's per-call cost for every field.
 class OutBuffer {
 public:
-    explicit OutBuffer(std::ostream& out, std::size_t capacity = std::size_t{1} << 20);
+    explicit OutBuffer(std::ostream& out, std::size_t capacity = std::size_t{1} << 16);
     OutBuffer(const OutBuffer&) = delete;
     OutBuffer& operator=(const OutBuffer&) = delete;
     ~OutBuffer();
