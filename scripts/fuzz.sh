@@ -13,7 +13,7 @@ work=${CODEFORGE_FUZZ_WORK_DIR:-$build/work}
 corpus=$here/../shared/corpus
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCODEFORGE_FUZZ=ON -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF \
+    -DCODEFORGE_FUZZ=ON -DCODEFORGE_WERROR=ON -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF \
     -DCODEFORGE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel >"$build/build.log" 2>&1 || {
     tail -n 40 "$build/build.log"
