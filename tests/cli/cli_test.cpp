@@ -16,7 +16,7 @@
 
 #include "cli/cli.h"
 #include "cli/linereader.h"
-#include "tests/form/named_rows.h"
+#include "tests/named_rows.h"
 
 namespace codeforge {
 namespace {

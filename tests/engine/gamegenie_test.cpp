@@ -8,7 +8,7 @@
 
 #include "engine/hexdigits.h"
 #include "engine/session.h"
-#include "tests/engine/named_rows.h"
+#include "tests/named_rows.h"
 
 using namespace std::string_literals;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/hexdigits.h"
-#include "tests/engine/named_rows.h"
+#include "tests/named_rows.h"
 
 using namespace std::string_literals;
 

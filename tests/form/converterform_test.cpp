@@ -10,7 +10,7 @@
 
 #include "opcodes/opcodetable.h"
 #include "opcodes/opdetails.h"
-#include "tests/form/named_rows.h"
+#include "tests/named_rows.h"
 #include "ui/converterform.h"
 
 namespace codeforge {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared pieces of the window tests: the one QApplication, named table rows,
-// and a converter window shown and active.
+// Shared pieces of the window tests: the one QApplication and a converter
+// window shown and active.
 
 #include <memory>
 #include <ostream>
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/named_rows.h"
 #include "ui/converterform.h"
 #include "ui/qt/converterdlg.h"
 
@@ -22,19 +23,6 @@ namespace codeforge::testing {
 
 /// The process's QApplication, made on first use.
 QApplication& qtApp();
-
-/// Turns a row's name ("Game Genie code edit") into a test name.
-template <typename Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& info)
-{
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        const bool alphanumeric =
-            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        name += alphanumeric ? c : '_';
-    }
-    return name;
-}
 
 /// What the eight bound controls show, for comparing before and after.
 struct Shown {
@@ -64,22 +52,3 @@ protected:
 };
 
 } // namespace codeforge::testing
-
-namespace codeforge {
-// The test files keep their rows in codeforge's unnamed namespace; this
-// template joins them there, so that GoogleTest finds it next to the rows.
-namespace {
-
-/// GoogleTest prints a row by its name rather than its bytes.
-template <typename Row>
-requires requires(const Row& row)
-{
-    row.name;
-}
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << '"' << row.name << '"';
-}
-
-} // namespace
-} // namespace codeforge

@@ -24,6 +24,16 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
     return name;
 }
 
+/// rowName as a function object, for INSTANTIATE_TEST_SUITE_P without naming
+/// the row type.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const
+    {
+        return rowName(info);
+    }
+};
+
 } // namespace codeforge::testing
 
 namespace codeforge {
