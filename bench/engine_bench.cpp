@@ -18,6 +18,7 @@
 #include "engine/hexdigits.h"
 #include "engine/patchline.h"
 #include "engine/session.h"
+#include "tests/corpus.h"
 
 // ---- allocation counting -------------------------------------------------------
 
@@ -78,20 +79,7 @@ struct EncodeInput {
     std::int32_t romSpeed;
 };
 
-std::vector<std::string> corpusCodes()
-{
-    std::vector<std::string> codes;
-    std::ifstream file(std::string(CODEFORGE_CORPUS_DIR) + "/gg_codes.txt");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty()) {
-            codes.push_back(line);
-        }
-    }
-    return codes;
-}
+using testing::corpusCodes;
 
 /// Codes as games use them: mostly LoRom banks 00-3F and 80-BF and HiRom
 /// banks C0-FF, a few typed in lower case or without the "-".

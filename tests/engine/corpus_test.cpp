@@ -10,24 +10,12 @@
 
 #include "engine/gamegenie.h"
 #include "engine/hexdigits.h"
+#include "tests/corpus.h"
 
 namespace codeforge {
 namespace {
 
-std::vector<std::string> corpusCodes()
-{
-    std::vector<std::string> codes;
-    std::ifstream file(std::string(CODEFORGE_CORPUS_DIR) + "/gg_codes.txt");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!line.empty()) {
-            codes.push_back(line);
-        }
-    }
-    return codes;
-}
+using testing::corpusCodes;
 
 TEST(Corpus, RealCodesDecodeAndEncodeBack)
 {
