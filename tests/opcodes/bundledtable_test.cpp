@@ -315,6 +315,45 @@ TEST(BundledPair, EveryOpcodeHasFullDetails)
     }
 }
 
+// The window's Details box shows six lines of about 50 characters: four for
+// the opcode (hex, mnemonic, addressing mode, bytes) and two for the
+// description. So every description, laid out by op2details itself, must take
+// at most two lines of at most 50 characters, or the user sees it cut off.
+TEST(BundledPair, EveryDescriptionFitsTheDetailsBox)
+{
+    std::map<std::string, std::string> opcodeOf; // mnemonic -> its first opcode
+    for (const Record& r : opsRecords()) {
+        opcodeOf.emplace(r.mnemonic, r.key);
+    }
+    ASSERT_EQ(opcodeOf.size(), 92u);
+    for (const auto& [mnemonic, key] : opcodeOf) {
+        const std::string details = op2details(key, kDataDir);
+        std::size_t start = 0;
+        for (int header = 0; header < 4 && start != std::string::npos; ++header) {
+            start = details.find("\r\n", start);
+            if (start != std::string::npos) {
+                start += 2;
+            }
+        }
+        ASSERT_NE(start, std::string::npos) << mnemonic << ": " << details;
+        const std::string description = details.substr(start);
+        EXPECT_FALSE(description.empty()) << mnemonic;
+        std::vector<std::string> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = description.find("\r\n", from);
+            lines.push_back(description.substr(from, end - from));
+            if (end == std::string::npos) {
+                break;
+            }
+            from = end + 2;
+        }
+        EXPECT_LE(lines.size(), 2u) << mnemonic << ": " << description;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), 50u) << mnemonic << ": \"" << line << "\"";
+        }
+    }
+}
+
 TEST(BundledPair, LdaImmediate)
 {
     const std::string details = op2details("A9", kDataDir);
