@@ -124,8 +124,10 @@ TEST(BundledOps, LengthsMatchTheAddressingModes)
         ASSERT_FALSE(r.bytes.empty()) << r.key;
         EXPECT_EQ(r.bytes[0], static_cast<char>('0' + length))
             << r.key << " " << r.mnemonic << " " << r.mode;
-        EXPECT_TRUE(r.bytes.size() == 1 || r.bytes[1] == '*' || r.bytes[1] == '+' ||
-                    r.bytes[1] == '_')
+        // The bytes line is shown as it stands ("_" is not a blank there), so
+        // it holds the length and its mark only.
+        EXPECT_TRUE(r.bytes.size() == 1 || r.bytes.substr(1) == "*" || r.bytes.substr(1) == "+" ||
+                    r.bytes.substr(1) == "**")
             << r.key << " bytes " << r.bytes;
     }
 }
@@ -151,10 +153,7 @@ TEST(BundledOps, MarksWhereTheyBelong)
             expected += "**";
             ++interrupts;
         }
-        // The mark follows the length; a note after it never uses * or +.
-        EXPECT_EQ(r.bytes.substr(0, r.bytes.find('_')), expected) << r.key << " " << r.mnemonic;
-        EXPECT_EQ(r.bytes.find_first_of("*+", expected.size()), std::string::npos)
-            << r.key << " " << r.bytes;
+        EXPECT_EQ(r.bytes, expected) << r.key << " " << r.mnemonic;
     }
     EXPECT_EQ(m, 8);
     EXPECT_EQ(x, 4);
@@ -230,7 +229,7 @@ TEST_P(BundledSpots, Record)
     const Record& r = records[std::stoul(s.key, nullptr, 16)];
     EXPECT_EQ(r.mnemonic, s.mnemonic);
     EXPECT_EQ(r.mode, s.mode);
-    EXPECT_EQ(r.bytes.substr(0, r.bytes.find('_')), s.bytes);
+    EXPECT_EQ(r.bytes, s.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
