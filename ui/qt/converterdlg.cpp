@@ -83,14 +83,14 @@ CConverterDlg::CConverterDlg(QWidget* parent) : QDialog(parent), m_hIcon(mainFra
     control(IDC_CODE)->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* CConverterDlg::createControl(const ControlSpec& spec)
+QWidget* CConverterDlg::createControl(const ControlSpec& entry)
 {
-    const QString text = toQString(spec.text);
-    switch (spec.kind) {
+    const QString text = toQString(entry.text);
+    switch (entry.kind) {
     case ControlKind::Edit:
-        if (spec.style & StyleMultiLine) {
+        if (entry.style & StyleMultiLine) {
             auto* edit = new QPlainTextEdit(this);
-            edit->setReadOnly((spec.style & StyleReadOnly) != 0);
+            edit->setReadOnly((entry.style & StyleReadOnly) != 0);
             // Each line of text stays one line; the box never shows scroll bars.
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setWordWrapMode(QTextOption::NoWrap);
@@ -107,8 +107,8 @@ QWidget* CConverterDlg::createControl(const ControlSpec& spec)
             return edit;
         } else {
             auto* edit = new QLineEdit(this);
-            edit->setReadOnly((spec.style & StyleReadOnly) != 0);
-            if (spec.style & StyleUpperCase) {
+            edit->setReadOnly((entry.style & StyleReadOnly) != 0);
+            if (entry.style & StyleUpperCase) {
                 edit->setValidator(new UpperCaseValidator(edit));
             }
             return edit;
@@ -160,26 +160,26 @@ void CConverterDlg::createControls()
     QButtonGroup* radioGroup = nullptr;
     QWidget* previousTabStop = nullptr;
     int row = 0;
-    for (const ControlSpec& spec : kConverterControls) {
+    for (const ControlSpec& entry : kConverterControls) {
         ++row;
-        QWidget* widget = createControl(spec);
-        widget->setObjectName(spec.id == IDC_STATIC ? QStringLiteral("static%1").arg(row)
-                                                    : QString::number(spec.id));
-        widget->setGeometry(unitsToPixels(QRect(spec.x, spec.y, spec.w, spec.h), m_baseUnits));
+        QWidget* widget = createControl(entry);
+        widget->setObjectName(entry.id == IDC_STATIC ? QStringLiteral("static%1").arg(row)
+                                                     : QString::number(entry.id));
+        widget->setGeometry(unitsToPixels(QRect(entry.x, entry.y, entry.w, entry.h), m_baseUnits));
 
-        if (spec.style & StyleTabStop) {
+        if (entry.style & StyleTabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previousTabStop) {
                 setTabOrder(previousTabStop, widget);
             }
             previousTabStop = widget;
-        } else if (spec.kind != ControlKind::RadioButton) {
+        } else if (entry.kind != ControlKind::RadioButton) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
 
         // A radio group runs from its first button to the next control that
         // begins a group; the buttons are counted in template order.
-        if (spec.style & StyleGroup) {
+        if (entry.style & StyleGroup) {
             radioGroup = nullptr;
         }
         if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
@@ -189,8 +189,8 @@ void CConverterDlg::createControls()
             radioGroup->addButton(radio, static_cast<int>(radioGroup->buttons().size()));
         }
 
-        if (spec.id != IDC_STATIC) {
-            m_controls.insert(spec.id, widget);
+        if (entry.id != IDC_STATIC) {
+            m_controls.insert(entry.id, widget);
         }
         // The first control of the template lies on top, as the template
         // stacks them.

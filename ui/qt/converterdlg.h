@@ -59,7 +59,7 @@ protected:
 
 private:
     void createControls();
-    QWidget* createControl(const ControlSpec& spec);
+    QWidget* createControl(const ControlSpec& entry);
     void connectControls();
     [[nodiscard]] QLineEdit* lineEdit(int id) const;
 
