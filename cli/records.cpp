@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "opcodes/opdetails.h"
+
 namespace codeforge::cli {
 
 namespace {
@@ -220,14 +222,6 @@ void putDetailsBlock(OutBuffer& out, std::string_view details)
 }
 
 } // namespace
-
-bool isDetailsError(std::string_view details)
-{
-    return details == "Error in Op" || details == "Error opening ops.txt" ||
-           details == "Error\r\nError\r\nError\r\nError\r\nError" ||
-           details == "Error opening mnems.txt" ||
-           details == "Opcode details not found in mnems.txt";
-}
 
 RecordWriter::RecordWriter(OutBuffer& out, Command command, Layout layout, bool showDetails)
     : m_out(out), m_command(command), m_layout(layout),

@@ -49,7 +49,4 @@ private:
     bool m_first = true;
 };
 
-/// True for the five texts the opcode lookup returns instead of Details.
-bool isDetailsError(std::string_view details);
-
 } // namespace codeforge::cli

@@ -1,9 +1,10 @@
 #include "opcodes/opdetails.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "opcodes/datafiles.h"
 #include "opcodes/tokenlookup.h"
-
-#include <utility>
 
 namespace codeforge {
 
@@ -29,6 +30,13 @@ std::string op2details(std::string value, const std::filesystem::path& dataDir)
     return tokenlookup::lookUpDetails(
         std::move(value), [&] { return DataFile::open(dataDir / "ops.txt"); },
         [&] { return DataFile::open(dataDir / "mnems.txt"); });
+}
+
+bool isDetailsError(std::string_view details)
+{
+    return std::ranges::any_of(tokenlookup::kLookupErrors, [details](tokenlookup::LookupError e) {
+        return details == tokenlookup::errorText(e);
+    });
 }
 
 std::optional<std::filesystem::path> findDataDir()

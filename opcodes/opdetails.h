@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace codeforge {
 
@@ -19,6 +20,9 @@ std::string op2details(std::string value);
 
 /// The same, reading ops.txt and mnems.txt from `dataDir` only.
 std::string op2details(std::string value, const std::filesystem::path& dataDir);
+
+/// Whether `details` is one of the five error texts above rather than Details.
+bool isDetailsError(std::string_view details);
 
 /// The folder whose ops.txt the default search order uses ("." for the working
 /// directory), or nothing when none of them has one.

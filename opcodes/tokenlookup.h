@@ -21,8 +21,12 @@ namespace codeforge::tokenlookup {
 /// The five texts the lookup gives instead of a Details text.
 enum class LookupError { EmptyValue, OpsNotOpened, NoRecord, MnemsNotOpened, NoEntry };
 
+inline constexpr std::array kLookupErrors = {LookupError::EmptyValue, LookupError::OpsNotOpened,
+                                             LookupError::NoRecord, LookupError::MnemsNotOpened,
+                                             LookupError::NoEntry};
+
 /// The fixed text shown for `error`.
-inline std::string errorText(LookupError error)
+constexpr std::string_view errorText(LookupError error)
 {
     switch (error) {
     case LookupError::EmptyValue:
@@ -210,14 +214,14 @@ std::string lookUpDetails(std::string value, OpenOps&& openOps, OpenMnems&& open
 {
     upperCase(value);
     if (value.empty()) {
-        return errorText(LookupError::EmptyValue);
+        return std::string(errorText(LookupError::EmptyValue));
     }
 
     Token record;
     {
         auto ops = openOps();
         if (!ops) {
-            return errorText(LookupError::OpsNotOpened);
+            return std::string(errorText(LookupError::OpsNotOpened));
         }
         // Keys are two characters, so another length matches no record and
         // the file need not be read.
@@ -230,7 +234,7 @@ std::string lookUpDetails(std::string value, OpenOps&& openOps, OpenMnems&& open
             }
         }
         if (!found) {
-            return errorText(LookupError::NoRecord);
+            return std::string(errorText(LookupError::NoRecord));
         }
     }
 
@@ -238,7 +242,7 @@ std::string lookUpDetails(std::string value, OpenOps&& openOps, OpenMnems&& open
     {
         auto mnems = openMnems();
         if (!mnems) {
-            return errorText(LookupError::MnemsNotOpened);
+            return std::string(errorText(LookupError::MnemsNotOpened));
         }
         // A mnemonic shorter than three characters matches no entry.
         const std::string_view recordView = record.view();
@@ -251,7 +255,7 @@ std::string lookUpDetails(std::string value, OpenOps&& openOps, OpenMnems&& open
             }
         }
         if (!found) {
-            return errorText(LookupError::NoEntry);
+            return std::string(errorText(LookupError::NoEntry));
         }
     }
 

@@ -81,6 +81,7 @@ TEST_P(ErrorTexts, InOrderOfPrecedence)
 {
     expectDetails(GetParam());
 }
+
 INSTANTIATE_TEST_SUITE_P(
     Lookup, ErrorTexts,
     ::testing::Values(
@@ -100,13 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"found", kOps, kMnems, "A9", kA9}),
     rowName);
 
-class PartEdgeCases : public ::testing::TestWithParam<LookupCase> {};
-TEST_P(PartEdgeCases, Details)
+// Front ends tell an error text from Details by asking the lookup.
+TEST(DetailsErrors, TheFiveTextsAndNothingElse)
+{
+    for (const std::string& error :
+         {std::string("Error in Op"), kOpsNotOpened, kFiveErrors, kMnemsNotOpened, kNoEntry}) {
+        EXPECT_TRUE(isDetailsError(error)) << error;
+    }
+    EXPECT_FALSE(isDetailsError("EA\r\nNOP\r\nImplied\r\n1\r\nDoes nothing."));
+    EXPECT_FALSE(isDetailsError(""));
+    EXPECT_FALSE(isDetailsError("Error"));
+}
+
+class LookupEdgeCases : public ::testing::TestWithParam<LookupCase> {};
+TEST_P(LookupEdgeCases, Details)
 {
     expectDetails(GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(
-    Lookup, PartEdgeCases,
+    Lookup, LookupEdgeCases,
     ::testing::Values(
         LookupCase{"lower_case_value", kOps, kMnems, "a9", kA9},
         LookupCase{"mixed_case_value", kOps, kMnems, "aA", kFiveErrors},
