@@ -16,6 +16,7 @@
 // construction.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -43,43 +44,30 @@ constexpr std::uint32_t addressBitMask(std::size_t addressBit)
 
 using ByteSpreadTables = std::array<std::array<std::uint32_t, 256>, 3>;
 
-/// For each of the three bytes of H3-H8 (0 = H3 H4) and each byte value, the
-/// address bits that those code bits set.
-constexpr ByteSpreadTables decodeTables()
+/// Tables that move bits from one 24-bit number to the other a byte at a time:
+/// for each of the three bytes of the source (0 = top byte) and each byte
+/// value, the bits of the target that those source bits set. Decoding reads
+/// the code digits H3-H8 and sets address bits; encoding the other way round.
+constexpr ByteSpreadTables spreadTables(bool decoding)
 {
     ByteSpreadTables tables{};
     for (std::size_t addressBit = 0; addressBit < kAddressBitSource.size(); ++addressBit) {
-        const std::size_t codeBit = kAddressBitSource[addressBit];
-        const std::size_t byte = (codeBit - 8) / 8;
-        const std::uint32_t maskInByte = codeBitMask(codeBit) >> (8 * (2 - byte));
-        for (std::size_t value = 0; value < 256; ++value) {
-            if ((value & maskInByte) != 0) {
-                tables[byte][value] |= addressBitMask(addressBit);
+        const std::uint32_t codeBit = codeBitMask(kAddressBitSource[addressBit]);
+        const std::uint32_t address = addressBitMask(addressBit);
+        const std::uint32_t from = decoding ? codeBit : address;
+        const std::uint32_t to = decoding ? address : codeBit;
+        const int shift = std::countr_zero(from) / 8 * 8; // start of the byte holding it
+        const std::size_t byte = 2 - static_cast<std::size_t>(shift / 8);
+        for (std::uint32_t value = 0; value < 256; ++value) {
+            if (((value << shift) & from) != 0) {
+                tables[byte][value] |= to;
             }
         }
     }
     return tables;
 }
-inline constexpr ByteSpreadTables kDecodeTables = decodeTables();
-
-/// For each of the three bytes of the SNES address (0 = bank) and each byte
-/// value, the bits of H3-H8 that those address bits set.
-constexpr ByteSpreadTables encodeTables()
-{
-    ByteSpreadTables tables{};
-    for (std::size_t addressBit = 0; addressBit < kAddressBitSource.size(); ++addressBit) {
-        const std::size_t codeBit = kAddressBitSource[addressBit];
-        const std::size_t byte = addressBit / 8;
-        const std::uint32_t maskInByte = addressBitMask(addressBit) >> (8 * (2 - byte));
-        for (std::size_t value = 0; value < 256; ++value) {
-            if ((value & maskInByte) != 0) {
-                tables[byte][value] |= codeBitMask(codeBit);
-            }
-        }
-    }
-    return tables;
-}
-inline constexpr ByteSpreadTables kEncodeTables = encodeTables();
+inline constexpr ByteSpreadTables kDecodeTables = spreadTables(true);
+inline constexpr ByteSpreadTables kEncodeTables = spreadTables(false);
 
 constexpr std::uint32_t spreadBytes(const ByteSpreadTables& tables, std::uint32_t bits24)
 {
