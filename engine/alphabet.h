@@ -1,7 +1,8 @@
 #pragma once
 
 // The Game Genie alphabet: the one table that pairs the sixteen code
-// characters with the sixteen hex digits. Private to engine/.
+// characters with the sixteen hex digits. Internal to engine/ and the typed
+// code model in codes/, which reads and writes codes with the same table.
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,8 @@
 #pragma once
 
 // Byte tables and small helpers for hexadecimal text, shared by the engine's
-// conversions. Private to engine/: not part of the library's interface.
+// conversions and by the typed code model in codes/; not part of the form's
+// interface.
 
 #include <algorithm>
 #include <array>

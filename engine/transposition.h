@@ -1,6 +1,7 @@
 #pragma once
 
-// The Game Genie address bit transposition. Private to engine/.
+// The Game Genie address bit transposition, used by the form's conversions
+// and by the typed code model in codes/: one table for both.
 //
 // A code's eight characters stand for the hex digits H1-H8, 32 bits. H1 H2 are
 // the value, unscrambled. H3-H8 carry the 24-bit SNES address with its bits

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace codeforge {
+
+/// How a cartridge wires its ROM into the SNES address space.
+enum class Mapping : std::uint8_t {
+    LoRom,   ///< 32 KiB of ROM in the upper half (8000-FFFF) of each bank
+    HiRom,   ///< 64 KiB banks: C0-FF, mirrored in 40-7D and in 00-3F/80-BF 8000-FFFF
+    ExLoRom, ///< LoRom past 4 MiB: 80-FF hold the first 4 MiB, 00-7D the rest
+    ExHiRom, ///< HiRom past 4 MiB: C0-FF hold the first 4 MiB, 40-7D the rest
+};
+
+/// The CPU's speed for ROM reads: FastRom games run from banks 80-FF.
+enum class Speed : std::uint8_t { SlowRom, FastRom };
+
+/// What a bus address reaches.
+enum class Region : std::uint8_t {
+    Rom,  ///< cartridge ROM
+    Wram, ///< the console's 128 KiB of work RAM
+    Sram, ///< battery-backed cartridge RAM
+    Io,   ///< PPU, APU, joypad, CPU and DMA registers
+    None, ///< open bus: nothing answers there
+};
+
+/// A bus address resolved: the region and the byte's place in it (the ROM
+/// file offset without copier header, the work RAM offset 0-1FFFF, the
+/// SRAM offset, or the register address for I/O; 0 for None).
+struct BusTarget {
+    Region region = Region::None;
+    std::uint32_t offset = 0;
+
+    friend bool operator==(const BusTarget&, const BusTarget&) = default;
+};
+
+/// What `address` (24 bits; higher bits ignored) reaches under a mapping.
+/// ROM offsets are not checked against any ROM size: a ROM smaller than the
+/// offset simply has no byte there.
+BusTarget busTarget(Mapping mapping, std::uint32_t address);
+
+/// The bus address at which a game of this mapping and speed reads the ROM
+/// byte at `romOffset` (no copier header): SlowRom takes banks 00-7D where
+/// they reach the byte and FastRom banks 80-FF; HiRom and ExHiRom use banks
+/// C0-FF (and 40-7D) at both speeds, as Game Genie code lists do. Nothing for
+/// an offset beyond the largest ROM the mapping can address.
+std::optional<std::uint32_t> busAddressOf(Mapping mapping, std::uint32_t romOffset, Speed speed);
+
+/// The same ROM byte seen through the other half of the bus (bit 23
+/// flipped: 00:8000 and 80:8000 in LoRom); nothing when `address` is not in
+/// ROM or the other half reaches something else.
+std::optional<std::uint32_t> mirrorOf(Mapping mapping, std::uint32_t address);
+
+/// The mapping a bus address implies, the way a decoded Game Genie code
+/// sets HiRom or LoRom: HiRom strictly inside 40:0000-7F:FFFF or
+/// C0:0000-FF:FFFF, LoRom anywhere else.
+Mapping guessMapping(std::uint32_t address);
+
+/// "lorom", "hirom", "exlorom", "exhirom".
+std::string_view mappingName(Mapping mapping);
+/// "rom", "wram", "sram", "io", "none".
+std::string_view regionName(Region region);
+/// "work RAM", "cartridge SRAM", ... for messages to a person.
+std::string_view regionDescription(Region region);
+
+} // namespace codeforge
