@@ -1,0 +1,112 @@
+// Whole-file reads and atomic writes, in a fresh temporary folder per test.
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/files.h"
+
+namespace codeforge {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("codeforge-files-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    [[nodiscard]] fs::path path(const std::string& name) const { return m_dir / name; }
+
+    static void put(const fs::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string contents(const fs::path& file)
+    {
+        const FileBytes read = readWholeFile(file, 1 << 20);
+        return {read.bytes.begin(), read.bytes.end()};
+    }
+    /// Files in the folder: a failed or finished write leaves no temporary.
+    [[nodiscard]] std::size_t fileCount() const
+    {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+
+private:
+    fs::path m_dir;
+};
+
+TEST_F(FilesTest, ReadsAWholeFileWithNulBytes)
+{
+    put(path("a.bin"), std::string("AB\0CD", 5));
+    const FileBytes read = readWholeFile(path("a.bin"), 5);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), std::string("AB\0CD", 5));
+}
+
+TEST_F(FilesTest, RefusesWhatIsNoReadableFileOfTheSize)
+{
+    put(path("big"), "123456");
+    struct Case {
+        fs::path file;
+        std::string wanted;
+    };
+    const std::vector<Case> cases{
+        {path("big"), "is larger than 5 bytes"},
+        {path("missing"), "cannot be opened: No such file or directory"},
+        {path(""), "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        const FileBytes read = readWholeFile(c.file, 5);
+        EXPECT_NE(read.error.find(c.wanted), std::string::npos) << c.file << ": " << read.error;
+        EXPECT_TRUE(read.bytes.empty());
+    }
+}
+
+TEST_F(FilesTest, WritesANewFileAndReplacesAnOldOneWhole)
+{
+    EXPECT_EQ(writeFileAtomically(path("out"), std::string_view("first")), "");
+    EXPECT_EQ(contents(path("out")), "first");
+    ::chmod(path("out").c_str(), 0640);
+    EXPECT_EQ(writeFileAtomically(path("out"), std::string_view("second, longer")), "");
+    EXPECT_EQ(contents(path("out")), "second, longer");
+    struct stat info {};
+    ASSERT_EQ(::stat(path("out").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640U) << "an existing file keeps its permissions";
+    EXPECT_EQ(fileCount(), 1U) << "no temporary file is left behind";
+}
+
+TEST_F(FilesTest, NeverWritesOverAnInput)
+{
+    put(path("in.cht"), "original");
+    const std::vector<fs::path> inputs{path("in.cht")};
+    // The same file reached by another name is still the input.
+    const std::string error =
+        writeFileAtomically(path(".") / "in.cht", std::string_view("new"), inputs);
+    EXPECT_NE(error.find("is an input file"), std::string::npos) << error;
+    EXPECT_EQ(contents(path("in.cht")), "original");
+}
+
+TEST_F(FilesTest, AFailedWriteLeavesNothingBehind)
+{
+    fs::create_directories(path("folder"));
+    EXPECT_NE(writeFileAtomically(path("folder"), std::string_view("x")).find("is a folder"),
+              std::string::npos);
+    EXPECT_NE(writeFileAtomically(path("no/such/dir/out"), std::string_view("x")), "");
+    EXPECT_EQ(fileCount(), 1U);
+}
+
+} // namespace
+} // namespace codeforge
