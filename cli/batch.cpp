@@ -107,12 +107,14 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
     form.m_nRomSpeed = request.romSpeed;
 
     OutBuffer buffer(out);
-    RecordWriter writer(buffer, request.command, layout, showDetails);
+    FormRecord record(request.command, showDetails);
+    RecordWriter writer(buffer, layout, record.columns());
     writer.begin();
     bool anyError = false;
     auto convert = [&](std::string_view input, std::string_view encodeValue) {
         runOn(form, request.command, input, encodeValue);
-        anyError = writer.write(form) || anyError;
+        writer.write(record.values(form));
+        anyError = anyError || record.holdsError(form);
     };
 
     if (!request.batch) {

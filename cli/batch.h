@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/records.h"
+#include "cli/formrecords.h"
 
 namespace codeforge::cli {
 

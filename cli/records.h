@@ -1,51 +1,80 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "cli/outbuffer.h"
-#include "ui/converterform.h"
 
 namespace codeforge::cli {
 
-/// The form commands the tool runs; Details shows the Details text alone.
-enum class Command { Decode, Encode, Patch, Details };
+/// How records are written: a labelled block per record (text for
+/// arguments), or one line per record (text for a batch, tsv, json).
+enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json };
 
-/// How results are written: a labelled block per input (text for arguments),
-/// or one line per input (text for a batch, tsv, json).
-enum class Layout { Block, TextLine, Tsv, Json };
+/// Layouts as bits, for the layouts a column appears in.
+constexpr std::uint8_t layoutBit(Layout layout)
+{
+    return static_cast<std::uint8_t>(1U << static_cast<unsigned>(layout));
+}
+inline constexpr std::uint8_t kEveryLayout = 0xF;
+inline constexpr std::uint8_t kLineLayouts =
+    layoutBit(Layout::TextLine) | layoutBit(Layout::Tsv) | layoutBit(Layout::Json);
 
-/// Writes the form after each command in one layout. The fields shown depend
-/// on the command; Details are shown in a block and for the details command,
-/// and in the line layouts only when asked for.
+/// One named value of every record: its tsv column and json key, its label
+/// in a text block, and the layouts it appears in. A value of several lines
+/// ("\r\n" between them) is shown in a block one line per label of
+/// `lineLabels`, further lines under a blank label; on one line its line
+/// breaks become " | ".
+struct Column {
+    std::string_view key;
+    std::string_view label;
+    std::uint8_t layouts = kEveryLayout;
+    std::span<const std::string_view> lineLabels = {};
+};
+
+/// One value of a record. Text is written as it stands (json: bytes that are
+/// not UTF-8 as U+FFFD); a number and a flag are json numbers and booleans;
+/// null is json null, "-" in text and an empty tsv field.
+struct Value {
+    enum class Kind : std::uint8_t { Text, Number, Flag, Null };
+    Kind kind = Kind::Null;
+    std::string_view text;
+    std::int64_t number = 0;
+
+    static Value of(std::string_view text) { return {Kind::Text, text, 0}; }
+    static Value of(std::int64_t number) { return {Kind::Number, {}, number}; }
+    static Value flag(bool on) { return {Kind::Flag, {}, on ? 1 : 0}; }
+    static Value null() { return {}; }
+};
+
+/// Writes records of fixed columns in one layout.
 class RecordWriter {
 public:
-    RecordWriter(OutBuffer& out, Command command, Layout layout, bool showDetails);
+    RecordWriter(OutBuffer& out, Layout layout, std::vector<Column> columns);
 
     /// The tsv header line; nothing in the other layouts.
     void begin();
 
-    /// Writes one record: a block (with a blank line before every block but
-    /// the first) or exactly one line. Returns true when a result shown for
-    /// this command holds a placeholder or an error text ("XX", "XXXX",
-    /// "XX-XXXX", "ERROR IN MODIFIER ...", "Invalid character", "Can't Patch",
-    /// or a Details error text where Details are shown).
-    bool write(const ConverterForm& form);
+    /// Writes one record, a value per column in column order: a block (with a
+    /// blank line before every block but the first) or exactly one line.
+    void write(std::span<const Value> values);
 
-    /// Every field, for holdsError().
-    static constexpr unsigned kAllFields = ~0U;
+    [[nodiscard]] Layout layout() const { return m_layout; }
 
 private:
-    /// The check of write(), on the fields in `suspects` (a bit per field).
-    [[nodiscard]] bool holdsError(const ConverterForm& form, unsigned suspects) const;
-    void writeBlock(const ConverterForm& form);
-    /// Returns the fields that hold an "X" or a blank, as bits.
-    unsigned writeLine(const ConverterForm& form, std::string_view separator);
-    void writeJson(const ConverterForm& form);
+    void writeBlock(std::span<const Value> values);
+    void writeLine(std::span<const Value> values, char separator);
+    void writeJson(std::span<const Value> values);
+    [[nodiscard]] bool shown(const Column& column) const
+    {
+        return (column.layouts & layoutBit(m_layout)) != 0;
+    }
 
     OutBuffer& m_out;
-    Command m_command;
     Layout m_layout;
-    bool m_showDetails;
+    std::vector<Column> m_columns;
     bool m_first = true;
 };
 
