@@ -231,7 +231,7 @@ ParseResult parseCode(std::string_view text)
     std::array<char, kMaxCompact> buffer{};
     std::size_t size = 0;
     std::string_view compacted = s;
-    if (s.find_first_of(" \t") != std::string_view::npos && compact(s, buffer, size)) {
+    if (s.find_first_of(" \t\r\n") != std::string_view::npos && compact(s, buffer, size)) {
         compacted = std::string_view(buffer.data(), size);
         if (auto exact = parseExact(compacted)) {
             return *exact;

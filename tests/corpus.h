@@ -9,20 +9,34 @@
 
 namespace codeforge::testing {
 
-/// The codes of gg_codes.txt, one per line; empty when the file is absent.
-inline std::vector<std::string> corpusCodes()
+/// The lines of a corpus file that are not empty, CR line ends taken off;
+/// empty when the file is absent.
+inline std::vector<std::string> corpusLines(const std::string& fileName)
 {
-    std::vector<std::string> codes;
-    std::ifstream file(std::string(CODEFORGE_CORPUS_DIR) + "/gg_codes.txt");
+    std::vector<std::string> lines;
+    std::ifstream file(std::string(CODEFORGE_CORPUS_DIR) + "/" + fileName);
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (!line.empty()) {
-            codes.push_back(line);
+            lines.push_back(line);
         }
     }
-    return codes;
+    return lines;
+}
+
+/// The codes of gg_codes.txt, one per line; empty when the file is absent.
+inline std::vector<std::string> corpusCodes()
+{
+    return corpusLines("gg_codes.txt");
+}
+
+/// The Pro Action Replay codes of par_codes.txt (AAAAAAVV), one per line;
+/// empty when the file is absent.
+inline std::vector<std::string> corpusActionReplayCodes()
+{
+    return corpusLines("par_codes.txt");
 }
 
 } // namespace codeforge::testing
