@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/batch.h"
+#include "cli/convert.h"
 #include "cli/session.h"
 
 namespace codeforge::cli {
@@ -58,6 +59,78 @@ void addRomOptions(CLI::App& command, bool& hirom, bool& lorom, bool& slowrom, b
     auto* slow = command.add_flag("--slowrom", slowrom, "SlowRom speed (the default)");
     auto* fast = command.add_flag("--fastrom", fastrom, "FastRom speed");
     slow->excludes(fast);
+}
+
+// The mapping and speed flags of convert: none given means guessed per code.
+struct MappingFlags {
+    bool hirom = false;
+    bool lorom = false;
+    bool exhirom = false;
+    bool exlorom = false;
+    bool slowrom = false;
+    bool fastrom = false;
+
+    [[nodiscard]] std::optional<Mapping> mapping() const
+    {
+        if (hirom) {
+            return Mapping::HiRom;
+        }
+        if (lorom) {
+            return Mapping::LoRom;
+        }
+        if (exhirom) {
+            return Mapping::ExHiRom;
+        }
+        if (exlorom) {
+            return Mapping::ExLoRom;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<Speed> speed() const
+    {
+        if (fastrom) {
+            return Speed::FastRom;
+        }
+        if (slowrom) {
+            return Speed::SlowRom;
+        }
+        return std::nullopt;
+    }
+};
+
+void addMappingFlags(CLI::App& command, MappingFlags& flags)
+{
+    std::vector<CLI::Option*> mappings{
+        command.add_flag("--hirom", flags.hirom, "HiRom mapping"),
+        command.add_flag("--lorom", flags.lorom, "LoRom mapping"),
+        command.add_flag("--exhirom", flags.exhirom, "ExHiRom mapping"),
+        command.add_flag("--exlorom", flags.exlorom,
+                         "ExLoRom mapping (default: each code's "
+                         "mapping is guessed from its address)"),
+    };
+    for (CLI::Option* a : mappings) {
+        for (CLI::Option* b : mappings) {
+            if (a != b) {
+                a->excludes(b);
+            }
+        }
+    }
+    auto* slow = command.add_flag("--slowrom", flags.slowrom, "SlowRom speed");
+    auto* fast = command.add_flag("--fastrom", flags.fastrom,
+                                  "FastRom speed (notes a ROM code the game reads through its "
+                                  "mirror)");
+    slow->excludes(fast);
+}
+
+Layout layoutOf(const std::string& format, bool batch)
+{
+    if (format == "tsv") {
+        return Layout::Tsv;
+    }
+    if (format == "json") {
+        return Layout::Json;
+    }
+    return batch ? Layout::TextLine : Layout::Block;
 }
 
 Format formatOf(const std::string& name)
@@ -156,6 +229,25 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     details->add_option("VALUE", value, "value byte in hex, or -")->required();
     addCommonOptions(*details, common, false);
 
+    MappingFlags convertFlags;
+    std::vector<std::string> codeLines;
+    std::string convertFormat = "text";
+    auto* convert = app.add_subcommand(
+        "convert", "Read codes in any form and show what each one does and its other forms");
+    convert
+        ->add_option("CODE", codeLines,
+                     "codes such as 7E0DBE09, 3C6D-7DDD, 7E0DBE:09, several joined by +, or -")
+        ->required();
+    addMappingFlags(*convert, convertFlags);
+    convert
+        ->add_option("--format", convertFormat,
+                     "text: a block per code of the arguments, a line per code of a batch;\n"
+                     "tsv: tab-separated lines after a header line; json: one object per line")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    convert->footer("Codes: Game Genie XXXX-XXXX, Action Replay AAAAAAVV, raw AAAAAA:VV, "
+                    "AAAAAA=VV, AAAAAA=CC?VV, AAAAAA?CC:VV, AAAAAA/VV, AAAAAA/CC/VV.");
+
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
@@ -172,6 +264,21 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         if (session->parsed()) {
             return runSession(in, out, dataDir);
+        }
+        if (convert->parsed()) {
+            ConvertRequest request;
+            const bool dash = std::find(codeLines.begin(), codeLines.end(), "-") != codeLines.end();
+            if (dash && codeLines.size() != 1) {
+                throw UsageError{"\"-\" (read standard input) must be the only argument"};
+            }
+            request.batch = dash;
+            if (!dash) {
+                request.inputs = std::move(codeLines);
+            }
+            request.layout = layoutOf(convertFormat, request.batch);
+            request.mapping = convertFlags.mapping();
+            request.speed = convertFlags.speed();
+            return runConvert(request, in, out);
         }
 
         CommandRequest request;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,41 @@ constexpr std::array<bool, 256> kBreaks = [] {
     table[static_cast<unsigned char>('\n')] = true;
     return table;
 }();
+
+/// Longest number or flag text: a 64-bit integer with its sign.
+constexpr std::size_t kMaxNumberLength = 20;
+
+/// Copies a text to `to` and returns its end. Most values are a few bytes,
+/// which two overlapping fixed-size moves copy faster than a call to memcpy.
+char* copyShort(char* to, std::string_view text)
+{
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+        }
+    } else {
+        std::memcpy(to, from, n);
+    }
+    return to + n;
+}
+
+/// Whether a text holds no tab, CR or LF.
+bool isOneLine(std::string_view text)
+{
+    bool breaks = false;
+    for (const char c : text) {
+        breaks = breaks || kBreaks[static_cast<unsigned char>(c)];
+    }
+    return !breaks;
+}
 
 // One value on one line: "\r\n" becomes " | ", any other tab, CR or LF a
 // blank, so a value can neither split a line nor shift a tsv column.
@@ -44,7 +80,7 @@ void putOnOneLine(OutBuffer& out, std::string_view text)
 
 void putNumber(OutBuffer& out, std::int64_t number)
 {
-    char digits[24];
+    char digits[kMaxNumberLength];
     const auto r = std::to_chars(digits, digits + sizeof digits, number);
     out.put(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
@@ -54,7 +90,11 @@ void putValue(OutBuffer& out, const Value& value, std::string_view null)
 {
     switch (value.kind) {
     case Value::Kind::Text:
-        putOnOneLine(out, value.text);
+        if (value.oneLine) {
+            out.put(value.text);
+        } else {
+            putOnOneLine(out, value.text);
+        }
         return;
     case Value::Kind::Number:
         putNumber(out, value.number);
@@ -100,6 +140,11 @@ void putLabelledLines(OutBuffer& out, std::span<const std::string_view> labels,
 RecordWriter::RecordWriter(OutBuffer& out, Layout layout, std::vector<Column> columns)
     : m_out(out), m_layout(layout), m_columns(std::move(columns))
 {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (shown(m_columns[i])) {
+            m_shown.push_back(i);
+        }
+    }
 }
 
 void RecordWriter::begin()
@@ -147,7 +192,8 @@ void RecordWriter::writeBlock(std::span<const Value> values)
     }
     for (std::size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
         const Column& column = m_columns[i];
-        if (!shown(column)) {
+        // A block leaves out what a record does not have.
+        if (!shown(column) || values[i].kind == Value::Kind::Null) {
             continue;
         }
         if (!column.lineLabels.empty() && values[i].kind == Value::Kind::Text) {
@@ -162,20 +208,65 @@ void RecordWriter::writeBlock(std::span<const Value> values)
 
 void RecordWriter::writeLine(std::span<const Value> values, char separator)
 {
-    bool first = true;
-    for (std::size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
-        if (!shown(m_columns[i])) {
-            continue;
+    const std::string_view null = separator == '\t' ? std::string_view() : "-";
+    const bool twoBlanks = separator == ' ';
+    // Most values are short texts known to hold no line break: they are
+    // copied straight into the buffer, in room reserved once per line. A
+    // long value, or one that must be looked at, ends the fast path and the
+    // rest of the line goes through putValue.
+    constexpr std::size_t kRoom = 4096;
+    constexpr std::size_t kFastValue = 256;
+    char* to = m_out.reserve(kRoom);
+    const char* const limit = to + kRoom - kFastValue - 4;
+    std::size_t next = 0;
+    for (; next < m_shown.size(); ++next) {
+        const std::size_t i = m_shown[next];
+        const Value& value = i < values.size() ? values[i] : Value{};
+        std::string_view text;
+        switch (value.kind) {
+        case Value::Kind::Text:
+            if (value.text.size() > kFastValue || !(value.oneLine || isOneLine(value.text))) {
+                text = {nullptr, kFastValue + 1}; // leave the fast path
+            } else {
+                text = value.text;
+            }
+            break;
+        case Value::Kind::Number:
+            text = {};
+            break;
+        case Value::Kind::Flag:
+            text = value.number != 0 ? std::string_view("true") : std::string_view("false");
+            break;
+        case Value::Kind::Null:
+            text = null;
+            break;
         }
-        if (!first) {
+        if (text.size() > kFastValue || to > limit) {
+            break;
+        }
+        if (next > 0) {
+            *to++ = separator;
+            if (twoBlanks) {
+                *to++ = ' ';
+            }
+        }
+        if (value.kind == Value::Kind::Number) {
+            to = std::to_chars(to, to + kMaxNumberLength, value.number).ptr;
+        } else {
+            to = copyShort(to, text);
+        }
+    }
+    m_out.commit(to);
+    for (; next < m_shown.size(); ++next) {
+        if (next > 0) {
             // Text lines put two blanks between values, tsv one tab.
             m_out.put(separator);
-            if (separator == ' ') {
+            if (twoBlanks) {
                 m_out.put(' ');
             }
         }
-        first = false;
-        putValue(m_out, values[i], separator == '\t' ? std::string_view() : "-");
+        const std::size_t i = m_shown[next];
+        putValue(m_out, i < values.size() ? values[i] : Value{}, null);
     }
     m_out.put('\n');
 }

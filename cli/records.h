@@ -36,16 +36,22 @@ struct Column {
 
 /// One value of a record. Text is written as it stands (json: bytes that are
 /// not UTF-8 as U+FFFD); a number and a flag are json numbers and booleans;
-/// null is json null, "-" in text and an empty tsv field.
+/// null is json null, "-" on a text line, an empty tsv field, and left out of
+/// a block.
 struct Value {
     enum class Kind : std::uint8_t { Text, Number, Flag, Null };
     Kind kind = Kind::Null;
+    /// Text known to hold no tab, CR or LF (one the program made), written
+    /// without looking for them.
+    bool oneLine = false;
     std::string_view text;
     std::int64_t number = 0;
 
-    static Value of(std::string_view text) { return {Kind::Text, text, 0}; }
-    static Value of(std::int64_t number) { return {Kind::Number, {}, number}; }
-    static Value flag(bool on) { return {Kind::Flag, {}, on ? 1 : 0}; }
+    static Value of(std::string_view text) { return {Kind::Text, false, text, 0}; }
+    /// A text the program made, with no tab, CR or LF in it.
+    static Value made(std::string_view text) { return {Kind::Text, true, text, 0}; }
+    static Value of(std::int64_t number) { return {Kind::Number, true, {}, number}; }
+    static Value flag(bool on) { return {Kind::Flag, true, {}, on ? 1 : 0}; }
     static Value null() { return {}; }
 };
 
@@ -75,6 +81,7 @@ private:
     OutBuffer& m_out;
     Layout m_layout;
     std::vector<Column> m_columns;
+    std::vector<std::size_t> m_shown; ///< the columns of this layout
     bool m_first = true;
 };
 

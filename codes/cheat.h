@@ -68,12 +68,8 @@ public:
 
     constexpr CodeText() = default;
 
-    constexpr void push(char c)
-    {
-        if (m_size < kCapacity) {
-            m_bytes[m_size++] = c;
-        }
-    }
+    /// Appends a byte; the writers never put more than kCapacity.
+    constexpr void push(char c) { m_bytes[m_size++] = c; }
     [[nodiscard]] constexpr std::string_view view() const { return {m_bytes.data(), m_size}; }
     [[nodiscard]] constexpr std::size_t size() const { return m_size; }
     constexpr operator std::string_view() const

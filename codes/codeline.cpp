@@ -1,61 +1,76 @@
 #include "codes/codeline.h"
 
+#include <array>
+#include <cstdint>
+
 namespace codeforge {
 
 namespace {
 
-constexpr bool isJoiner(char c)
-{
-    return c == '+' || c == ',' || c == ';';
-}
+// Byte classes of a code line.
+constexpr std::uint8_t kJoiner = 1;    // "+", ",", ";": always between codes
+constexpr std::uint8_t kBlank = 2;     // between codes, or beside a separator
+constexpr std::uint8_t kSeparator = 4; // a code's own ":=?/-"
 
-constexpr bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (const char c : {'+', ',', ';'}) {
+        table[static_cast<unsigned char>(c)] = kJoiner;
+    }
+    for (const char c : {' ', '\t', '\r', '\n'}) {
+        table[static_cast<unsigned char>(c)] = kBlank;
+    }
+    for (const char c : {':', '=', '?', '/', '-'}) {
+        table[static_cast<unsigned char>(c)] = kSeparator;
+    }
+    return table;
+}();
 
-constexpr bool isCodeSeparator(char c)
+constexpr std::uint8_t classOf(char c)
 {
-    return c == ':' || c == '=' || c == '?' || c == '/' || c == '-';
+    return kClass[static_cast<unsigned char>(c)];
 }
 
 } // namespace
 
 bool CodeLineSplitter::next(CodePiece& piece)
 {
+    const char* const data = m_line.data();
     const std::size_t size = m_line.size();
-    while (m_at < size) {
-        // Skip joiners and blanks before the piece.
-        while (m_at < size && (isJoiner(m_line[m_at]) || isBlank(m_line[m_at]))) {
-            ++m_at;
-        }
-        if (m_at == size) {
-            return false;
-        }
-        const std::size_t start = m_at;
-        std::size_t end = start; // one past the last byte that is not blank
-        while (m_at < size && !isJoiner(m_line[m_at])) {
-            const char c = m_line[m_at];
-            if (!isBlank(c)) {
-                end = ++m_at;
-                continue;
-            }
-            std::size_t after = m_at;
-            while (after < size && isBlank(m_line[after])) {
-                ++after;
-            }
-            const bool joinsParts = isCodeSeparator(m_line[end - 1]) ||
-                                    (after < size && isCodeSeparator(m_line[after]));
-            if (!joinsParts) {
-                break; // the blanks end this piece
-            }
-            m_at = after;
-        }
-        piece.text = m_line.substr(start, end - start);
-        piece.column = start;
-        return true;
+    // Skip joiners and blanks before the piece.
+    while (m_at < size && (classOf(data[m_at]) & (kJoiner | kBlank)) != 0) {
+        ++m_at;
     }
-    return false;
+    if (m_at == size) {
+        return false;
+    }
+    const std::size_t start = m_at;
+    std::size_t end = start; // one past the last byte that is not blank
+    while (m_at < size) {
+        const std::uint8_t type = classOf(data[m_at]);
+        if ((type & (kJoiner | kBlank)) == 0) {
+            end = ++m_at;
+            continue;
+        }
+        if (type == kJoiner) {
+            break;
+        }
+        // A blank run joins the parts of one code when a separator stands
+        // on either side of it ("7E0DBE : 09"); otherwise it ends the piece.
+        std::size_t after = m_at;
+        while (after < size && classOf(data[after]) == kBlank) {
+            ++after;
+        }
+        const bool joinsParts = classOf(data[end - 1]) == kSeparator ||
+                                (after < size && classOf(data[after]) == kSeparator);
+        if (!joinsParts) {
+            break;
+        }
+        m_at = after;
+    }
+    piece.text = std::string_view(data + start, end - start);
+    piece.column = start;
+    return true;
 }
 
 } // namespace codeforge

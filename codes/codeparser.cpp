@@ -242,6 +242,24 @@ ParseResult parseCode(std::string_view text)
     return result;
 }
 
+Cheat gameGenieReading(const ParsedCode& code)
+{
+    if (!code.ambiguous) {
+        return code.cheat;
+    }
+    // The hex digits as written, each read as the Game Genie character it is.
+    const std::uint32_t written = (code.cheat.address << 8) | code.cheat.value;
+    std::uint32_t digits = 0;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        const char c = detail::kHexDigits[(written >> shift) & 0xFU];
+        digits = (digits << 4) | detail::kGameGenieValue[static_cast<unsigned char>(c)];
+    }
+    Cheat reading;
+    reading.address = detail::snesAddressFromCode(digits & 0xFFFFFF);
+    reading.value = static_cast<std::uint8_t>(digits >> 24);
+    return reading;
+}
+
 std::string describe(const ParseError& error)
 {
     std::string text;

@@ -20,6 +20,10 @@ struct ParsedCode {
     friend bool operator==(const ParsedCode&, const ParsedCode&) = default;
 };
 
+/// What the eight characters of an ambiguous code mean as a Game Genie code
+/// (a dash after the fourth); for any other code, its cheat unchanged.
+Cheat gameGenieReading(const ParsedCode& code);
+
 /// Why a text is not a code.
 enum class ParseFailure : std::uint8_t {
     Empty,        ///< nothing but blanks

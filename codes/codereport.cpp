@@ -1,28 +1,40 @@
 #include "codes/codereport.h"
 
+#include <algorithm>
+#include <array>
+
 namespace codeforge {
 
 namespace {
 
-constexpr std::string_view kNoCompareRoom =
-    "a Game Genie or Action Replay code has no compare byte";
+constexpr std::string_view kNoCompareRoom = "no Game Genie or Action Replay code: a compare byte";
 
 /// Why a code that reaches `region` has no Game Genie form.
 constexpr std::string_view noGameGenieFor(Region region)
 {
     switch (region) {
     case Region::Wram:
-        return "a Game Genie patches cartridge ROM reads only, and this address is work RAM";
+        return "no Game Genie code: work RAM, not ROM";
     case Region::Sram:
-        return "a Game Genie patches cartridge ROM reads only, and this address is cartridge SRAM";
+        return "no Game Genie code: cartridge SRAM, not ROM";
     case Region::Io:
-        return "a Game Genie patches cartridge ROM reads only, and this address is an I/O register";
+        return "no Game Genie code: an I/O register, not ROM";
     case Region::None:
-        return "a Game Genie patches cartridge ROM reads only, and nothing answers at this address";
+        return "no Game Genie code: nothing answers there";
     case Region::Rom:
         break;
     }
     return {};
+}
+
+/// Writes `digits` upper-case hex digits of `number` and returns the end.
+char* putHexDigits(char* to, std::uint32_t number, int digits)
+{
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        *to++ = kDigits[(number >> shift) & 0xFU];
+    }
+    return to;
 }
 
 } // namespace
@@ -53,6 +65,62 @@ CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping)
         report.mirrorGameGenie = formatCode(mirrored, CodeStyle::GameGenie);
     }
     return report;
+}
+
+void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& report,
+                 std::optional<Speed> speed)
+{
+    // Built in place and appended once: notes are written for every code of
+    // a batch.
+    std::array<char, 256> note{};
+    std::size_t size = 0;
+    auto put = [&note, &size](std::string_view text) {
+        const std::size_t n = std::min(text.size(), note.size() - size);
+        std::copy_n(text.data(), n, note.data() + size);
+        size += n;
+    };
+    auto sentence = [&](std::string_view text) {
+        if (size > 0 || !out.empty()) {
+            put("; ");
+        }
+        put(text);
+    };
+    if (code.ambiguous) {
+        // The same eight characters with a dash after the fourth, and what
+        // they would set as a Game Genie code.
+        const Cheat other = gameGenieReading(code);
+        const std::uint32_t written = (code.cheat.address << 8) | code.cheat.value;
+        std::array<char, 32> text{};
+        char* p = text.data();
+        p = putHexDigits(p, written >> 16, 4);
+        *p++ = '-';
+        p = putHexDigits(p, written & 0xFFFF, 4);
+        *p++ = ':';
+        *p++ = ' ';
+        p = putHexDigits(p, other.address, 6);
+        *p++ = '=';
+        p = putHexDigits(p, other.value, 2);
+        sentence("as Game Genie ");
+        put({text.data(), static_cast<std::size_t>(p - text.data())});
+    }
+    if (!report.noGameGenie.empty()) {
+        sentence(report.noGameGenie);
+    }
+    if (speed && report.inRom()) {
+        const std::optional<std::uint32_t> read =
+            busAddressOf(report.mapping, report.target.offset, *speed);
+        // Only where the speed decides the half: FastRom games read banks
+        // 80-FF, SlowRom games 00-7D (HiRom games read C0-FF at both speeds).
+        const std::uint32_t half = *speed == Speed::FastRom ? 0x800000 : 0;
+        if (read && *read != report.cheat.address && report.mirror && *read == *report.mirror &&
+            (*read & 0x800000) == half) {
+            sentence(*speed == Speed::FastRom ? "a FastRom game reads this byte through "
+                                              : "a SlowRom game reads this byte through ");
+            put(busAddressText(*read).view());
+            put(", the mirror");
+        }
+    }
+    out.append(note.data(), size);
 }
 
 Rewrite rewriteCode(const Cheat& cheat, CodeStyle style, LetterCase letters,

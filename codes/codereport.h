@@ -1,9 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "codes/cheat.h"
+#include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "codes/memorymap.h"
 
@@ -31,6 +33,13 @@ struct CodeReport {
 /// What `cheat` does under `mapping`; without one, under the mapping the
 /// address implies (guessMapping), and the report says it was guessed.
 CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping);
+
+/// What a person should know about a code, in sentences joined by "; ", appended
+/// to `out` (empty when there is nothing to say): an 8-digit code that reads
+/// differently as a Game Genie code, why there is no Game Genie form, and a ROM address that a game
+/// of the given speed does not read (it reads the mirror). Allocates only when `out` must grow.
+void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& report,
+                 std::optional<Speed> speed);
 
 /// A cheat rewritten in another style, or why it cannot be.
 struct Rewrite {

@@ -114,6 +114,13 @@ CodeText busAddressText(std::uint32_t address)
     return out;
 }
 
+CodeText hexText(std::uint32_t number)
+{
+    CodeText out;
+    putHexShortest(out, number);
+    return out;
+}
+
 CodeText byteText(std::uint8_t byte)
 {
     CodeText out;

@@ -25,6 +25,9 @@ CodeText snesAdvanceText(std::uint32_t romOffset, std::uint8_t value);
 /// A 24-bit bus address as six upper-case hex digits ("7E0DBE").
 CodeText busAddressText(std::uint32_t address);
 
+/// A number as upper-case hex without leading zeros ("8000").
+CodeText hexText(std::uint32_t number);
+
 /// A byte as two upper-case hex digits.
 CodeText byteText(std::uint8_t byte);
 
