@@ -1,0 +1,166 @@
+#include "cheatfiles/codeform.h"
+
+#include "cheatfiles/textlines.h"
+#include "codes/codeline.h"
+#include "codes/codeparser.h"
+#include "codes/codereport.h"
+
+namespace codeforge {
+
+namespace {
+
+/// A code as written, without the line ends a splitter lets through beside
+/// a separator ("7E0DBE\n:09").
+std::string asWritten(std::string_view piece)
+{
+    std::string out;
+    out.reserve(piece.size());
+    for (const char c : piece) {
+        if (c != '\r' && c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+CodeStyle styleOf(CodeChoice choice)
+{
+    switch (choice) {
+    case CodeChoice::GameGenie:
+        return CodeStyle::GameGenie;
+    case CodeChoice::ActionReplay:
+        return CodeStyle::ActionReplay;
+    case CodeChoice::Default:
+    case CodeChoice::Raw:
+    case CodeChoice::Keep:
+        break;
+    }
+    return CodeStyle::RawEquals;
+}
+
+void keep(std::vector<CheatDiagnostic>& kept, const CheatEntry& entry, std::string_view piece,
+          std::string_view what, std::string_view reason)
+{
+    std::string message = "code " + quotedText(piece);
+    message += what;
+    message += reason;
+    kept.push_back({entry.line, std::move(message)});
+}
+
+/// A placeholder code with its marks read as zero digits: "7E1090??" ->
+/// "7E109000"; X, x and # anywhere, ? only two in a row (a single ? is the
+/// compare separator of AAAAAA?CC:VV).
+std::string marksAsZero(std::string_view piece)
+{
+    std::string out(piece);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        const bool pairedQuestion = c == '?' && ((i + 1 < out.size() && piece[i + 1] == '?') ||
+                                                 (i > 0 && piece[i - 1] == '?'));
+        if (c == 'X' || c == 'x' || c == '#' || pairedQuestion) {
+            out[i] = '0';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string_view> codePieces(std::string_view codes)
+{
+    std::vector<std::string_view> pieces;
+    CodeLineSplitter splitter(codes);
+    CodePiece piece;
+    while (splitter.next(piece)) {
+        pieces.push_back(piece.text);
+    }
+    return pieces;
+}
+
+std::vector<std::string> writeCodes(const CheatEntry& entry, const CodeTarget& target,
+                                    std::vector<CheatDiagnostic>& kept)
+{
+    std::vector<std::string> out;
+    for (const std::string_view piece : codePieces(entry.codes)) {
+        if (target.choice == CodeChoice::Keep || target.choice == CodeChoice::Default) {
+            out.push_back(asWritten(piece));
+            continue;
+        }
+        const ParseResult parsed = parseCode(piece);
+        if (!parsed) {
+            keep(kept, entry, piece, " kept as written: ", describe(parsed.error));
+            out.push_back(asWritten(piece));
+            continue;
+        }
+        const Rewrite rewritten =
+            rewriteCode(parsed.code.cheat, styleOf(target.choice), target.letters, target.mapping);
+        if (!rewritten.text) {
+            keep(kept, entry, piece, " kept as written: ", rewritten.reason);
+            out.push_back(asWritten(piece));
+            continue;
+        }
+        out.emplace_back(rewritten.text->view());
+    }
+    return out;
+}
+
+std::string joinCodes(const std::vector<std::string>& codes)
+{
+    std::string line;
+    for (const std::string& code : codes) {
+        if (!line.empty()) {
+            line += '+';
+        }
+        line += code;
+    }
+    return line;
+}
+
+std::vector<Cheat> recordCheats(const CheatEntry& entry, std::vector<CheatDiagnostic>& kept)
+{
+    std::vector<Cheat> cheats;
+    for (const std::string_view piece : codePieces(entry.codes)) {
+        const ParseResult parsed = parseCode(piece);
+        if (!parsed) {
+            keep(kept, entry, piece, " left out: ", describe(parsed.error));
+            continue;
+        }
+        if (parsed.code.cheat.compare) {
+            keep(kept, entry, piece,
+                 " left out: ", "a snes9x binary record has no room for a compare byte");
+            continue;
+        }
+        cheats.push_back(parsed.code.cheat);
+    }
+    return cheats;
+}
+
+bool isAllCodes(std::string_view token)
+{
+    const std::vector<std::string_view> pieces = codePieces(token);
+    if (pieces.empty()) {
+        return false;
+    }
+    for (const std::string_view piece : pieces) {
+        if (!parseCode(piece)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isAllCodesOrPlaceholders(std::string_view token)
+{
+    const std::vector<std::string_view> pieces = codePieces(token);
+    if (pieces.empty()) {
+        return false;
+    }
+    for (const std::string_view piece : pieces) {
+        if (!parseCode(piece) && !parseCode(marksAsZero(piece))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace codeforge

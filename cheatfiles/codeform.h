@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cheatfiles/cheatlist.h"
+#include "codes/cheat.h"
+#include "codes/codewriter.h"
+#include "codes/memorymap.h"
+
+namespace codeforge {
+
+/// The form a writer puts each code in.
+struct CodeTarget {
+    CodeChoice choice = CodeChoice::Keep; ///< Default is the writer's to settle first
+    LetterCase letters = LetterCase::Upper;
+    std::optional<Mapping> mapping; ///< none: guessed per code
+};
+
+/// The codes of a code line, trimmed, in order: pieces joined by "+", ","
+/// or ";" (or blanks), as CodeLineSplitter finds them.
+std::vector<std::string_view> codePieces(std::string_view codes);
+
+/// The codes of `entry` in the form `target` asks, in order. A code that
+/// cannot be written so (one that does not parse, a work RAM code asked as
+/// Game Genie, a compare byte asked as Game Genie or Action Replay) is given
+/// as written, line ends taken out, and listed in `kept` with the entry's line.
+std::vector<std::string> writeCodes(const CheatEntry& entry, const CodeTarget& target,
+                                    std::vector<CheatDiagnostic>& kept);
+
+/// Codes joined with "+".
+std::string joinCodes(const std::vector<std::string>& codes);
+
+/// The cheats of `entry` that a snes9x binary record holds (address and
+/// value). A code that does not parse or has a compare byte is left out and
+/// listed in `kept`.
+std::vector<Cheat> recordCheats(const CheatEntry& entry, std::vector<CheatDiagnostic>& kept);
+
+/// True when `token` holds at least one code and every code in it parses.
+bool isAllCodes(std::string_view token);
+
+/// Like isAllCodes, but a code may hold placeholder marks ("??", "X", "#")
+/// where hex digits belong: "7E1090??", "XX68-C34D", "B882BB:XX".
+bool isAllCodesOrPlaceholders(std::string_view token);
+
+} // namespace codeforge

@@ -1,0 +1,150 @@
+#include "cheatfiles/plainlist.h"
+
+#include "cheatfiles/textlines.h"
+#include "codes/codeparser.h"
+
+namespace codeforge {
+
+namespace {
+
+/// The first blank-separated word of `text` (which starts with no blank).
+std::string_view firstWord(std::string_view text)
+{
+    return text.substr(0, text.find_first_of(" \t"));
+}
+
+/// `text` from its first byte that is not blank.
+std::string_view skipBlanks(std::string_view text)
+{
+    const std::size_t at = text.find_first_not_of(" \t");
+    return at == std::string_view::npos ? std::string_view{} : text.substr(at);
+}
+
+/// True when no piece of `word` parses as a code.
+bool holdsNoCode(std::string_view word)
+{
+    for (const std::string_view piece : codePieces(word)) {
+        if (parseCode(piece)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Reads the cheat in `text` (a line without its leading `#` and blanks).
+CheatEntry readCheat(std::string_view text, std::size_t line, bool enabled)
+{
+    const std::string_view first = firstWord(text);
+    const char* const codesStart = text.data();
+    std::size_t codesEnd = first.size();
+    std::string_view rest = skipBlanks(text.substr(first.size()));
+    while (!rest.empty()) {
+        const std::string_view word = firstWord(rest);
+        if (!isAllCodes(word)) {
+            break;
+        }
+        codesEnd = static_cast<std::size_t>(rest.data() - codesStart) + word.size();
+        rest = skipBlanks(rest.substr(word.size()));
+    }
+    CheatEntry entry;
+    entry.codes = text.substr(0, codesEnd);
+    entry.description = trimBlanks(rest);
+    entry.enabled = enabled;
+    entry.line = line;
+    return entry;
+}
+
+/// A code as a plain list can hold it: no blanks inside.
+std::string withoutBlanks(std::string_view code)
+{
+    std::string out;
+    out.reserve(code.size());
+    for (const char c : code) {
+        if (!isLineBlank(c)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+CheatReadResult readPlainList(std::string_view text)
+{
+    CheatReadResult result;
+    result.list.format = CheatFormat::Plain;
+    TextLines lines(text);
+    TextLine line;
+    while (lines.next(line)) {
+        std::string_view s = trimBlanks(line.text);
+        if (s.empty()) {
+            continue;
+        }
+        if (s.front() == '#') {
+            s = skipBlanks(s.substr(1));
+            if (!isAllCodesOrPlaceholders(firstWord(s))) {
+                continue; // a comment
+            }
+            result.list.entries.push_back(readCheat(s, line.number, false));
+            continue;
+        }
+        const std::string_view first = firstWord(s);
+        if (holdsNoCode(first) && !isAllCodesOrPlaceholders(first)) {
+            result.problems.push_back({line.number, quotedText(first) +
+                                                        " holds no code; the line is read as a "
+                                                        "cheat with it as its code all the same"});
+        }
+        result.list.entries.push_back(readCheat(s, line.number, true));
+    }
+    return result;
+}
+
+CheatWriteResult writePlainList(const CheatList& list, const CodeTarget& codes)
+{
+    CheatWriteResult result;
+    for (const CheatEntry& entry : list.entries) {
+        std::vector<std::string> written = writeCodes(entry, codes, result.kept);
+        for (std::string& code : written) {
+            code = withoutBlanks(code);
+        }
+        std::erase_if(written, [](const std::string& code) { return code.empty(); });
+        if (written.empty()) {
+            result.kept.push_back({entry.line, "cheat " + quotedText(entry.description) +
+                                                   " left out: a plain list has no line for a "
+                                                   "cheat without codes"});
+            continue;
+        }
+        const std::string line = joinCodes(written);
+        bool hadLineEnd = false;
+        const std::string description(trimBlanks(oneLine(entry.description, hadLineEnd)));
+        if (hadLineEnd) {
+            result.kept.push_back({entry.line, "description " + quotedText(entry.description) +
+                                                   ": one line in a plain list; line ends "
+                                                   "written as blanks"});
+        }
+        if (entry.enabled && line.front() == '#') {
+            result.kept.push_back({entry.line, "code line " + quotedText(line) +
+                                                   " starts with '#': it reads back as a "
+                                                   "comment"});
+        }
+        if (!entry.enabled && !isAllCodesOrPlaceholders(line)) {
+            result.kept.push_back({entry.line, "code line " + quotedText(line) +
+                                                   ": a cheat turned off whose codes do not "
+                                                   "parse reads back as a comment"});
+        }
+        if (!description.empty() && isAllCodes(firstWord(description))) {
+            result.kept.push_back({entry.line, "description " + quotedText(description) +
+                                                   ": its first word reads back as codes"});
+        }
+        result.bytes += entry.enabled ? "" : "# ";
+        result.bytes += line;
+        if (!description.empty()) {
+            result.bytes += ' ';
+            result.bytes += description;
+        }
+        result.bytes += '\n';
+    }
+    return result;
+}
+
+} // namespace codeforge

@@ -1,0 +1,364 @@
+#include "cheatfiles/retroarch.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "cheatfiles/textlines.h"
+
+namespace codeforge {
+
+namespace {
+
+constexpr std::string_view kCountKey = "cheats";
+constexpr std::string_view kCheatPrefix = "cheat";
+
+/// RetroArch numbers its cheats with %u; more digits than this are not its own.
+constexpr std::size_t kMaxIndexDigits = 9;
+
+/// One `key = value` line, or why the line is not one.
+struct Assignment {
+    std::string_view key;
+    std::string_view value;
+    std::string note; ///< something odd about the value, "" when nothing
+};
+
+enum class LineKind : std::uint8_t { Skip, Assignment, Broken };
+
+/// Splits a line as RetroArch's config reader does: a key, "=", and a
+/// value that is either quoted (up to the next `"`) or one word.
+LineKind splitLine(std::string_view line, Assignment& out)
+{
+    const std::string_view s = trimBlanks(line);
+    if (s.empty() || s.front() == '#') {
+        return LineKind::Skip;
+    }
+    const std::size_t keyEnd = s.find_first_of("= \t");
+    if (keyEnd == 0 || keyEnd == std::string_view::npos) {
+        return LineKind::Broken;
+    }
+    std::string_view rest = trimBlanks(s.substr(keyEnd));
+    if (rest.empty() || rest.front() != '=') {
+        return LineKind::Broken;
+    }
+    out.key = s.substr(0, keyEnd);
+    out.note.clear();
+    rest = trimBlanks(rest.substr(1));
+    if (!rest.empty() && rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos) {
+            out.value = rest.substr(1);
+            out.note = "no closing quote: the value runs to the end of the line";
+            return LineKind::Assignment;
+        }
+        out.value = rest.substr(1, close - 1);
+        const std::string_view after = trimBlanks(rest.substr(close + 1));
+        if (!after.empty() && after.front() != '#') {
+            out.note = "text after the closing quote is ignored: " + quotedText(after);
+        }
+        return LineKind::Assignment;
+    }
+    const std::size_t wordEnd = rest.find_first_of(" \t");
+    if (wordEnd == std::string_view::npos) {
+        out.value = rest;
+        return LineKind::Assignment;
+    }
+    const std::string_view word = rest.substr(0, wordEnd);
+    if (trimBlanks(rest.substr(wordEnd)).front() == '#') {
+        out.value = word; // a comment after the value
+        return LineKind::Assignment;
+    }
+    out.value = rest;
+    out.note = "a value with blanks is not quoted: RetroArch reads only " + quotedText(word);
+    return LineKind::Assignment;
+}
+
+/// "cheat12_desc" -> 12 and "desc"; nothing for a key of another shape.
+struct CheatKey {
+    std::uint32_t index = 0;
+    std::string_view name;
+};
+
+std::optional<CheatKey> splitCheatKey(std::string_view key)
+{
+    if (!key.starts_with(kCheatPrefix)) {
+        return std::nullopt;
+    }
+    const std::string_view rest = key.substr(kCheatPrefix.size());
+    const std::size_t underscore = rest.find('_');
+    if (underscore == 0 || underscore == std::string_view::npos || underscore > kMaxIndexDigits ||
+        underscore + 1 == rest.size()) {
+        return std::nullopt;
+    }
+    const std::string_view digits = rest.substr(0, underscore);
+    if (digits.size() > 1 && digits.front() == '0') {
+        return std::nullopt; // RetroArch writes no leading zeros
+    }
+    CheatKey out;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), out.index);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    out.name = rest.substr(underscore + 1);
+    return out;
+}
+
+struct Field {
+    std::string value;
+    std::size_t line = 0; ///< 0: not given
+};
+
+struct PendingCheat {
+    std::size_t firstLine = 0;
+    Field desc;
+    Field code;
+    Field enable;
+    std::vector<std::pair<std::string, std::string>> extra;
+    std::map<std::string, std::size_t, std::less<>> seen; ///< key name -> its line
+};
+
+std::string keyName(std::uint32_t index, std::string_view name)
+{
+    return std::string(kCheatPrefix) + std::to_string(index) + "_" + std::string(name);
+}
+
+std::optional<bool> readBool(std::string_view value)
+{
+    if (value == "true" || value == "1") {
+        return true;
+    }
+    if (value == "false" || value == "0") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+class Reader {
+public:
+    CheatReadResult read(std::string_view text)
+    {
+        TextLines lines(text);
+        TextLine line;
+        while (lines.next(line)) {
+            readLine(line);
+        }
+        finish();
+        return std::move(m_result);
+    }
+
+private:
+    void problem(std::size_t line, std::string message)
+    {
+        m_result.problems.push_back({line, std::move(message)});
+    }
+
+    void readLine(const TextLine& line)
+    {
+        Assignment assignment;
+        switch (splitLine(line.text, assignment)) {
+        case LineKind::Skip:
+            return;
+        case LineKind::Broken:
+            problem(line.number, "not a `key = value` line: " + quotedText(trimBlanks(line.text)));
+            return;
+        case LineKind::Assignment:
+            break;
+        }
+        if (!assignment.note.empty()) {
+            problem(line.number, std::string(assignment.key) + ": " + assignment.note);
+        }
+        if (assignment.key == kCountKey) {
+            readCount(line.number, assignment.value);
+            return;
+        }
+        const std::optional<CheatKey> key = splitCheatKey(assignment.key);
+        if (!key) {
+            problem(line.number,
+                    "key " + quotedText(assignment.key) + " belongs to no cheat; it is ignored");
+            return;
+        }
+        readCheatKey(line.number, *key, assignment.value);
+    }
+
+    void readCount(std::size_t line, std::string_view value)
+    {
+        if (m_countLine != 0) {
+            problem(line, "cheats given again (first on line " + std::to_string(m_countLine) +
+                              "); the first is kept");
+            return;
+        }
+        m_countLine = line;
+        std::uint64_t count = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+        if (error != std::errc{} || end != value.data() + value.size()) {
+            problem(line, "cheats = " + quotedText(value) + " is not a number");
+            return;
+        }
+        m_count = count;
+    }
+
+    void readCheatKey(std::size_t line, const CheatKey& key, std::string_view value)
+    {
+        PendingCheat& cheat = m_cheats[key.index];
+        if (cheat.firstLine == 0) {
+            cheat.firstLine = line;
+        }
+        const auto [at, fresh] = cheat.seen.try_emplace(std::string(key.name), line);
+        if (!fresh) {
+            problem(line, keyName(key.index, key.name) + " given again (first on line " +
+                              std::to_string(at->second) + "); the first is kept");
+            return;
+        }
+        Field* field = nullptr;
+        if (key.name == "desc") {
+            field = &cheat.desc;
+        } else if (key.name == "code") {
+            field = &cheat.code;
+        } else if (key.name == "enable") {
+            field = &cheat.enable;
+        }
+        if (field == nullptr) {
+            cheat.extra.emplace_back(std::string(key.name), std::string(value));
+            return;
+        }
+        field->value = value;
+        field->line = line;
+    }
+
+    void finish()
+    {
+        for (auto& [index, cheat] : m_cheats) {
+            CheatEntry entry;
+            entry.description = std::move(cheat.desc.value);
+            entry.codes = std::move(cheat.code.value);
+            entry.extra = std::move(cheat.extra);
+            entry.line = cheat.code.line != 0 ? cheat.code.line : cheat.firstLine;
+            for (const auto& [name, field] :
+                 {std::pair<std::string_view, const Field*>{"desc", &cheat.desc},
+                  {"code", &cheat.code},
+                  {"enable", &cheat.enable}}) {
+                if (field->line == 0) {
+                    problem(cheat.firstLine,
+                            "cheat" + std::to_string(index) + " has no " + keyName(index, name));
+                }
+            }
+            if (cheat.enable.line != 0) {
+                const std::optional<bool> enabled = readBool(cheat.enable.value);
+                if (!enabled) {
+                    problem(cheat.enable.line, keyName(index, "enable") + " = " +
+                                                   quotedText(cheat.enable.value) +
+                                                   " is neither true nor false; read as false");
+                }
+                entry.enabled = enabled.value_or(false);
+            }
+            if (m_count && index >= *m_count) {
+                problem(cheat.firstLine, "cheat" + std::to_string(index) +
+                                             " lies beyond cheats = " + std::to_string(*m_count) +
+                                             " (line " + std::to_string(m_countLine) +
+                                             "): RetroArch does not read it");
+            }
+            m_result.list.entries.push_back(std::move(entry));
+        }
+        const std::size_t found = m_result.list.entries.size();
+        if (m_countLine == 0) {
+            if (found != 0) {
+                problem(0, "no `cheats = N` line: RetroArch reads no cheat from this file");
+            }
+        } else if (m_count && *m_count != found) {
+            problem(m_countLine, "cheats = " + std::to_string(*m_count) + ", but the file holds " +
+                                     std::to_string(found) + (found == 1 ? " cheat" : " cheats"));
+        }
+    }
+
+    CheatReadResult m_result;
+    std::map<std::uint32_t, PendingCheat> m_cheats;
+    std::size_t m_countLine = 0;
+    std::optional<std::uint64_t> m_count;
+};
+
+/// Whether a key can stand in a RetroArch line as it is.
+bool isPlainKey(std::string_view key)
+{
+    if (key.empty()) {
+        return false;
+    }
+    for (const char c : key) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                        (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Writer {
+public:
+    explicit Writer(const CodeTarget& codes) : m_codes(codes) {}
+
+    CheatWriteResult write(const CheatList& list)
+    {
+        m_result.bytes += "cheats = \"" + std::to_string(list.entries.size()) + "\"\n";
+        for (std::size_t i = 0; i < list.entries.size(); ++i) {
+            const CheatEntry& entry = list.entries[i];
+            const std::string prefix = "cheat" + std::to_string(i) + "_";
+            m_result.bytes += '\n';
+            put(entry, prefix + "desc", entry.description, "description");
+            put(entry, prefix + "code", joinCodes(writeCodes(entry, m_codes, m_result.kept)),
+                "code line");
+            put(entry, prefix + "enable", entry.enabled ? "true" : "false", {});
+            for (const auto& [key, value] : entry.extra) {
+                if (!isPlainKey(key)) {
+                    m_result.kept.push_back(
+                        {entry.line, "key " + quotedText(key) + " left out: not a RetroArch key"});
+                    continue;
+                }
+                put(entry, prefix + key, value, "value of " + prefix + key);
+            }
+        }
+        return std::move(m_result);
+    }
+
+private:
+    void put(const CheatEntry& entry, const std::string& key, std::string_view value,
+             std::string_view what)
+    {
+        bool hadLineEnd = false;
+        std::string text = oneLine(value, hadLineEnd);
+        if (hadLineEnd) {
+            m_result.kept.push_back(
+                {entry.line, std::string(what) + " " + quotedText(value) +
+                                 ": a RetroArch value is one line; line ends written as blanks"});
+        }
+        if (text.find('"') != std::string::npos) {
+            m_result.kept.push_back({entry.line, std::string(what) + " " + quotedText(text) +
+                                                     ": RetroArch cannot quote a '\"'; "
+                                                     "written with ' instead"});
+            for (char& c : text) {
+                c = c == '"' ? '\'' : c;
+            }
+        }
+        m_result.bytes += key + " = \"" + text + "\"\n";
+    }
+
+    CodeTarget m_codes;
+    CheatWriteResult m_result;
+};
+
+} // namespace
+
+CheatReadResult readRetroArch(std::string_view text)
+{
+    CheatReadResult result = Reader().read(text);
+    result.list.format = CheatFormat::RetroArch;
+    return result;
+}
+
+CheatWriteResult writeRetroArch(const CheatList& list, const CodeTarget& codes)
+{
+    return Writer(codes).write(list);
+}
+
+} // namespace codeforge
