@@ -16,6 +16,7 @@
 
 #include "cli/cli.h"
 #include "cli/linereader.h"
+#include "tests/cli/clirun.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {
@@ -23,19 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = testing::CliResult;
 
 Result cli(const std::vector<std::string>& args, const std::string& input = {})
 {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::run(args, in, out, err);
-    return {status, out.str(), err.str()};
+    return testing::runCli(args, input);
 }
 
 fs::path makeDir(const std::string& name)
