@@ -1,5 +1,7 @@
 #include "cheatfiles/codeform.h"
 
+#include <algorithm>
+
 #include "cheatfiles/textlines.h"
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
@@ -141,12 +143,7 @@ bool isAllCodes(std::string_view token)
     if (pieces.empty()) {
         return false;
     }
-    for (const std::string_view piece : pieces) {
-        if (!parseCode(piece)) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(pieces, [](std::string_view piece) { return parseCode(piece).ok; });
 }
 
 bool isAllCodesOrPlaceholders(std::string_view token)
@@ -155,12 +152,9 @@ bool isAllCodesOrPlaceholders(std::string_view token)
     if (pieces.empty()) {
         return false;
     }
-    for (const std::string_view piece : pieces) {
-        if (!parseCode(piece) && !parseCode(marksAsZero(piece))) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(pieces, [](std::string_view piece) {
+        return parseCode(piece).ok || parseCode(marksAsZero(piece)).ok;
+    });
 }
 
 } // namespace codeforge

@@ -1,5 +1,7 @@
 #include "cheatfiles/plainlist.h"
 
+#include <algorithm>
+
 #include "cheatfiles/textlines.h"
 #include "codes/codeparser.h"
 
@@ -23,12 +25,8 @@ std::string_view skipBlanks(std::string_view text)
 /// True when no piece of `word` parses as a code.
 bool holdsNoCode(std::string_view word)
 {
-    for (const std::string_view piece : codePieces(word)) {
-        if (parseCode(piece)) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::none_of(codePieces(word),
+                                [](std::string_view piece) { return parseCode(piece).ok; });
 }
 
 /// Reads the cheat in `text` (a line without its leading `#` and blanks).

@@ -1,5 +1,6 @@
 #include "cheatfiles/retroarch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -281,17 +282,10 @@ private:
 /// Whether a key can stand in a RetroArch line as it is.
 bool isPlainKey(std::string_view key)
 {
-    if (key.empty()) {
-        return false;
-    }
-    for (const char c : key) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                        (c >= 'a' && c <= 'z') || c == '_' || c == '-' || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
+    return !key.empty() && std::ranges::all_of(key, [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               c == '_' || c == '-' || c == '.';
+    });
 }
 
 class Writer {
@@ -315,7 +309,8 @@ public:
                         {entry.line, "key " + quotedText(key) + " left out: not a RetroArch key"});
                     continue;
                 }
-                put(entry, prefix + key, value, "value of " + prefix + key);
+                const std::string name = prefix + key;
+                put(entry, name, value, "value of " + name);
             }
         }
         return std::move(m_result);

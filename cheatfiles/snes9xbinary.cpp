@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "cheatfiles/codeform.h"
 #include "cheatfiles/textlines.h"
@@ -49,11 +51,6 @@ std::string_view cutName(std::string_view name, std::size_t limit)
     }
     return name.substr(0, end);
 }
-
-struct WrittenCheat {
-    std::string name;
-    bool enabled = false;
-};
 
 } // namespace
 
@@ -117,7 +114,8 @@ CheatReadResult readSnes9xBinary(std::string_view bytes)
 CheatWriteResult writeSnes9xBinary(const CheatList& list)
 {
     CheatWriteResult result;
-    std::optional<WrittenCheat> previous;
+    // The cheat written last: its name and switch.
+    std::optional<std::pair<std::string, bool>> previous;
     for (const CheatEntry& entry : list.entries) {
         const std::vector<Cheat> cheats = recordCheats(entry, result.kept);
         if (cheats.empty()) {
@@ -136,7 +134,7 @@ CheatWriteResult writeSnes9xBinary(const CheatList& list)
         // Records of the same name and flag read back as one cheat: number
         // this one apart from the cheat before it.
         for (int number = 2;
-             previous && previous->name == name && previous->enabled == entry.enabled; ++number) {
+             previous && previous->first == name && previous->second == entry.enabled; ++number) {
             const std::string digits = std::to_string(number);
             const std::string_view base =
                 trimBlanks(cutName(entry.description, kSnes9xNameLimit - digits.size() - 1));
@@ -160,7 +158,7 @@ CheatWriteResult writeSnes9xBinary(const CheatList& list)
             name.copy(record.data() + kNameAt, name.size());
             result.bytes.append(record.data(), record.size());
         }
-        previous = WrittenCheat{name, entry.enabled};
+        previous.emplace(name, entry.enabled);
     }
     return result;
 }

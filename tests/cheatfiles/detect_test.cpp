@@ -6,8 +6,8 @@
 
 #include "cheatfiles/cheatfile.h"
 #include "cheatfiles/detect.h"
+#include "tests/cheatfiles/diagnostics.h"
 #include "tests/cheatfiles/fixtures.h"
-#include "tests/cheatfiles/printers.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectRow{"picture", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s, "",
                   std::nullopt, "binary content that is no cheat file"},
         DetectRow{"random bytes", noise(4096), "", std::nullopt, "this holds 4096"},
-        DetectRow{"random bytes in 28-byte steps", noise(28 * 100), "", std::nullopt,
+        DetectRow{"random bytes in 28-byte steps", noise(std::size_t{28} * 100), "", std::nullopt,
                   "binary content that is no cheat file"},
         DetectRow{"UTF-16 text",
                   "\xFF\xFE"
@@ -121,7 +121,7 @@ TEST(ReadAs, ReadsTheGivenFormatWhateverTheContentSuggests)
 TEST(LargeInput, AHundredKilobyteLineOfCodesIsOneCheat)
 {
     std::string codes;
-    while (codes.size() < 100 * 1024) {
+    while (codes.size() < std::size_t{100} * 1024) {
         codes += "7E0DBE09+";
     }
     codes += "7E0DBF09";
@@ -140,7 +140,7 @@ TEST(LargeInput, AHundredKilobyteLineOfCodesIsOneCheat)
 TEST(LargeInput, AHundredKilobyteDescriptionSurvivesEachTextFormat)
 {
     CheatList list;
-    list.entries.push_back({std::string(100 * 1024, 'x'), true, "7E0DBE09", 1, {}});
+    list.entries.push_back({std::string(std::size_t{100} * 1024, 'x'), true, "7E0DBE09", 1, {}});
     for (const CheatFormat target : {CheatFormat::RetroArch, CheatFormat::Snes9xText,
                                      CheatFormat::Bsnes, CheatFormat::Plain}) {
         const CheatReadResult back =

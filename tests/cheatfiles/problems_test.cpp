@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cheatfiles/cheatfile.h"
-#include "tests/cheatfiles/printers.h"
+#include "tests/cheatfiles/diagnostics.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {

@@ -13,11 +13,14 @@
 #include "cheatfiles/codeform.h"
 #include "cheatfiles/textlines.h"
 #include "codes/codeparser.h"
+#include "tests/cheatfiles/diagnostics.h"
 #include "tests/cheatfiles/fixtures.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {
 namespace {
+
+using testing::anyKept;
 
 constexpr std::array kTargets{CheatFormat::RetroArch, CheatFormat::Snes9xText,
                               CheatFormat::Snes9xBinary, CheatFormat::Bsnes, CheatFormat::Plain};
@@ -43,16 +46,6 @@ bool sameCode(std::string_view a, std::string_view b)
         return first.code.cheat == second.code.cheat;
     }
     return withoutBlanks(a) == withoutBlanks(b);
-}
-
-bool anyKept(const CheatWriteResult& written, std::size_t line, std::string_view part)
-{
-    for (const CheatDiagnostic& kept : written.kept) {
-        if (kept.line == line && kept.message.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool holdsInRecord(std::string_view code)

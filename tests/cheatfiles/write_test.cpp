@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "cheatfiles/cheatfile.h"
+#include "tests/cheatfiles/diagnostics.h"
 #include "tests/cheatfiles/fixtures.h"
-#include "tests/cheatfiles/printers.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {
 namespace {
 
+using testing::anyKept;
 using testing::rowName;
 
 CheatList fixtureList()
@@ -19,16 +20,6 @@ CheatList fixtureList()
     const CheatReadResult result = readCheatFile(testing::kRetroArchFile);
     EXPECT_TRUE(result.problems.empty());
     return result.list;
-}
-
-bool anyKept(const CheatWriteResult& written, std::size_t line, std::string_view part)
-{
-    for (const CheatDiagnostic& kept : written.kept) {
-        if (kept.line == line && kept.message.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // ---- each writer, byte for byte ---------------------------------------------
@@ -50,7 +41,7 @@ TEST(WriteRetroArch, QuotesEveryValueAndWritesExtrasAfterTheThreeKeys)
                              "cheat1_code = \"C2C1-4A9C\"\n"
                              "cheat1_enable = \"false\"\n");
     const std::vector<CheatDiagnostic> kept{
-        {3, "description \"Say \"hi\"\": RetroArch cannot quote a '\"'; written with ' instead"}};
+        {3, R"(description "Say "hi"": RetroArch cannot quote a '"'; written with ' instead)"}};
     EXPECT_EQ(written.kept, kept);
 }
 
