@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/batch.h"
+#include "cli/cheats.h"
 #include "cli/convert.h"
 #include "cli/session.h"
 
@@ -98,7 +99,7 @@ struct MappingFlags {
     }
 };
 
-void addMappingFlags(CLI::App& command, MappingFlags& flags)
+void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = true)
 {
     std::vector<CLI::Option*> mappings{
         command.add_flag("--hirom", flags.hirom, "HiRom mapping"),
@@ -114,6 +115,9 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags)
                 a->excludes(b);
             }
         }
+    }
+    if (!withSpeed) {
+        return;
     }
     auto* slow = command.add_flag("--slowrom", flags.slowrom, "SlowRom speed");
     auto* fast = command.add_flag("--fastrom", flags.fastrom,
@@ -248,6 +252,37 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     convert->footer("Codes: Game Genie XXXX-XXXX, Action Replay AAAAAAVV, raw AAAAAA:VV, "
                     "AAAAAA=VV, AAAAAA=CC?VV, AAAAAA?CC:VV, AAAAAA/VV, AAAAAA/CC/VV.");
 
+    MappingFlags cheatsFlags;
+    std::string cheatsInput;
+    std::string cheatsTarget;
+    std::string cheatsCodes;
+    std::string cheatsOutput;
+    auto* cheats = app.add_subcommand(
+        "cheats", "Convert a cheat file (RetroArch, snes9x, bsnes, plain list) to another format");
+    cheats->add_option("FILE", cheatsInput, "the cheat file to read, or - for standard input")
+        ->required();
+    cheats
+        ->add_option("--to", cheatsTarget,
+                     "the format to write: retroarch (.cht), snes9x (.cht of snes9x 1.56+), "
+                     "snes9x-binary (.cht of older snes9x), bsnes (cheats.bml), plain (a list)")
+        ->required()
+        ->check(CLI::IsMember({"retroarch", "snes9x", "snes9x-binary", "bsnes", "plain"}));
+    cheats
+        ->add_option("--codes", cheatsCodes,
+                     "write every code as gg (Game Genie), par (Action Replay), raw "
+                     "(AAAAAA=VV) or keep it as given; default: raw lower case for bsnes, as "
+                     "given for the others")
+        ->check(CLI::IsMember({"gg", "par", "raw", "keep"}));
+    addMappingFlags(*cheats, cheatsFlags, false);
+    cheats
+        ->add_option("-o,--output", cheatsOutput,
+                     "write to OUT (atomically, never over FILE) instead of standard output")
+        ->type_name("OUT");
+    cheats->footer("The input format is read from the file's content. Codes that cannot be "
+                   "written as asked (a RAM code as Game Genie, a placeholder) are kept as they "
+                   "are and listed on standard error with their line number; the exit status is "
+                   "then 1.");
+
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
@@ -264,6 +299,25 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         if (session->parsed()) {
             return runSession(in, out, dataDir);
+        }
+        if (cheats->parsed()) {
+            CheatsRequest request;
+            request.input = cheatsInput;
+            request.target = *cheatFormatFromName(cheatsTarget);
+            if (cheatsCodes == "gg") {
+                request.codes = CodeChoice::GameGenie;
+            } else if (cheatsCodes == "par") {
+                request.codes = CodeChoice::ActionReplay;
+            } else if (cheatsCodes == "raw") {
+                request.codes = CodeChoice::Raw;
+            } else if (cheatsCodes == "keep") {
+                request.codes = CodeChoice::Keep;
+            }
+            request.mapping = cheatsFlags.mapping();
+            if (!cheatsOutput.empty()) {
+                request.output = cheatsOutput;
+            }
+            return runCheats(request, in, out, err);
         }
         if (convert->parsed()) {
             ConvertRequest request;
