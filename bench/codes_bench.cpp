@@ -224,6 +224,22 @@ void BM_WriteActionReplay(benchmark::State& state)
 }
 BENCHMARK(BM_WriteActionReplay);
 
+/// One item: a refused code and its reason. The reason is a std::string, so
+/// this one allocates, which shows the counter at work.
+void BM_RefuseAndDescribe(benchmark::State& state)
+{
+    static const std::vector<std::string> texts = {"7E0DBE:??", "7E0DBEO9", "N/A", "7E0DBE0",
+                                                   "DD623-B1D"};
+    std::size_t i = 0;
+    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(describe(parseCode(texts[i]).error));
+        i = i + 1 == texts.size() ? 0 : i + 1;
+    }
+    finish(state, before, 1);
+}
+BENCHMARK(BM_RefuseAndDescribe);
+
 /// One item: one code of a four-code line split off and parsed.
 void BM_SplitAndParseLine(benchmark::State& state)
 {
