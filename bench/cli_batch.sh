@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Batch speed of codeforge-cli: one million real Game Genie codes through
-# `decode - --format tsv`, and the decoded addresses and values through
-# `encode - --format tsv`, against a plain copy of the same file as the floor.
+# `decode - --format tsv`, the decoded addresses and values through
+# `encode - --format tsv`, and one million real Action Replay codes through
+# `convert - --format tsv` beside `decode -` of the same lines, against a plain
+# copy of the same file as the floor.
 # Reports codes per second (best of three runs) and peak memory; a second,
 # four-times larger input shows that memory does not grow with the input.
 #
@@ -12,6 +14,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 corpus="$root/../shared/corpus/gg_codes.txt"
+par_corpus="$root/../shared/corpus/par_codes.txt"
 cli="${1:-}"
 if [[ -z "$cli" ]]; then
     for candidate in "$root/build-cli/cli/codeforge-cli" "$root/build/cli/codeforge-cli"; do
@@ -33,12 +36,12 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Repeats the corpus until it holds $1 lines.
+# Repeats a code list ($3, the Game Genie corpus by default) until it holds $1 lines.
 make_codes() {
-    local want="$1" out="$2" have
-    have="$(wc -l < "$corpus")"
+    local want="$1" out="$2" list="${3:-$corpus}" have
+    have="$(wc -l < "$list")"
     # head stops reading early; the loop's broken pipe is expected.
-    { for ((i = 0; i < (want + have - 1) / have; ++i)); do cat "$corpus"; done | head -n "$want" > "$out"; } || true
+    { for ((i = 0; i < (want + have - 1) / have; ++i)); do cat "$list"; done | head -n "$want" > "$out"; } || true
 }
 
 have_time=0
@@ -94,5 +97,13 @@ run "encode - --format tsv" 1000000 "$work/pairs.txt" "$cli" encode - --format t
 make_codes 4000000 "$work/codes4.txt"
 run "decode - --format tsv (4M codes)" 4000000 "$work/codes4.txt" "$cli" decode - --format tsv
 
+if [[ -r "$par_corpus" ]]; then
+    make_codes 1000000 "$work/par.txt" "$par_corpus"
+    run "floor: cat (Action Replay codes)" 1000000 "$work/par.txt" cat
+    run "convert - --format tsv" 1000000 "$work/par.txt" "$cli" convert - --format tsv
+    run "decode - --format tsv (same lines)" 1000000 "$work/par.txt" "$cli" decode - --format tsv
+fi
+
 echo
-echo "targets: >= 5,000,000 codes/s end to end; peak RSS < 16 MB whatever the input size"
+echo "targets: >= 5,000,000 codes/s end to end; convert at least as fast as decode of the same"
+echo "lines; peak RSS < 16 MB whatever the input size"

@@ -22,6 +22,9 @@ constexpr std::array<bool, 256> kBreaks = [] {
     return table;
 }();
 
+/// What a record that has fewer values than columns shows for the rest.
+const Value kMissing{};
+
 /// Longest number or flag text: a 64-bit integer with its sign.
 constexpr std::size_t kMaxNumberLength = 20;
 
@@ -221,7 +224,7 @@ void RecordWriter::writeLine(std::span<const Value> values, char separator)
     std::size_t next = 0;
     for (; next < m_shown.size(); ++next) {
         const std::size_t i = m_shown[next];
-        const Value& value = i < values.size() ? values[i] : Value{};
+        const Value& value = i < values.size() ? values[i] : kMissing;
         std::string_view text;
         switch (value.kind) {
         case Value::Kind::Text:
@@ -266,7 +269,7 @@ void RecordWriter::writeLine(std::span<const Value> values, char separator)
             }
         }
         const std::size_t i = m_shown[next];
-        putValue(m_out, i < values.size() ? values[i] : Value{}, null);
+        putValue(m_out, i < values.size() ? values[i] : kMissing, null);
     }
     m_out.put('\n');
 }
