@@ -11,7 +11,7 @@ build=${CODEFORGE_BUILD_DIR:-$here/build}
 
 packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev
+          libcli11-dev nlohmann-json3-dev zlib1g-dev
           qt6-base-dev fonts-wine)
 
 # Fuzzing (clang + its runtime), static analysis and coverage.
