@@ -142,7 +142,10 @@ private:
             values[kCompare] = Value::made(m_texts.compare.view());
         }
         values[kRegion] = Value::made(regionName(report.target.region));
-        values[kMapping] = Value::made(mappingName(report.mapping));
+        // A mapping neither given nor needed (work RAM, registers) is not shown.
+        if (report.mappingMatters || m_request.mapping) {
+            values[kMapping] = Value::made(mappingName(report.mapping));
+        }
         values[kMappingGuessed] = Value::flag(report.mappingGuessed);
         if (report.inRom()) {
             const std::uint32_t offset = report.target.offset;

@@ -44,7 +44,8 @@ CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping)
     CodeReport report;
     report.cheat = cheat;
     report.cheat.address &= 0xFFFFFF;
-    report.mappingGuessed = !mapping.has_value();
+    report.mappingMatters = !isConsoleArea(report.cheat.address);
+    report.mappingGuessed = !mapping.has_value() && report.mappingMatters;
     report.mapping = mapping.value_or(guessMapping(report.cheat.address));
     report.target = busTarget(report.mapping, report.cheat.address);
     report.raw = *formatCode(report.cheat, CodeStyle::RawEquals);

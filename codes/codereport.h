@@ -15,7 +15,11 @@ namespace codeforge {
 struct CodeReport {
     Cheat cheat;
     Mapping mapping = Mapping::LoRom;
-    bool mappingGuessed = false; ///< no mapping was given: guessed from the address
+    /// False for the console's own addresses (work RAM, registers), which
+    /// every mapping resolves alike.
+    bool mappingMatters = true;
+    /// No mapping was given and it matters: guessed from the address.
+    bool mappingGuessed = false;
     BusTarget target;            ///< what the address reaches
     /// ROM only: the same byte through the other half of the bus.
     std::optional<std::uint32_t> mirror;

@@ -178,6 +178,12 @@ std::optional<std::uint32_t> mirrorOf(Mapping mapping, std::uint32_t address)
     return other;
 }
 
+bool isConsoleArea(std::uint32_t address)
+{
+    const std::uint32_t bank = (address >> 16) & 0xFF;
+    return bank == 0x7E || bank == 0x7F || ((bank & 0x40) == 0 && (address & 0xFFFF) < 0x6000);
+}
+
 Mapping guessMapping(std::uint32_t address)
 {
     // The decoder's own test, with its open ends: 40:0000, 7F:FFFF, C0:0000

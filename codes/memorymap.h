@@ -53,6 +53,12 @@ std::optional<std::uint32_t> busAddressOf(Mapping mapping, std::uint32_t romOffs
 /// ROM or the other half reaches something else.
 std::optional<std::uint32_t> mirrorOf(Mapping mapping, std::uint32_t address);
 
+/// Whether the console itself answers at `address`, whatever the cartridge:
+/// banks 7E-7F (work RAM) and 0000-5FFF of banks 00-3F/80-BF (the low work RAM
+/// mirror, the registers and the open bus between them). Every mapping
+/// resolves such an address the same way.
+bool isConsoleArea(std::uint32_t address);
+
 /// The mapping a bus address implies, the way a decoded Game Genie code
 /// sets HiRom or LoRom: HiRom strictly inside 40:0000-7F:FFFF or
 /// C0:0000-FF:FFFF, LoRom anywhere else.

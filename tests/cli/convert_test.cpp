@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"form", "action-replay"},
                    {"ambiguous", true},
                    {"region", "wram"},
+                   {"mapping", null},
+                   {"mapping_guessed", false},
                    {"rom_offset", null},
                    {"rom_address", null},
                    {"snesadvance", null},
@@ -209,8 +211,7 @@ TEST(Convert, ABlockLeavesOutWhatACodeDoesNotHave)
                           "Bus Address        7E0DBE\n"
                           "Value              09\n"
                           "Region             wram\n"
-                          "Mapping            hirom\n"
-                          "Mapping Guessed    true\n"
+                          "Mapping Guessed    false\n"
                           "Action Replay      7E0DBE09\n"
                           "Raw                7E0DBE=09\n"
                           "Note               as Game Genie 7E0D-BE09: 71460D=3F; no Game Genie "

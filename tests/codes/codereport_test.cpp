@@ -99,7 +99,12 @@ TEST_P(Report, SaysWhatTheCodeDoes)
     const ReportRow& row = GetParam();
     const CodeReport report = reportCode(row.cheat, row.mapping);
     EXPECT_EQ(report.mapping, row.used);
-    EXPECT_EQ(report.mappingGuessed, !row.mapping.has_value());
+    // The console's own addresses read the same under every mapping: none is
+    // guessed for them.
+    const bool console = row.target.region == Region::Wram || row.target.region == Region::Io ||
+                         (row.target.region == Region::None && isConsoleArea(row.cheat.address));
+    EXPECT_EQ(report.mappingMatters, !console);
+    EXPECT_EQ(report.mappingGuessed, !row.mapping.has_value() && !console);
     EXPECT_EQ(report.target, row.target);
     EXPECT_EQ(report.inRom(), row.target.region == Region::Rom);
     EXPECT_EQ(report.mirror, row.mirror);
