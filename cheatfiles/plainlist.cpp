@@ -134,6 +134,10 @@ CheatWriteResult writePlainList(const CheatList& list, const CodeTarget& codes)
             result.kept.push_back({entry.line, "description " + quotedText(description) +
                                                    ": its first word reads back as codes"});
         }
+        if (result.bytes.empty() && entry.enabled && line.starts_with("\xEF\xBB\xBF")) {
+            // A byte order mark opening the file would be taken for one.
+            result.bytes += '\n';
+        }
         result.bytes += entry.enabled ? "" : "# ";
         result.bytes += line;
         if (!description.empty()) {

@@ -23,10 +23,13 @@ bool TextLines::next(TextLine& line)
     if (m_at >= m_text.size()) {
         return false;
     }
-    const std::size_t end = m_text.find_first_of("\r\n", m_at);
+    std::size_t end = m_at;
+    while (end < m_text.size() && m_text[end] != '\n' && m_text[end] != '\r') {
+        ++end;
+    }
     ++m_number;
     line.number = m_number;
-    if (end == std::string_view::npos) {
+    if (end == m_text.size()) {
         line.text = m_text.substr(m_at);
         m_at = m_text.size();
         return true;

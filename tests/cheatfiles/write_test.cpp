@@ -155,6 +155,21 @@ TEST(WritePlain, ListsLinesThatWouldReadBackOtherwise)
     EXPECT_TRUE(anyKept(written, 3, "line ends written as blanks"));
 }
 
+TEST(WritePlain, AByteOrderMarkOpeningTheCodesIsNotTakenForOne)
+{
+    CheatList list;
+    list.entries.push_back({"Lives",
+                            true,
+                            "\xEF\xBB\xBF"
+                            "7E0DBE09",
+                            1,
+                            {}});
+    const CheatWriteResult written = writeCheatFile(list, CheatFormat::Plain, CodeChoice::Keep);
+    const CheatReadResult back = readCheatFile(written.bytes);
+    ASSERT_EQ(back.list.entries.size(), 1U);
+    EXPECT_EQ(back.list.entries[0].codes, list.entries[0].codes);
+}
+
 // ---- the form of each code --------------------------------------------------
 
 struct ChoiceRow {
