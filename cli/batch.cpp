@@ -4,6 +4,8 @@
 
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
+#include "cli/romcontext.h"
+#include "codes/codeparser.h"
 #include "opcodes/opcodetable.h"
 #include "opcodes/opdetails.h"
 
@@ -43,6 +45,26 @@ void runOn(ConverterForm& form, Command command, std::string_view input,
     }
 }
 
+/// The cheat of a Game Genie code as the form's decoder reads it: its eight
+/// code characters (hex digits, either case), every other byte dropped;
+/// nothing unless there are exactly eight.
+std::optional<Cheat> formCheat(std::string_view code)
+{
+    std::string digits;
+    for (const char c : code) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (hex) {
+            digits += c;
+        }
+    }
+    if (digits.size() != 8) {
+        return std::nullopt;
+    }
+    digits.insert(4, 1, '-');
+    const ParseResult parsed = parseCode(digits);
+    return parsed ? std::optional(parsed.code.cheat) : std::nullopt;
+}
+
 Layout layoutOf(const CommandRequest& request)
 {
     switch (request.format) {
@@ -79,8 +101,34 @@ void splitEncodeLine(std::string_view line, std::string& address, std::string& v
     value.assign(line.substr(i, end - i));
 }
 
-int runCommand(const CommandRequest& request, std::istream& in, std::ostream& out)
+int runCommand(const CommandRequest& request, std::istream& in, std::ostream& out,
+               std::ostream& err)
 {
+    // With a ROM, its header sets the buttons the command line left alone.
+    std::optional<RomContext> rom;
+    std::int32_t romType = request.romType;
+    std::int32_t romSpeed = request.romSpeed;
+    if (request.rom) {
+        const bool hiRom = request.romType == 0;
+        std::string error;
+        rom = RomContext::open(
+            *request.rom,
+            request.mappingGiven ? std::optional(hiRom ? Mapping::HiRom : Mapping::LoRom)
+                                 : std::nullopt,
+            request.speedGiven
+                ? std::optional(request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom)
+                : std::nullopt,
+            err, error);
+        if (!rom) {
+            err << "codeforge-cli: " << error << '\n';
+            return 2;
+        }
+        // The form knows HiRom and LoRom; the Ex mappings extend them.
+        const Mapping mapping = rom->mapping();
+        romType = mapping == Mapping::HiRom || mapping == Mapping::ExHiRom ? 0 : 1;
+        romSpeed = rom->speed() == Speed::FastRom ? 0 : 1;
+    }
+
     const Layout layout = layoutOf(request);
     const bool showDetails =
         request.details || layout == Layout::Block || request.command == Command::Details;
@@ -103,17 +151,35 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
     }
 
     ConverterForm form(std::move(lookup));
-    form.m_nRomType = request.romType;
-    form.m_nRomSpeed = request.romSpeed;
+    form.m_nRomType = romType;
+    form.m_nRomSpeed = romSpeed;
 
     OutBuffer buffer(out);
     FormRecord record(request.command, showDetails);
-    RecordWriter writer(buffer, layout, record.columns());
+    std::vector<Column> columns = record.columns();
+    std::optional<RomFields> romFields;
+    if (rom) {
+        romFields.emplace(*rom, request.dataDir);
+        const std::vector<Column> more = RomFields::columns();
+        columns.insert(columns.end(), more.begin(), more.end());
+    }
+    RecordWriter writer(buffer, layout, std::move(columns));
     writer.begin();
     bool anyError = false;
+    std::vector<Value> values;
     auto convert = [&](std::string_view input, std::string_view encodeValue) {
         runOn(form, request.command, input, encodeValue);
-        writer.write(record.values(form));
+        if (!romFields) {
+            writer.write(record.values(form));
+        } else {
+            // The byte of the code the form shows: the one decoded, or the
+            // one the encoding made.
+            const std::span<const Value> own = record.values(form);
+            const std::span<const Value> more = romFields->values(formCheat(form.m_strCode));
+            values.assign(own.begin(), own.end());
+            values.insert(values.end(), more.begin(), more.end());
+            writer.write(values);
+        }
         anyError = anyError || record.holdsError(form);
     };
 

@@ -11,6 +11,7 @@
 #include "cli/batch.h"
 #include "cli/cheats.h"
 #include "cli/convert.h"
+#include "cli/romcommands.h"
 #include "cli/session.h"
 
 namespace codeforge::cli {
@@ -229,6 +230,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     addRomOptions(*patch, hirom, lorom, slowrom, fastrom);
     addCommonOptions(*patch, common, true);
 
+    std::string romFile;
+    const auto addRomFile = [&romFile](CLI::App& command) {
+        command
+            .add_option("--rom", romFile,
+                        "a ROM image: its header gives the mapping and speed not named, and the "
+                        "byte each code replaces is shown")
+            ->type_name("FILE");
+    };
+    addRomFile(*decode);
+    addRomFile(*encode);
+    addRomFile(*patch);
+
     auto* details = app.add_subcommand("details", "Show the 65816 opcode Details of a value");
     details->add_option("VALUE", value, "value byte in hex, or -")->required();
     addCommonOptions(*details, common, false);
@@ -249,6 +262,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                      "tsv: tab-separated lines after a header line; json: one object per line")
         ->check(CLI::IsMember({"text", "tsv", "json"}))
         ->default_str("text");
+    addRomFile(*convert);
     convert->footer("Codes: Game Genie XXXX-XXXX, Action Replay AAAAAAVV, raw AAAAAA:VV, "
                     "AAAAAA=VV, AAAAAA=CC?VV, AAAAAA?CC:VV, AAAAAA/VV, AAAAAA/CC/VV.");
 
@@ -283,6 +297,52 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                    "are and listed on standard error with their line number; the exit status is "
                    "then 1.");
 
+    std::string romReportFile;
+    std::string romReportFormat = "text";
+    auto* romReport = app.add_subcommand(
+        "rom", "Show what a ROM image's header tells: mapping, speed, chips, sizes, checksum");
+    romReport->add_option("FILE", romReportFile, "the ROM image (.sfc, .smc, ...)")->required();
+    romReport->add_option("--format", romReportFormat, "text: a labelled block; json: one object")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->default_str("text");
+
+    MappingFlags applyFlags;
+    std::string applyRom;
+    std::vector<std::string> applyCodes;
+    std::string applyCheats;
+    std::string applyOutput;
+    std::string applyIps;
+    std::string applyBps;
+    bool fixChecksum = false;
+    std::string applyFormat = "text";
+    auto* apply = app.add_subcommand(
+        "apply", "Apply codes to a ROM image: write a patched copy, an IPS or a BPS patch");
+    apply->add_option("FILE", applyRom, "the ROM image; it is never changed")->required();
+    auto* applyCodesOption =
+        apply->add_option("CODE", applyCodes, "codes in any form, several joined by +");
+    auto* applyCheatsOption =
+        apply->add_option("--cheats", applyCheats, "apply the enabled cheats of a cheat file")
+            ->type_name("CHEATFILE");
+    applyCodesOption->excludes(applyCheatsOption);
+    auto* outputOption =
+        apply->add_option("-o,--output", applyOutput, "write the patched copy to OUT")
+            ->type_name("OUT");
+    auto* ipsOption =
+        apply->add_option("--ips", applyIps, "write an IPS patch to OUT")->type_name("OUT");
+    auto* bpsOption =
+        apply->add_option("--bps", applyBps, "write a BPS patch to OUT")->type_name("OUT");
+    outputOption->excludes(ipsOption)->excludes(bpsOption);
+    ipsOption->excludes(bpsOption);
+    apply->add_flag("--fix-checksum", fixChecksum,
+                    "rewrite the internal checksum and complement of the result");
+    addMappingFlags(*apply, applyFlags, false);
+    apply->add_option("--format", applyFormat, "the summary: text (a line per code), tsv or json")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    apply->footer("Codes that reach work RAM, SRAM, I/O or beyond the end of the file, and "
+                  "compare codes whose byte differs, are skipped and listed (exit status 1). "
+                  "Output is written atomically, never over FILE.");
+
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
@@ -299,6 +359,34 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         if (session->parsed()) {
             return runSession(in, out, dataDir);
+        }
+        if (romReport->parsed()) {
+            return runRom(romReportFile, romReportFormat == "json" ? Layout::Json : Layout::Block,
+                          out, err);
+        }
+        if (apply->parsed()) {
+            ApplyRequest request;
+            request.rom = applyRom;
+            request.codes = std::move(applyCodes);
+            if (!applyCheats.empty()) {
+                request.cheats = applyCheats;
+            }
+            if (request.codes.empty() && !request.cheats) {
+                throw UsageError{"apply needs codes or --cheats CHEATFILE"};
+            }
+            if (!applyOutput.empty()) {
+                request.output = applyOutput;
+            } else if (!applyIps.empty()) {
+                request.ips = applyIps;
+            } else if (!applyBps.empty()) {
+                request.bps = applyBps;
+            } else {
+                throw UsageError{"apply needs -o OUT, --ips OUT or --bps OUT"};
+            }
+            request.fixChecksum = fixChecksum;
+            request.mapping = applyFlags.mapping();
+            request.layout = layoutOf(applyFormat, true);
+            return runApply(request, out, err);
         }
         if (cheats->parsed()) {
             CheatsRequest request;
@@ -332,7 +420,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             request.layout = layoutOf(convertFormat, request.batch);
             request.mapping = convertFlags.mapping();
             request.speed = convertFlags.speed();
-            return runConvert(request, in, out);
+            if (!romFile.empty()) {
+                request.rom = romFile;
+            }
+            return runConvert(request, in, out, err);
         }
 
         CommandRequest request;
@@ -341,6 +432,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         request.dataDir = dataDir;
         request.romType = lorom ? 1 : 0;
         request.romSpeed = fastrom ? 0 : 1;
+        request.mappingGiven = hirom || lorom;
+        request.speedGiven = slowrom || fastrom;
+        if (!romFile.empty()) {
+            request.rom = romFile;
+        }
         if (decode->parsed()) {
             request.command = Command::Decode;
             takeInputs(request, std::move(codes), 0);
@@ -360,7 +456,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             request.command = Command::Details;
             takeInputs(request, {value}, 1);
         }
-        return runCommand(request, in, out);
+        return runCommand(request, in, out, err);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;

@@ -4,6 +4,7 @@
 
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
+#include "cli/romcontext.h"
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
@@ -91,9 +92,14 @@ Value optionalText(const std::optional<CodeText>& text)
 /// Converts the codes of one line, a record each.
 class Converter {
 public:
-    Converter(const ConvertRequest& request, OutBuffer& out)
-        : m_request(request), m_writer(out, request.layout, convertColumns())
+    Converter(const ConvertRequest& request, OutBuffer& out, const RomContext* rom)
+        : m_request(request), m_writer(out, request.layout, columnsWith(rom)),
+          m_mapping(rom ? std::optional(rom->mapping()) : request.mapping),
+          m_speed(rom ? std::optional(rom->speed()) : request.speed)
     {
+        if (rom) {
+            m_rom.emplace(*rom, std::nullopt);
+        }
         m_writer.begin();
     }
 
@@ -116,6 +122,29 @@ public:
     [[nodiscard]] bool anyError() const { return m_anyError; }
 
 private:
+    static std::vector<Column> columnsWith(const RomContext* rom)
+    {
+        std::vector<Column> columns = convertColumns();
+        if (rom) {
+            const std::vector<Column> more = RomFields::columns();
+            columns.insert(columns.end(), more.begin(), more.end());
+        }
+        return columns;
+    }
+
+    /// Writes the record, with the ROM's fields when there is a ROM.
+    void write(std::span<const Value> values, const std::optional<Cheat>& cheat)
+    {
+        if (!m_rom) {
+            m_writer.write(values);
+            return;
+        }
+        const std::span<const Value> more = m_rom->values(cheat);
+        m_values.assign(values.begin(), values.end());
+        m_values.insert(m_values.end(), more.begin(), more.end());
+        m_writer.write(m_values);
+    }
+
     void code(std::string_view input, std::size_t number)
     {
         std::array<Value, kFieldCount> values{};
@@ -126,11 +155,11 @@ private:
             m_texts.error = describe(parsed.error);
             values[kError] = Value::made(m_texts.error);
             m_anyError = true;
-            m_writer.write(values);
+            write(values, std::nullopt);
             return;
         }
         const Cheat& cheat = parsed.code.cheat;
-        const CodeReport report = reportCode(cheat, m_request.mapping);
+        const CodeReport report = reportCode(cheat, m_mapping);
         m_texts.address = busAddressText(cheat.address);
         m_texts.value = byteText(cheat.value);
         values[kForm] = Value::made(formName(formOf(parsed.code.style)));
@@ -143,7 +172,7 @@ private:
         }
         values[kRegion] = Value::made(regionName(report.target.region));
         // A mapping neither given nor needed (work RAM, registers) is not shown.
-        if (report.mappingMatters || m_request.mapping) {
+        if (report.mappingMatters || m_mapping) {
             values[kMapping] = Value::made(mappingName(report.mapping));
         }
         values[kMappingGuessed] = Value::flag(report.mappingGuessed);
@@ -166,26 +195,40 @@ private:
         values[kRaw] = Value::made(report.raw.view());
         if (m_request.layout != Layout::Tsv) {
             m_texts.note.clear();
-            appendNotes(m_texts.note, parsed.code, report, m_request.speed);
+            appendNotes(m_texts.note, parsed.code, report, m_speed);
             if (!m_texts.note.empty()) {
                 values[kNote] = Value::made(m_texts.note);
             }
         }
-        m_writer.write(values);
+        write(values, cheat);
     }
 
     const ConvertRequest& m_request;
     RecordWriter m_writer;
+    std::optional<Mapping> m_mapping;
+    std::optional<Speed> m_speed;
+    std::optional<RomFields> m_rom;
+    std::vector<Value> m_values;
     RecordTexts m_texts;
     bool m_anyError = false;
 };
 
 } // namespace
 
-int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& out)
+int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& out,
+               std::ostream& err)
 {
+    std::optional<RomContext> rom;
+    if (request.rom) {
+        std::string error;
+        rom = RomContext::open(*request.rom, request.mapping, request.speed, err, error);
+        if (!rom) {
+            err << "codeforge-cli: " << error << '\n';
+            return 2;
+        }
+    }
     OutBuffer buffer(out);
-    Converter converter(request, buffer);
+    Converter converter(request, buffer, rom ? &*rom : nullptr);
     if (request.batch) {
         LineReader reader(in);
         std::string_view line;

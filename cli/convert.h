@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -19,11 +20,16 @@ struct ConvertRequest {
     Layout layout = Layout::Block;
     std::optional<Mapping> mapping; ///< none: guessed per code from its address
     std::optional<Speed> speed;
+    /// A ROM image whose header gives the mapping and speed not named, and
+    /// whose byte at each code's address is shown.
+    std::optional<std::filesystem::path> rom;
 };
 
 /// Writes a record per code of every line: what it is, what it touches and
 /// its other forms. Returns 0, or 1 when a code could not be read (its
-/// record says why) or the output could not be written.
-int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& out);
+/// record says why) or the output could not be written; 2 when the ROM
+/// cannot be used (one line on `err`, where its warnings go too).
+int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& out,
+               std::ostream& err);
 
 } // namespace codeforge::cli

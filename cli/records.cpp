@@ -108,6 +108,15 @@ void putValue(OutBuffer& out, const Value& value, std::string_view null)
     case Value::Kind::Null:
         out.put(null);
         return;
+    case Value::Kind::List: {
+        std::string_view separator;
+        for (const std::string& item : value.items) {
+            out.put(separator);
+            putOnOneLine(out, item);
+            separator = ", ";
+        }
+        return;
+    }
     }
 }
 
@@ -243,6 +252,9 @@ void RecordWriter::writeLine(std::span<const Value> values, char separator)
         case Value::Kind::Null:
             text = null;
             break;
+        case Value::Kind::List:
+            text = {nullptr, kFastValue + 1}; // leave the fast path
+            break;
         }
         if (text.size() > kFastValue || to > limit) {
             break;
@@ -296,6 +308,14 @@ void RecordWriter::writeJson(std::span<const Value> values)
         case Value::Kind::Null:
             object[key] = nullptr;
             break;
+        case Value::Kind::List: {
+            nlohmann::ordered_json items = nlohmann::ordered_json::array();
+            for (const std::string& item : value.items) {
+                items.push_back(item);
+            }
+            object[key] = std::move(items);
+            break;
+        }
         }
     }
     // Texts are bytes; any that are not UTF-8 are written as U+FFFD.

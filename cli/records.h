@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,19 +40,25 @@ struct Column {
 /// null is json null, "-" on a text line, an empty tsv field, and left out of
 /// a block.
 struct Value {
-    enum class Kind : std::uint8_t { Text, Number, Flag, Null };
+    enum class Kind : std::uint8_t { Text, Number, Flag, Null, List };
     Kind kind = Kind::Null;
     /// Text known to hold no tab, CR or LF (one the program made), written
     /// without looking for them.
     bool oneLine = false;
     std::string_view text;
     std::int64_t number = 0;
+    /// A list: a json array of texts, joined by ", " elsewhere.
+    std::span<const std::string> items;
 
-    static Value of(std::string_view text) { return {Kind::Text, false, text, 0}; }
+    static Value of(std::string_view text) { return {Kind::Text, false, text, 0, {}}; }
     /// A text the program made, with no tab, CR or LF in it.
-    static Value made(std::string_view text) { return {Kind::Text, true, text, 0}; }
-    static Value of(std::int64_t number) { return {Kind::Number, true, {}, number}; }
-    static Value flag(bool on) { return {Kind::Flag, true, {}, on ? 1 : 0}; }
+    static Value made(std::string_view text) { return {Kind::Text, true, text, 0, {}}; }
+    static Value of(std::int64_t number) { return {Kind::Number, true, {}, number, {}}; }
+    static Value flag(bool on) { return {Kind::Flag, true, {}, on ? 1 : 0, {}}; }
+    static Value list(std::span<const std::string> items)
+    {
+        return {Kind::List, false, {}, 0, items};
+    }
     static Value null() { return {}; }
 };
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/records.h"
+#include "codes/cheat.h"
+#include "codes/memorymap.h"
+#include "opcodes/opcodetable.h"
+#include "rom/romimage.h"
+
+namespace codeforge::cli {
+
+/// A ROM image opened for --rom, and the mapping and speed the commands use:
+/// what its header says, unless the command line names them.
+class RomContext {
+public:
+    /// Opens `path`. Mapping and speed come from the header; one given on the
+    /// command line wins, with a warning on `err` when the header disagrees.
+    /// Nothing, and `error` set to one line, when the file is no usable image
+    /// or has no plausible header and no mapping was given.
+    static std::optional<RomContext> open(const std::filesystem::path& path,
+                                          std::optional<Mapping> mapping,
+                                          std::optional<Speed> speed, std::ostream& err,
+                                          std::string& error);
+
+    [[nodiscard]] const RomImage& image() const { return m_image; }
+    [[nodiscard]] Mapping mapping() const { return m_mapping; }
+    [[nodiscard]] Speed speed() const { return m_speed; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+
+private:
+    RomContext(RomImage image, std::filesystem::path path, Mapping mapping, Speed speed)
+        : m_image(std::move(image)), m_path(std::move(path)), m_mapping(mapping), m_speed(speed)
+    {
+    }
+
+    RomImage m_image;
+    std::filesystem::path m_path;
+    Mapping m_mapping;
+    Speed m_speed;
+};
+
+/// The fields --rom adds to a record: where the code's byte is in this very
+/// file, the byte there now, its opcode Details, and whether the code
+/// changes it; a note instead when there is no such byte.
+class RomFields {
+public:
+    RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir);
+
+    /// The columns, to add after a command's own.
+    static std::vector<Column> columns();
+
+    /// The values for a code's cheat (none when the record holds no code),
+    /// valid until the next call.
+    std::span<const Value> values(const std::optional<Cheat>& cheat);
+
+private:
+    const RomContext& m_rom;
+    OpcodeTable m_table;
+    std::array<Value, 5> m_values{};
+    CodeText m_offset;
+    CodeText m_original;
+    std::string m_details;
+    std::string m_note;
+};
+
+/// "HiRom", "LoRom", "ExHiRom" or "ExLoRom", as messages name a mapping.
+std::string_view mappingTitle(Mapping mapping);
+
+} // namespace codeforge::cli

@@ -1,0 +1,311 @@
+// codeforge-cli with ROM images, in-process: the rom report, --rom on the
+// converter's commands and convert, and apply writing a patched copy, IPS or
+// BPS. Images are synthetic, built in the test code.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/clirun.h"
+#include "tests/rom/patchformats.h"
+#include "tests/rom/testimage.h"
+
+namespace codeforge {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::ImageSpec;
+using testing::makeImage;
+using testing::runCli;
+
+/// An image of a mapping and size, with a copier header and the FastRom bit
+/// as asked, everything else as makeImage's defaults.
+ImageSpec spec(Mapping mapping, std::size_t romSize, bool copierHeader = false,
+               bool fastRom = false)
+{
+    ImageSpec made;
+    made.mapping = mapping;
+    made.romSize = romSize;
+    made.copierHeader = copierHeader;
+    made.fastRom = fastRom;
+    return made;
+}
+
+std::size_t lineCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class RomCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("codeforge-romcli-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    [[nodiscard]] std::string path(const std::string& name) const
+    {
+        return (m_dir / name).string();
+    }
+    std::string put(const std::string& name, const std::vector<char>& bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path(name);
+    }
+    [[nodiscard]] std::vector<char> read(const std::string& name) const
+    {
+        std::ifstream file(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    [[nodiscard]] bool exists(const std::string& name) const { return fs::exists(path(name)); }
+
+private:
+    fs::path m_dir;
+};
+
+// ---------------------------------------------------------------------------
+// rom
+
+TEST_F(RomCommands, ReportsTheHeaderOfEachMapping)
+{
+    struct Case {
+        const char* name;
+        ImageSpec spec;
+        std::string mapping;
+        std::string headerOffset;
+    };
+    const std::vector<Case> cases{
+        {"LoRom with copier header", spec(Mapping::LoRom, 0x80000, true), "lorom", "81C0"},
+        {"HiRom FastRom", spec(Mapping::HiRom, 0x100000, false, true), "hirom", "FFC0"},
+        {"ExHiRom", spec(Mapping::ExHiRom, 0x600000), "exhirom", "40FFC0"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = put("game.sfc", makeImage(c.spec));
+        const auto result = runCli({"rom", file, "--format", "json"});
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+        const json report = json::parse(result.out);
+        EXPECT_EQ(report["title"], "CODEFORGE TEST") << c.name;
+        EXPECT_EQ(report["mapping"], c.mapping) << c.name;
+        EXPECT_EQ(report["fastrom"], c.spec.fastRom) << c.name;
+        EXPECT_EQ(report["copier_header"], c.spec.copierHeader) << c.name;
+        EXPECT_EQ(report["header_offset"], c.headerOffset) << c.name;
+        EXPECT_EQ(report["rom_size"], c.spec.romSize) << c.name;
+        EXPECT_EQ(report["checksum_valid"], true) << c.name;
+        EXPECT_EQ(report["checksum"], report["checksum_computed"]) << c.name;
+        EXPECT_EQ(report["addresses_covered"], true) << c.name;
+        EXPECT_EQ(report["chips"], json::array()) << c.name;
+        for (const char* key : {"sram_size", "region", "version", "score", "runner_up"}) {
+            EXPECT_TRUE(report.contains(key)) << c.name << ": " << key;
+        }
+    }
+}
+
+TEST_F(RomCommands, SaysWhenAChipMovesTheRom)
+{
+    ImageSpec superFx = spec(Mapping::LoRom, 0x100000);
+    superFx.cartridgeType = 0x15; // SuperFX + RAM + battery
+    superFx.mapMode = 0x20;
+    const auto result = runCli({"rom", put("fx.sfc", makeImage(superFx)), "--format", "json"});
+    const json report = json::parse(result.out);
+    EXPECT_EQ(report["addresses_covered"], false);
+    EXPECT_EQ(report["chips"], json::array({"SuperFX"}));
+    EXPECT_NE(result.err, "") << "the warning says why offsets are not given";
+}
+
+TEST_F(RomCommands, RefusesWhatIsNoRomWithOneLine)
+{
+    fs::create_directories(path("folder"));
+    put("empty.sfc", {});
+    put("short.sfc", std::vector<char>(1000, 'x'));
+    for (const std::string& file :
+         {path("folder"), path("empty.sfc"), path("short.sfc"), path("missing.sfc")}) {
+        const auto result = runCli({"rom", file});
+        EXPECT_EQ(result.status, 2) << file;
+        EXPECT_EQ(result.out, "") << file;
+        EXPECT_EQ(lineCount(result.err), 1U) << result.err;
+    }
+    std::vector<char> junk(0x40000);
+    std::generate(junk.begin(), junk.end(), [n = 1U]() mutable {
+        n = n * 1103515245U + 12345U;
+        return static_cast<char>(n >> 24);
+    });
+    const auto noHeader = runCli({"rom", put("junk.sfc", junk)});
+    EXPECT_EQ(noHeader.status, 1) << "sizes and scores still shown";
+    EXPECT_NE(noHeader.out.find("Header Places"), std::string::npos);
+    EXPECT_NE(noHeader.err.find("no plausible SNES header"), std::string::npos) << noHeader.err;
+}
+
+// ---------------------------------------------------------------------------
+// --rom
+
+TEST_F(RomCommands, DecodeShowsTheByteOfAHeaderlessHiRomImage)
+{
+    const std::vector<char> image = makeImage(spec(Mapping::HiRom, 0x100000));
+    const std::string file = put("game.sfc", image);
+    const auto with = runCli({"decode", "3C6D-7DDD", "--rom", file, "--format", "json"});
+    const auto without = runCli({"decode", "3C6D-7DDD", "--format", "json"});
+    ASSERT_EQ(with.status, 0) << with.err;
+    const json a = json::parse(with.out);
+    const json b = json::parse(without.out);
+    for (const auto& [key, value] : b.items()) {
+        EXPECT_EQ(a[key], value) << "the ROM adds fields, it changes none: " << key;
+    }
+    // C0:8000 is ROM offset 8000, the file's own offset as it has no header.
+    EXPECT_EQ(a["file_offset"], "8000");
+    char original[3];
+    std::snprintf(original, sizeof original, "%02X", static_cast<unsigned char>(image[0x8000]));
+    EXPECT_EQ(a["original"], original);
+    EXPECT_EQ(a["changes"], true);
+    EXPECT_EQ(a["original_details"].get<std::string>().substr(0, 2), original);
+}
+
+TEST_F(RomCommands, TheRomSetsMappingAndSpeedUnlessTheCommandLineDoes)
+{
+    const std::string file =
+        put("game.smc", makeImage(spec(Mapping::LoRom, 0x80000, true, true))); // FastRom, header
+    const auto fromRom = runCli({"encode", "8200", "EA", "--rom", file, "--format", "json"});
+    EXPECT_EQ(fromRom.err, "");
+    const json a = json::parse(fromRom.out);
+    EXPECT_EQ(a["mapping"], "LoRom");
+    EXPECT_EQ(a["speed"], "FastRom");
+    EXPECT_EQ(a["code"], "3C6D-4DD0") << "81:8000, as encode --lorom --fastrom gives";
+    EXPECT_EQ(a["file_offset"], "8200") << "the copier header is in this file";
+
+    const auto given =
+        runCli({"encode", "8200", "EA", "--rom", file, "--hirom", "--format", "json"});
+    EXPECT_EQ(json::parse(given.out)["mapping"], "HiRom");
+    EXPECT_NE(given.err.find("warning: HiRom given, but the header"), std::string::npos)
+        << given.err;
+}
+
+TEST_F(RomCommands, ConvertAddsTheFileBytesAndSaysWhyThereIsNone)
+{
+    const std::string file = put("game.smc", makeImage(spec(Mapping::LoRom, 0x80000, true)));
+    const auto result = runCli(
+        {"convert", "008000:EA", "7E0DBE09", "FF8000:EA", "--rom", file, "--format", "json"});
+    std::vector<json> records;
+    std::size_t start = 0;
+    while (start < result.out.size()) {
+        const std::size_t end = result.out.find('\n', start);
+        records.push_back(json::parse(result.out.substr(start, end - start)));
+        start = end + 1;
+    }
+    ASSERT_EQ(records.size(), 3U) << result.out;
+    EXPECT_EQ(records[0]["file_offset"], "200");
+    EXPECT_EQ(records[0]["mapping"], "lorom");
+    EXPECT_EQ(records[1]["file_offset"], nullptr);
+    EXPECT_NE(records[1]["rom_note"].get<std::string>().find("work RAM"), std::string::npos);
+    EXPECT_EQ(records[2]["original"], nullptr) << "FF:8000 lies past the end of a 512 KiB ROM";
+    EXPECT_NE(records[2]["rom_note"], nullptr);
+}
+
+TEST_F(RomCommands, ARomWithoutHeaderNeedsAMapping)
+{
+    std::vector<char> zeros(0x40000, '\0');
+    const std::string file = put("zeros.sfc", zeros);
+    const auto refused = runCli({"convert", "008000:EA", "--rom", file});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(lineCount(refused.err), 1U) << refused.err;
+    const auto named =
+        runCli({"convert", "008000:EA", "--rom", file, "--lorom", "--format", "json"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(json::parse(named.out)["original"], "00");
+}
+
+// ---------------------------------------------------------------------------
+// apply
+
+TEST_F(RomCommands, ApplyWritesTheCopyAndPatchesThatMakeIt)
+{
+    const std::vector<char> image = makeImage(spec(Mapping::LoRom, 0x80000, true));
+    const std::string file = put("game.smc", image);
+    const std::vector<std::string> codes{"008000:EA+008001:EA", "7E0DBE09", "018000=00?AD"};
+
+    const auto copy = runCli([&] {
+        std::vector<std::string> args{"apply", file};
+        args.insert(args.end(), codes.begin(), codes.end());
+        args.insert(args.end(), {"-o", path("out.smc")});
+        return args;
+    }());
+    EXPECT_EQ(copy.status, 1) << "a RAM code and a compare that fails were skipped";
+    EXPECT_EQ(lineCount(copy.out), 4U) << copy.out;
+    EXPECT_NE(copy.out.find("not ROM"), std::string::npos) << copy.out;
+    EXPECT_NE(copy.out.find("compare mismatch"), std::string::npos) << copy.out;
+    std::vector<char> wanted = image;
+    wanted[0x200] = '\xEA';
+    wanted[0x201] = '\xEA';
+    EXPECT_EQ(read("out.smc"), wanted);
+
+    for (const std::string kind : {"--ips", "--bps"}) {
+        std::vector<std::string> args{"apply", file};
+        args.insert(args.end(), codes.begin(), codes.end());
+        args.insert(args.end(), {kind, path("patch" + kind)});
+        EXPECT_EQ(runCli(args).status, 1);
+        const std::vector<char> patch = read("patch" + kind);
+        const std::vector<char> patched = kind == "--ips" ? testing::applyIps(image, patch).output
+                                                          : testing::applyBps(image, patch).output;
+        EXPECT_EQ(patched, wanted) << kind;
+    }
+    EXPECT_EQ(read("game.smc"), image) << "the ROM is never changed";
+}
+
+TEST_F(RomCommands, ApplyTakesTheEnabledCheatsOfACheatFile)
+{
+    const std::vector<char> image = makeImage(spec(Mapping::HiRom, 0x100000));
+    const std::string file = put("game.sfc", image);
+    const std::string text = "cheats = 2\n"
+                             "cheat0_desc = \"On\"\ncheat0_code = \"C08000:EA\"\n"
+                             "cheat0_enable = true\n"
+                             "cheat1_desc = \"Off\"\ncheat1_code = \"C08001:EA\"\n"
+                             "cheat1_enable = false\n";
+    put("game.cht", std::vector<char>(text.begin(), text.end()));
+    const auto result = runCli({"apply", file, "--cheats", path("game.cht"), "--fix-checksum", "-o",
+                                path("out.sfc"), "--format", "json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(lineCount(result.out), 1U) << "the cheat that is off is not applied";
+    const std::vector<char> out = read("out.sfc");
+    EXPECT_EQ(out[0x8000], '\xEA');
+    EXPECT_EQ(out[0x8001], image[0x8001]);
+    const auto report = runCli({"rom", path("out.sfc"), "--format", "json"});
+    EXPECT_EQ(json::parse(report.out)["checksum_valid"], true) << "--fix-checksum";
+}
+
+TEST_F(RomCommands, ApplyWritesNothingWhenItFails)
+{
+    const std::string file = put("game.sfc", makeImage(spec(Mapping::HiRom, 0x100000)));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {{"apply", file, "C08000:EA", "-o", file}, 2},                       // over its input
+        {{"apply", path("missing.sfc"), "C08000:EA", "-o", path("out")}, 2}, // no ROM
+        {{"apply", file, "C08000:EA"}, 2},                                   // no output named
+        {{"apply", file, "-o", path("out")}, 2},                             // no codes
+        {{"apply", file, "C08000:EA", "-o", path("out"), "--ips", path("p")}, 2},
+    };
+    for (const Case& c : cases) {
+        const auto result = runCli(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.back() << ": " << result.err;
+        EXPECT_EQ(lineCount(result.err), 1U) << result.err;
+        EXPECT_FALSE(exists("out"));
+        EXPECT_FALSE(exists("p"));
+    }
+}
+
+} // namespace
+} // namespace codeforge
