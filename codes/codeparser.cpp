@@ -205,14 +205,22 @@ ParseError classify(std::string_view s)
             return {ParseFailure::LetterO, 0};
         }
     }
+    // A single X where a digit belongs ("7E1A390X") is a placeholder too,
+    // when everything else is digits and separators.
+    bool marks = false;
     for (const char c : s) {
         if (kHexValue[static_cast<unsigned char>(c)] != kNotADigit) {
             ++digits;
         } else if (isSeparator(c)) {
             separators = true;
+        } else if (c == 'X' || c == 'x') {
+            marks = true;
         } else {
             return {ParseFailure::BadCharacter, static_cast<unsigned char>(c)};
         }
+    }
+    if (marks) {
+        return {ParseFailure::Placeholder, 0};
     }
     if (!separators) {
         return {ParseFailure::WrongLength, static_cast<std::uint32_t>(digits)};
