@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "rom/difference.h"
+
 namespace codeforge {
 
 namespace {
@@ -36,17 +38,14 @@ public:
         const std::size_t size = m_target.size();
         std::size_t at = 0;
         while (at < size) {
-            std::size_t end = at;
-            const bool same = unchanged(at);
-            while (end < size && unchanged(end) == same) {
-                ++end;
+            const std::size_t changed = nextDifference(m_source, m_target, at);
+            if (changed > at) {
+                putAction(Action::SourceRead, changed - at);
             }
-            if (same) {
-                putAction(Action::SourceRead, end - at);
-            } else {
-                writeChanged(at, end);
+            at = nextAgreement(m_source, m_target, changed);
+            if (at > changed) {
+                writeChanged(changed, at);
             }
-            at = end;
         }
         putCrc(crcOf(m_source));
         putCrc(crcOf(m_target));
@@ -55,11 +54,6 @@ public:
     }
 
 private:
-    [[nodiscard]] bool unchanged(std::size_t at) const
-    {
-        return at < m_source.size() && m_source[at] == m_target[at];
-    }
-
     /// Changed bytes [begin, end): literal bytes, and a long run of one byte
     /// as its first byte followed by a copy of the byte just written.
     void writeChanged(std::size_t begin, std::size_t end)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rom/difference.h"
+
 namespace codeforge {
 
 namespace {
@@ -40,31 +42,20 @@ public:
     }
 
 private:
-    [[nodiscard]] bool differs(std::size_t at) const
-    {
-        return at >= m_source.size() || m_source[at] != m_target[at];
-    }
-
     /// The ranges of changed bytes, those closer than kJoinGap joined.
     [[nodiscard]] std::vector<Span> changedSpans() const
     {
         std::vector<Span> spans;
         const std::size_t size = m_target.size();
-        std::size_t at = 0;
+        std::size_t at = nextDifference(m_source, m_target, 0);
         while (at < size) {
-            if (!differs(at)) {
-                ++at;
-                continue;
-            }
-            const std::size_t begin = at;
-            while (at < size && differs(at)) {
-                ++at;
-            }
-            if (!spans.empty() && begin - spans.back().end < kJoinGap) {
-                spans.back().end = at;
+            const std::size_t end = nextAgreement(m_source, m_target, at);
+            if (!spans.empty() && at - spans.back().end < kJoinGap) {
+                spans.back().end = end;
             } else {
-                spans.push_back({begin, at});
+                spans.push_back({at, end});
             }
+            at = nextDifference(m_source, m_target, end);
         }
         return spans;
     }

@@ -264,12 +264,22 @@ BpsApplied applyBps(std::span<const char> source, std::span<const char> patch)
 
 std::uint32_t testCrc32(std::span<const char> bytes)
 {
+    // The reflected polynomial 0xEDB88320, a byte at a time from a table
+    // made bit by bit.
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t crc = n;
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = (crc >> 1) ^ ((crc & 1) != 0 ? 0xEDB88320U : 0U);
+            }
+            made[n] = crc;
+        }
+        return made;
+    }();
     std::uint32_t crc = 0xFFFFFFFF;
     for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ ((crc & 1) != 0 ? 0xEDB88320U : 0U);
-        }
+        crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
     }
     return crc ^ 0xFFFFFFFF;
 }

@@ -41,7 +41,7 @@ struct BpsApplied {
 /// CRC32s.
 BpsApplied applyBps(std::span<const char> source, std::span<const char> patch);
 
-/// CRC-32 (the zip one), bit by bit.
+/// CRC-32 (the zip one), without zlib.
 std::uint32_t testCrc32(std::span<const char> bytes);
 
 /// A source and the change that makes the target from it.
