@@ -48,7 +48,9 @@ struct AppliedCode {
 struct ApplyOptions {
     /// The mapping to place codes by; none: the one the header shows.
     std::optional<Mapping> mapping;
-    /// Rewrite the internal checksum and complement of the patched copy.
+    /// Rewrite the internal checksum and complement of the patched copy, in
+    /// the header of the mapping used; only where a plausible header stands
+    /// there (a warning otherwise: two words written into code would break it).
     bool fixChecksum = false;
 };
 

@@ -56,7 +56,9 @@ struct RomReport {
     bool headerFound = false;
     Mapping mapping = Mapping::LoRom;
     int score = 0;
-    std::optional<Mapping> runnerUp; ///< the best other place present, if any
+    /// The best other place present, if any. It scores no more than the
+    /// winner unless it is not plausible (candidates tell).
+    std::optional<Mapping> runnerUp;
     int runnerUpScore = 0;
     std::size_t headerPlace = 0;  ///< ROM offset of the header
     std::size_t headerOffset = 0; ///< file offset of the header (copier header counted)

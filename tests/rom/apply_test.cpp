@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "rom/bps.h"
+#include "rom/ips.h"
 #include "tests/named_rows.h"
+#include "tests/rom/patchformats.h"
 #include "tests/rom/testimage.h"
 
 namespace codeforge {
@@ -255,6 +258,37 @@ TEST(ApplyCheats, RefusesACartridgeThatMovesItsRomUnlessAMappingIsNamed)
     EXPECT_EQ(named.appliedCount, 1U);
     ASSERT_EQ(named.warnings.size(), 1U);
     EXPECT_NE(named.warnings.front().find("SuperFX"), std::string::npos);
+}
+
+// The whole way a user goes: codes on a HiRom .smc, the copy written as IPS
+// and BPS, each patch turning the file as given into the copy.
+TEST(ApplyCheats, PatchesOfTheCopyTurnTheFileIntoIt)
+{
+    ImageSpec s;
+    s.mapping = Mapping::HiRom;
+    s.romSize = 0x100000;
+    s.copierHeader = true;
+    const RomImage image = *romImageFromBytes(makeImage(s)).image;
+    const std::vector<LabeledCheat> cheats{
+        code("C08000:EA", 0xC08000, 0xEA), code("C08001:EA", 0xC08001, 0xEA),
+        code("CFFFFF:00", 0xCFFFFF, 0x00), code("7E0DBE:09", 0x7E0DBE, 0x09)};
+    const ApplyResult result = applyCheats(image, cheats, options(std::nullopt, true));
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.appliedCount, 3U);
+    EXPECT_EQ(result.codes[0].fileOffset, 512U + 0x8000);
+    EXPECT_EQ(result.codes[0].oldByte, 0x78); // the SEI at the reset vector
+    EXPECT_EQ(result.codes[2].fileOffset, 512U + 0xFFFFF);
+
+    const PatchFile ips = makeIps(image.bytes(), result.bytes);
+    ASSERT_TRUE(ips) << ips.error;
+    const testing::IpsApplied byIps = testing::applyIps(image.bytes(), ips.bytes);
+    ASSERT_EQ(byIps.error, "");
+    EXPECT_TRUE(byIps.output == result.bytes);
+
+    const PatchFile bps = makeBps(image.bytes(), result.bytes);
+    const testing::BpsApplied byBps = testing::applyBps(image.bytes(), bps.bytes);
+    ASSERT_EQ(byBps.error, "");
+    EXPECT_TRUE(byBps.output == result.bytes);
 }
 
 TEST(ApplyCheats, NoCodesGiveAnIdenticalCopy)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ struct PatchCase {
     [[nodiscard]] std::vector<char> source() const;
     [[nodiscard]] std::vector<char> target() const;
 };
+
+/// GoogleTest prints a failing case by its name.
+inline void PrintTo(const PatchCase& row, std::ostream* out)
+{
+    *out << '"' << row.name << '"';
+}
 
 /// The round trips both writers must pass.
 std::vector<PatchCase> patchCases();
