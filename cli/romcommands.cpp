@@ -91,7 +91,7 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
         {"candidates", "Header Places"},
     };
     std::vector<Value> values(columns.size());
-    auto set = [&columns, &values](std::string_view key, Value value) {
+    auto set = [&columns, &values](std::string_view key, const Value& value) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].key == key) {
                 values[i] = value;

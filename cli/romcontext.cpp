@@ -36,22 +36,22 @@ std::optional<RomContext> RomContext::open(const std::filesystem::path& path,
         error = loaded.error;
         return std::nullopt;
     }
-    const RomImage& image = *loaded.image;
-    const std::optional<Mapping> detected = image.detectedMapping();
+    const RomImage& loadedImage = *loaded.image;
+    const std::optional<Mapping> detected = loadedImage.detectedMapping();
     const std::string name = "\"" + path.string() + "\"";
     if (!detected && !mapping) {
         error = name + " has no plausible SNES header: name its mapping (--hirom, --lorom, "
                        "--exhirom or --exlorom)";
         return std::nullopt;
     }
-    for (const std::string& warning : image.warnings()) {
+    for (const std::string& warning : loadedImage.warnings()) {
         err << "codeforge-cli: warning: " << name << ": " << warning << '\n';
     }
     if (mapping && detected && *mapping != *detected) {
         err << "codeforge-cli: warning: " << mappingTitle(*mapping) << " given, but the header of "
             << name << " says " << mappingTitle(*detected) << '\n';
     }
-    const Speed headerSpeed = image.report().speed();
+    const Speed headerSpeed = loadedImage.report().speed();
     if (speed && detected && *speed != headerSpeed) {
         err << "codeforge-cli: warning: " << (*speed == Speed::FastRom ? "FastRom" : "SlowRom")
             << " given, but the header of " << name << " says "

@@ -20,7 +20,7 @@ struct CodeReport {
     bool mappingMatters = true;
     /// No mapping was given and it matters: guessed from the address.
     bool mappingGuessed = false;
-    BusTarget target;            ///< what the address reaches
+    BusTarget target; ///< what the address reaches
     /// ROM only: the same byte through the other half of the bus.
     std::optional<std::uint32_t> mirror;
     /// The Game Genie code of the address, and of its mirror; none for a code
