@@ -63,7 +63,8 @@ void addRomOptions(CLI::App& command, bool& hirom, bool& lorom, bool& slowrom, b
     slow->excludes(fast);
 }
 
-// The mapping and speed flags of convert: none given means guessed per code.
+// The mapping (and speed) flags of convert, cheats and apply: none given
+// means guessed per code, or taken from the ROM.
 struct MappingFlags {
     bool hirom = false;
     bool lorom = false;

@@ -223,20 +223,21 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     }
 
     // The file to write: the copy, or a patch from the file as given to it.
-    std::vector<char> bytes = result.bytes;
+    std::span<const char> bytes = result.bytes;
     std::filesystem::path target;
+    PatchFile patch;
     if (request.output) {
         target = *request.output;
     } else {
         const bool ips = request.ips.has_value();
         target = ips ? *request.ips : *request.bps;
-        PatchFile patch = ips ? makeIps(rom->image().bytes(), result.bytes)
-                              : makeBps(rom->image().bytes(), result.bytes);
+        patch = ips ? makeIps(rom->image().bytes(), result.bytes)
+                    : makeBps(rom->image().bytes(), result.bytes);
         if (!patch) {
             err << "codeforge-cli: " << patch.error << '\n';
             return 2;
         }
-        bytes = std::move(patch.bytes);
+        bytes = patch.bytes;
     }
 
     const std::string written = writeFileAtomically(target, bytes, inputs);
