@@ -65,19 +65,6 @@ std::optional<Cheat> formCheat(std::string_view code)
     return parsed ? std::optional(parsed.code.cheat) : std::nullopt;
 }
 
-Layout layoutOf(const CommandRequest& request)
-{
-    switch (request.format) {
-    case Format::Text:
-        return request.batch ? Layout::TextLine : Layout::Block;
-    case Format::Tsv:
-        return Layout::Tsv;
-    case Format::Json:
-        return Layout::Json;
-    }
-    return Layout::Block;
-}
-
 } // namespace
 
 void splitEncodeLine(std::string_view line, std::string& address, std::string& value)
@@ -129,7 +116,7 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
         romSpeed = rom->speed() == Speed::FastRom ? 0 : 1;
     }
 
-    const Layout layout = layoutOf(request);
+    const Layout layout = layoutOf(request.format, request.batch);
     const bool showDetails =
         request.details || layout == Layout::Block || request.command == Command::Details;
 

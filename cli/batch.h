@@ -12,17 +12,15 @@
 
 namespace codeforge::cli {
 
-enum class Format { Text, Tsv, Json };
-
 /// One run of decode, encode, patch or details, as the command line asked.
 struct CommandRequest {
     Command command = Command::Decode;
     /// The positional arguments: codes, patch lines or values, one per
     /// command run; for encode the address and the value of one run.
     std::vector<std::string> inputs;
-    bool batch = false; ///< read the inputs from standard input, one per line
-    Format format = Format::Text;
-    bool details = false; ///< show Details in the line formats
+    bool batch = false;          ///< read the inputs from standard input, one per line
+    std::string format = "text"; ///< text, tsv or json
+    bool details = false;        ///< show Details in the line formats
     std::optional<std::filesystem::path> dataDir;
     std::int32_t romType = 0;  ///< 0 HiRom, 1 LoRom (encode, patch)
     std::int32_t romSpeed = 1; ///< 0 FastRom, 1 SlowRom (encode, patch)

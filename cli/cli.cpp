@@ -128,25 +128,6 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = tr
     slow->excludes(fast);
 }
 
-Layout layoutOf(const std::string& format, bool batch)
-{
-    if (format == "tsv") {
-        return Layout::Tsv;
-    }
-    if (format == "json") {
-        return Layout::Json;
-    }
-    return batch ? Layout::TextLine : Layout::Block;
-}
-
-Format formatOf(const std::string& name)
-{
-    if (name == "tsv") {
-        return Format::Tsv;
-    }
-    return name == "json" ? Format::Json : Format::Text;
-}
-
 // Takes the positional arguments: "-" alone means a batch from standard input.
 void takeInputs(CommandRequest& request, std::vector<std::string> inputs, std::size_t wanted)
 {
@@ -428,7 +409,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
 
         CommandRequest request;
-        request.format = formatOf(common.format);
+        request.format = common.format;
         request.details = common.details;
         request.dataDir = dataDir;
         request.romType = lorom ? 1 : 0;

@@ -149,6 +149,17 @@ void putLabelledLines(OutBuffer& out, std::span<const std::string_view> labels,
 
 } // namespace
 
+Layout layoutOf(std::string_view format, bool lines)
+{
+    if (format == "tsv") {
+        return Layout::Tsv;
+    }
+    if (format == "json") {
+        return Layout::Json;
+    }
+    return lines ? Layout::TextLine : Layout::Block;
+}
+
 RecordWriter::RecordWriter(OutBuffer& out, Layout layout, std::vector<Column> columns)
     : m_out(out), m_layout(layout), m_columns(std::move(columns))
 {

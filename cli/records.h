@@ -14,6 +14,10 @@ namespace codeforge::cli {
 /// arguments), or one line per record (text for a batch, tsv, json).
 enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json };
 
+/// The layout of a --format name: "tsv", "json", or "text", which is a block
+/// per argument and a line per input line of a batch (`lines`).
+Layout layoutOf(std::string_view format, bool lines);
+
 /// Layouts as bits, for the layouts a column appears in.
 constexpr std::uint8_t layoutBit(Layout layout)
 {
