@@ -1,0 +1,312 @@
+#include "cheattable/cheattable.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "cheatfiles/cheatfile.h"
+#include "cheatfiles/codeform.h"
+#include "codes/codewriter.h"
+
+namespace codeforge {
+
+namespace {
+
+/// Stands for a part a code of a several-code row does not have.
+constexpr std::string_view kMissing = "\xE2\x80\x94"; // an em dash
+
+constexpr std::array<std::string_view, kCheatColumnCount> kTitles{
+    "On",         "Description", "Code",       "Form",          "Address", "Region",
+    "ROM Offset", "Original",    "Game Genie", "Action Replay", "Raw",     "Note",
+};
+
+std::string_view formTitle(CodeForm form)
+{
+    switch (form) {
+    case CodeForm::GameGenie:
+        return "Game Genie";
+    case CodeForm::ActionReplay:
+        return "Action Replay";
+    case CodeForm::Raw:
+        break;
+    }
+    return "raw";
+}
+
+std::string text(const CodeText& code)
+{
+    return std::string(code.view());
+}
+
+std::string text(const std::optional<CodeText>& code)
+{
+    return code ? std::string(code->view()) : std::string();
+}
+
+/// Why an ambiguous code is marked: what its eight characters mean as a
+/// Game Genie code.
+std::string ambiguityReason(const ParsedCode& code)
+{
+    const Cheat other = gameGenieReading(code);
+    return "eight hex digits, read as Action Replay as emulators read them; with a dash, " +
+           text(formatCode(other, CodeStyle::GameGenie)) + " would be a Game Genie code setting " +
+           text(busAddressText(other.address)) + " to " + text(byteText(other.value));
+}
+
+CheatCode readCode(std::string_view written, const CheatContext& context,
+                   std::optional<Mapping> mapping, std::optional<Speed> speed)
+{
+    CheatCode code;
+    code.text = written;
+    code.parsed = parseCode(written);
+    if (!code.parsed) {
+        const bool placeholder = code.parsed.error.failure == ParseFailure::Placeholder;
+        code.marks = placeholder ? MarkPlaceholder : MarkUnreadable;
+        code.reasons.push_back(describe(code.parsed.error));
+        return code;
+    }
+    const ParsedCode& parsed = code.parsed.code;
+    code.report = reportCode(parsed.cheat, mapping);
+    appendNotes(code.note, parsed, code.report, speed);
+    if (parsed.ambiguous) {
+        code.marks |= MarkAmbiguous;
+        code.reasons.push_back(ambiguityReason(parsed));
+    }
+    if (!code.report.inRom()) {
+        code.marks |= MarkNoGameGenie;
+        code.reasons.push_back(std::string(code.report.noGameGenie) +
+                               " (a Game Genie patches cartridge ROM reads only)");
+    }
+    if (context.rom) {
+        code.rom = replacedByte(*context.rom, parsed.cheat, context.lookup);
+        if (code.rom->pastEnd) {
+            code.marks |= MarkOutsideRom;
+            code.reasons.push_back(code.rom->text);
+        }
+    }
+    return code;
+}
+
+/// The part of one code a column shows; "" when it has none.
+std::string part(const CheatCode& code, CheatColumn column)
+{
+    if (!code.parsed) {
+        return column == CheatColumn::Form ? "not a code" : std::string();
+    }
+    const Cheat& cheat = code.parsed.code.cheat;
+    const CodeReport& report = code.report;
+    switch (column) {
+    case CheatColumn::Form:
+        return std::string(formTitle(formOf(code.parsed.code.style)));
+    case CheatColumn::Address:
+        return text(busAddressText(cheat.address));
+    case CheatColumn::Region:
+        return std::string(regionDescription(report.target.region));
+    case CheatColumn::RomOffset:
+        return report.inRom() ? text(hexText(report.target.offset)) : std::string();
+    case CheatColumn::Original:
+        return code.rom && code.rom->original ? text(byteText(*code.rom->original)) : std::string();
+    case CheatColumn::GameGenie:
+        return text(report.gameGenie);
+    case CheatColumn::ActionReplay:
+        return text(report.actionReplay);
+    case CheatColumn::Raw:
+        return text(report.raw);
+    case CheatColumn::Enabled:
+    case CheatColumn::Description:
+    case CheatColumn::Code:
+    case CheatColumn::Note:
+        break;
+    }
+    return {};
+}
+
+/// A code's note, or why it is no code.
+std::string noteOf(const CheatCode& code)
+{
+    return code.parsed ? code.note : describe(code.parsed.error);
+}
+
+} // namespace
+
+std::string_view columnTitle(CheatColumn column)
+{
+    return kTitles.at(static_cast<std::size_t>(column));
+}
+
+CheatRow readCheatRow(CheatEntry entry, const CheatContext& context)
+{
+    CheatRow row;
+    row.entry = std::move(entry);
+    const std::optional<Mapping> mapping = context.rom ? context.rom->mapping : context.mapping;
+    const std::optional<Speed> speed = context.rom ? context.rom->speed : context.speed;
+    for (const std::string_view piece : codePieces(row.entry.codes)) {
+        row.codes.push_back(readCode(piece, context, mapping, speed));
+        row.marks |= row.codes.back().marks;
+    }
+    return row;
+}
+
+void CheatTable::setContext(CheatContext context)
+{
+    m_context = std::move(context);
+    for (CheatRow& each : m_rows) {
+        each = readCheatRow(std::move(each.entry), m_context);
+    }
+}
+
+void CheatTable::assign(const CheatList& list)
+{
+    m_format = list.format;
+    m_rows.clear();
+    m_rows.reserve(list.entries.size());
+    for (const CheatEntry& entry : list.entries) {
+        m_rows.push_back(readCheatRow(entry, m_context));
+    }
+}
+
+CheatList CheatTable::list() const
+{
+    CheatList list;
+    list.format = m_format;
+    list.entries.reserve(m_rows.size());
+    for (const CheatRow& each : m_rows) {
+        list.entries.push_back(each.entry);
+    }
+    return list;
+}
+
+void CheatTable::setEntry(std::size_t index, CheatEntry entry)
+{
+    if (index < m_rows.size()) {
+        m_rows[index] = readCheatRow(std::move(entry), m_context);
+    }
+}
+
+void CheatTable::insert(std::size_t at, const std::vector<CheatEntry>& entries)
+{
+    std::vector<CheatRow> rows;
+    rows.reserve(entries.size());
+    for (const CheatEntry& entry : entries) {
+        rows.push_back(readCheatRow(entry, m_context));
+    }
+    const auto place = m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_rows.size()));
+    m_rows.insert(place, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+}
+
+std::vector<CheatEntry> CheatTable::remove(std::size_t at, std::size_t count)
+{
+    std::vector<CheatEntry> taken;
+    if (at >= m_rows.size()) {
+        return taken;
+    }
+    count = std::min(count, m_rows.size() - at);
+    const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    for (auto it = first; it != last; ++it) {
+        taken.push_back(std::move(it->entry));
+    }
+    m_rows.erase(first, last);
+    return taken;
+}
+
+void CheatTable::move(std::size_t from, std::size_t to)
+{
+    if (from >= m_rows.size() || to >= m_rows.size() || from == to) {
+        return;
+    }
+    const auto begin = m_rows.begin();
+    if (from < to) {
+        std::rotate(begin + static_cast<std::ptrdiff_t>(from),
+                    begin + static_cast<std::ptrdiff_t>(from) + 1,
+                    begin + static_cast<std::ptrdiff_t>(to) + 1);
+    } else {
+        std::rotate(begin + static_cast<std::ptrdiff_t>(to),
+                    begin + static_cast<std::ptrdiff_t>(from),
+                    begin + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+}
+
+std::string CheatTable::cell(std::size_t index, CheatColumn column) const
+{
+    const CheatRow& r = row(index);
+    switch (column) {
+    case CheatColumn::Enabled:
+        return r.entry.enabled ? "on" : "off";
+    case CheatColumn::Description:
+        return r.entry.description;
+    case CheatColumn::Code:
+        return r.entry.codes;
+    case CheatColumn::Note: {
+        std::string out;
+        for (const CheatCode& code : r.codes) {
+            const std::string note = noteOf(code);
+            if (note.empty()) {
+                continue;
+            }
+            out += out.empty() ? "" : "; ";
+            out += r.codes.size() > 1 ? code.text + ": " + note : note;
+        }
+        return out;
+    }
+    default:
+        break;
+    }
+    std::string out;
+    bool any = false;
+    for (const CheatCode& code : r.codes) {
+        const std::string piece = part(code, column);
+        any = any || !piece.empty();
+        if (&code != &r.codes.front()) {
+            out += '+';
+        }
+        out += piece.empty() && r.codes.size() > 1 ? std::string(kMissing) : piece;
+    }
+    return any ? out : std::string();
+}
+
+std::string CheatTable::toolTip(std::size_t index) const
+{
+    const CheatRow& r = row(index);
+    std::string out;
+    auto line = [&out](const std::string& code, const std::string& sentence) {
+        out += out.empty() ? "" : "\n";
+        out += code + ": " + sentence;
+    };
+    for (const CheatCode& code : r.codes) {
+        for (const std::string& reason : code.reasons) {
+            line(code.text, reason);
+        }
+        // Off ROM, the mark says it already.
+        if (code.rom && code.report.inRom() && (code.marks & MarkOutsideRom) == 0) {
+            line(code.text, code.rom->text);
+        }
+    }
+    return out;
+}
+
+std::vector<CheatEntry> pastedCheats(std::string_view text)
+{
+    CheatReadResult read = readCheatFile(text);
+    if (!read.usable) {
+        return {};
+    }
+    std::vector<CheatEntry> entries;
+    for (CheatEntry& entry : read.list.entries) {
+        // A pasted line whose first word is no code is prose, not a cheat.
+        const bool prose =
+            read.list.format == CheatFormat::Plain &&
+            std::ranges::any_of(read.problems, [&entry](const CheatDiagnostic& problem) {
+                return problem.line == entry.line;
+            });
+        if (prose || entry.codes.empty()) {
+            continue;
+        }
+        entry.line = 0;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace codeforge

@@ -1,0 +1,134 @@
+#pragma once
+
+// The rows of the cheat list window, without any GUI: each cheat of a list
+// with every one of its codes read, reported and looked up in a ROM, the
+// texts of its columns, and what a person should look at in it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cheatfiles/cheatlist.h"
+#include "cheattable/romlookup.h"
+#include "codes/codeparser.h"
+#include "codes/codereport.h"
+
+namespace codeforge {
+
+/// The columns of the table, in order.
+enum class CheatColumn : std::uint8_t {
+    Enabled,
+    Description,
+    Code, ///< the code line as written
+    Form,
+    Address, ///< the SNES bus address
+    Region,
+    RomOffset, ///< without copier header
+    Original,  ///< the byte a ROM holds there
+    GameGenie,
+    ActionReplay,
+    Raw,
+    Note,
+};
+
+inline constexpr std::size_t kCheatColumnCount = 12;
+
+/// The column's heading: "On", "Description", "Code", ...
+std::string_view columnTitle(CheatColumn column);
+
+/// What a person should look at in a code; or-ed together.
+enum CodeMark : unsigned {
+    MarkAmbiguous = 1U << 0,   ///< eight hex digits that are also a Game Genie code
+    MarkPlaceholder = 1U << 1, ///< "??", "XX" or "##" where a value belongs
+    MarkUnreadable = 1U << 2,  ///< no code at all
+    MarkNoGameGenie = 1U << 3, ///< reaches RAM or a register: no Game Genie form
+    MarkOutsideRom = 1U << 4,  ///< reaches ROM beyond the end of the open ROM
+};
+
+/// What codes are read against.
+struct CheatContext {
+    /// Decides what each address reaches; none: guessed per code from its
+    /// address, as DECODE does.
+    std::optional<Mapping> mapping;
+    /// For the notes on mirrors; none: not told.
+    std::optional<Speed> speed;
+    /// The ROM to look bytes up in, not owned; with one, its mapping and
+    /// speed are used.
+    const OpenedRom* rom = nullptr;
+    /// Opcode texts of the bytes found; none: bytes only.
+    OpcodeLookup lookup;
+};
+
+/// One code of a row: as written, read, and what it does.
+struct CheatCode {
+    std::string text; ///< as written, trimmed
+    ParseResult parsed;
+    CodeReport report;               ///< set when parsed
+    std::string note;                ///< sentences for a person; "" when none
+    std::optional<ReplacedByte> rom; ///< with a ROM and a code that reads
+    unsigned marks = 0;
+    std::vector<std::string> reasons; ///< one sentence per mark, in mark order
+};
+
+/// One cheat and its codes.
+struct CheatRow {
+    CheatEntry entry;
+    std::vector<CheatCode> codes;
+    unsigned marks = 0; ///< every mark of its codes
+};
+
+/// Reads every code of `entry` under `context`.
+CheatRow readCheatRow(CheatEntry entry, const CheatContext& context);
+
+/// A cheat list as rows. Every change re-reads the rows it touches.
+class CheatTable {
+public:
+    CheatTable() = default;
+    explicit CheatTable(CheatContext context) : m_context(std::move(context)) {}
+
+    /// Takes a new context and re-reads every row.
+    void setContext(CheatContext context);
+    [[nodiscard]] const CheatContext& context() const { return m_context; }
+
+    /// Replaces every row with the cheats of `list`, and takes its format.
+    void assign(const CheatList& list);
+    /// The cheats in table order, in the format last assigned.
+    [[nodiscard]] CheatList list() const;
+    [[nodiscard]] CheatFormat format() const { return m_format; }
+    void setFormat(CheatFormat format) { m_format = format; }
+
+    [[nodiscard]] std::size_t size() const { return m_rows.size(); }
+    [[nodiscard]] const CheatRow& row(std::size_t index) const { return m_rows.at(index); }
+
+    /// Replaces one cheat; an index past the end is ignored.
+    void setEntry(std::size_t index, CheatEntry entry);
+    /// Inserts cheats before `at` (at most size()).
+    void insert(std::size_t at, const std::vector<CheatEntry>& entries);
+    /// Takes `count` cheats out from `at` and returns them.
+    std::vector<CheatEntry> remove(std::size_t at, std::size_t count);
+    /// Moves one cheat so that it stands at `to`.
+    void move(std::size_t from, std::size_t to);
+
+    /// The text of a cell: each code's part joined with "+" as the code line
+    /// joins them; "" where there is nothing to show.
+    [[nodiscard]] std::string cell(std::size_t index, CheatColumn column) const;
+    /// What a person should know about a row: each mark's reason and, with a
+    /// ROM, the byte each code replaces, a line per code; "" when nothing.
+    [[nodiscard]] std::string toolTip(std::size_t index) const;
+
+private:
+    CheatContext m_context;
+    CheatFormat m_format = CheatFormat::Plain;
+    std::vector<CheatRow> m_rows;
+};
+
+/// The cheats of pasted text: a cheat file of any format, or lines of codes
+/// each followed by a description, as a plain list reads them. Nothing for
+/// text that holds no cheat.
+std::vector<CheatEntry> pastedCheats(std::string_view text);
+
+} // namespace codeforge

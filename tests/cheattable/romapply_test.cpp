@@ -1,0 +1,127 @@
+// Applying a table's enabled cheats to an open ROM: the copy, IPS and BPS
+// made from it, codes that do not read, the checksum fix, and the summary.
+
+#include "cheattable/romapply.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/cheattable/romfile.h"
+#include "tests/rom/patchformats.h"
+
+namespace codeforge {
+namespace {
+
+using testing::hiRomWithLda;
+using testing::makeImage;
+
+CheatEntry entry(std::string codes, bool enabled = true)
+{
+    CheatEntry made;
+    made.codes = std::move(codes);
+    made.enabled = enabled;
+    return made;
+}
+
+class PatchRom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
+        ASSERT_TRUE(loaded) << loaded.error;
+        m_rom.emplace(
+            OpenedRom{std::move(*loaded.image), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}});
+        CheatContext context;
+        context.rom = &*m_rom;
+        m_table = CheatTable(context);
+        // Applied, off, not ROM, no code, past the end.
+        m_table.insert(0, {entry("3C6D-7DDD"), entry("C08001:EA", false), entry("7E0DBE09"),
+                           entry("7E1090??"), entry("D00000:EA")});
+    }
+
+    std::optional<OpenedRom> m_rom;
+    CheatTable m_table;
+};
+
+TEST_F(PatchRom, EnabledCodesAreTakenAndTheOthersListed)
+{
+    std::vector<std::string> refused;
+    const std::vector<LabeledCheat> cheats = enabledCheats(m_table, refused);
+    ASSERT_EQ(cheats.size(), 3U);
+    EXPECT_EQ(cheats[0].label, "3C6D-7DDD");
+    EXPECT_EQ(cheats[0].cheat, (Cheat{0xC08000, 0xEA, {}}));
+    EXPECT_EQ(cheats[1].label, "7E0DBE09");
+    EXPECT_EQ(cheats[2].label, "D00000:EA");
+    ASSERT_EQ(refused.size(), 1U);
+    EXPECT_EQ(refused[0], "7E1090??: " + describe(parseCode("7E1090??").error));
+}
+
+TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
+{
+    const RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
+    ASSERT_TRUE(patch) << patch.error;
+    const std::span<const char> original = m_rom->image.bytes();
+    ASSERT_EQ(patch.bytes.size(), original.size());
+    EXPECT_EQ(static_cast<unsigned char>(patch.bytes[0x8000]), 0xEA);
+    EXPECT_EQ(patch.bytes[0x8001], original[0x8001]) << "a cheat turned off";
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        changed += patch.bytes[i] != original[i] ? 1U : 0U;
+    }
+    EXPECT_EQ(changed, 1U);
+}
+
+TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
+{
+    const RomPatch copy = patchRom(*m_rom, m_table, PatchKind::Copy, false);
+    const RomPatch ips = patchRom(*m_rom, m_table, PatchKind::Ips, false);
+    const RomPatch bps = patchRom(*m_rom, m_table, PatchKind::Bps, false);
+    ASSERT_TRUE(copy && ips && bps);
+    const testing::IpsApplied fromIps = testing::applyIps(m_rom->image.bytes(), ips.bytes);
+    EXPECT_EQ(fromIps.error, "");
+    EXPECT_EQ(fromIps.output, copy.bytes);
+    const testing::BpsApplied fromBps = testing::applyBps(m_rom->image.bytes(), bps.bytes);
+    EXPECT_EQ(fromBps.error, "");
+    EXPECT_EQ(fromBps.output, copy.bytes);
+}
+
+TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
+{
+    const ApplySummary summary = summarizeApply(patchRom(*m_rom, m_table, PatchKind::Copy, false));
+    EXPECT_EQ(summary.headline, "1 of 4 codes applied; 3 skipped.");
+    ASSERT_EQ(summary.applied.size(), 1U);
+    EXPECT_EQ(summary.applied[0], "3C6D-7DDD: applied at file offset 8000, AD to EA");
+    ASSERT_EQ(summary.skipped.size(), 3U);
+    EXPECT_EQ(summary.skipped[0], "7E0DBE09: not ROM: reaches work RAM, not cartridge ROM");
+    EXPECT_TRUE(summary.skipped[1].starts_with("D00000:EA: past the end: ")) << summary.skipped[1];
+    EXPECT_TRUE(summary.skipped[2].starts_with("7E1090??: ")) << summary.skipped[2];
+    EXPECT_TRUE(summary.warnings.empty());
+}
+
+TEST_F(PatchRom, TheChecksumFixIsWrittenAndTold)
+{
+    const RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, true);
+    ASSERT_TRUE(patch) << patch.error;
+    ASSERT_TRUE(patch.applied.checksumWritten);
+    const ApplySummary summary = summarizeApply(patch);
+    ASSERT_EQ(summary.warnings.size(), 1U);
+    EXPECT_TRUE(summary.warnings[0].starts_with("checksum ")) << summary.warnings[0];
+    EXPECT_TRUE(summary.warnings[0].ends_with(" written")) << summary.warnings[0];
+    // The header's checksum (HiRom FFC0 + 1E) is the one told.
+    const auto low = static_cast<unsigned char>(patch.bytes[0xFFDE]);
+    const auto high = static_cast<unsigned char>(patch.bytes[0xFFDF]);
+    EXPECT_EQ(low | (high << 8), *patch.applied.checksumWritten);
+}
+
+TEST_F(PatchRom, OneCodeIsCountedInTheSingular)
+{
+    CheatTable one(m_table.context());
+    one.insert(0, {entry("3C6D-7DDD")});
+    EXPECT_EQ(summarizeApply(patchRom(*m_rom, one, PatchKind::Copy, false)).headline,
+              "1 of 1 code applied.");
+}
+
+} // namespace
+} // namespace codeforge
