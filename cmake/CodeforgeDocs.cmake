@@ -77,6 +77,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/codeforge-cli
 # The licence in the machine-readable form Debian reads (copyright-format
 # 1.0), made from LICENSE so that the text is kept in one place.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" notice "${licence_text}")
+set(CODEFORGE_COPYRIGHT "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" licence_text "${licence_text}")
 string(REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
