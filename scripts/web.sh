@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Codeforge in the browser: one self-contained page (build-web/codeforge.html)
+# compiled from the same libraries with Debian's emscripten.
+#   build       install what is missing, build the page, print where it is
+#   test        build, then run the browser tests in headless Chromium
+#   screenshot  build, then remake docs/web.png from the page in use
+# The tests compare the page with codeforge-cli: CODEFORGE_CLI names one
+# already built; otherwise it is built in build-web-cli.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=${1:-build}
+build=$here/build-web
+page=$build/codeforge.html
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "web: installing ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_page() {
+    install_missing cmake ninja-build emscripten
+    # emcc runs its JavaScript optimizer with node, which finds Debian's
+    # acorn only through NODE_PATH.
+    export NODE_PATH=/usr/share/nodejs
+    if [ ! -f "$build/build.ninja" ]; then
+        emcmake cmake -S "$here/web" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$build" --parallel 2
+}
+
+# The command line the tests compare with: a build without window, tests
+# or benchmarks, of codeforge-cli alone.
+cli_program() {
+    if [ -n "${CODEFORGE_CLI:-}" ]; then
+        echo "$CODEFORGE_CLI"
+        return
+    fi
+    install_missing cmake ninja-build g++ libcli11-dev nlohmann-json3-dev zlib1g-dev >&2
+    cmake -S "$here" -B "$here/build-web-cli" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF -DCODEFORGE_BUILD_BENCH=OFF \
+        -DCODEFORGE_MAN_PAGES=OFF >/dev/null
+    cmake --build "$here/build-web-cli" --parallel 2 --target codeforge-cli >&2
+    echo "$here/build-web-cli/cli/codeforge-cli"
+}
+
+# playwright-core from the committed lock file; it never downloads a browser:
+# the tests drive Debian's chromium.
+test_tools() {
+    install_missing chromium
+    command -v node >/dev/null || install_missing nodejs
+    command -v npm >/dev/null || install_missing npm
+    local want have
+    want=$(node -p "require('$here/web/package-lock.json').packages['node_modules/playwright-core'].version")
+    have=$(node -p "try { require('$here/web/node_modules/playwright-core/package.json').version } catch { '' }")
+    if [ "$want" != "$have" ]; then
+        (cd "$here/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    fi
+}
+
+run_tests() {
+    local cli log status=0
+    cli=$(cli_program)
+    test_tools
+    log=$build/web-tests.log
+    local concurrency=()
+    # One test file at a time: each drives a browser of its own.
+    if node --help 2>/dev/null | grep -- --test-concurrency >/dev/null; then
+        concurrency=(--test-concurrency=1)
+    fi
+    # The file patterns are expanded inside web/.
+    # shellcheck disable=SC2048,SC2086
+    (cd "$here/web" && CODEFORGE_PAGE=$page CODEFORGE_CLI=$cli node --test "${concurrency[@]}" $*) \
+        2>&1 | tee "$log" || status=$?
+    echo
+    echo "web: figures"
+    grep -o 'figure: .*' "$log" | sed 's/^figure: /  /' || true
+    return $status
+}
+
+case "$mode" in
+build)
+    build_page
+    echo "web: the page is $page"
+    echo "web: open it in a browser: file://$page"
+    ;;
+test)
+    build_page
+    run_tests 'tests/*.test.mjs'
+    echo "web: the page is $page"
+    ;;
+screenshot)
+    build_page
+    CODEFORGE_WEB_SCREENSHOT=$here/docs/web.png run_tests tests/page.test.mjs
+    ;;
+*)
+    echo "usage: $0 build|test|screenshot" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,529 @@
+// The libraries as the page sees them: the converter form with its eight
+// fields and four commands, and three calls that answer in JSON text (the
+// codes of a pasted text, a cheat file read, a cheat file written in another
+// format). Built by emscripten only (web/CMakeLists.txt); the page's script
+// converts nothing itself.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cheatfiles/cheatfile.h"
+#include "codes/codeline.h"
+#include "codes/codeparser.h"
+#include "codes/codereport.h"
+#include "codes/codewriter.h"
+#include "ui/converterform.h"
+
+namespace codeforge::web {
+
+namespace {
+
+/// The largest cheat file taken, as on the command line: far above any real
+/// one, low enough to refuse a disc image given by mistake.
+constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
+
+/// The longest input a code record repeats; a longer one (a pasted line of
+/// junk) is cut there and ends in "...", so that the table stays readable.
+constexpr std::size_t kMaxEchoedInput = 120;
+
+/// How many entries and problems of a cheat file are listed; the counts are
+/// always whole.
+constexpr std::size_t kMaxListed = 1000;
+
+/// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are
+/// none (a stray continuation byte, an overlong form, a surrogate, a cut one).
+std::size_t utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+/// JSON text written in one pass: values, arrays and objects, commas put in
+/// by itself.
+class JsonText {
+public:
+    void open(char bracket)
+    {
+        separate();
+        m_text += bracket;
+        m_first = true;
+    }
+    void close(char bracket)
+    {
+        m_text += bracket;
+        m_first = false;
+    }
+    void key(std::string_view name)
+    {
+        string(name);
+        m_text += ':';
+        m_first = true;
+    }
+
+    /// Texts are bytes: control characters are escaped, and each byte that
+    /// is not part of a UTF-8 character is written as U+FFFD.
+    void string(std::string_view text)
+    {
+        separate();
+        m_text += '"';
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80) {
+                putAscii(static_cast<char>(c));
+                ++i;
+            } else if (const std::size_t length = utf8Length(text, i); length != 0) {
+                m_text.append(text.substr(i, length));
+                i += length;
+            } else {
+                m_text += "\xEF\xBF\xBD";
+                ++i;
+            }
+        }
+        m_text += '"';
+    }
+    void text(const std::optional<CodeText>& text)
+    {
+        if (text) {
+            string(text->view());
+        } else {
+            null();
+        }
+    }
+    void null()
+    {
+        separate();
+        m_text += "null";
+    }
+    void flag(bool value)
+    {
+        separate();
+        m_text += value ? "true" : "false";
+    }
+    void number(std::size_t value)
+    {
+        separate();
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        m_text.append(digits.data(), end);
+    }
+
+    [[nodiscard]] std::string take() { return std::move(m_text); }
+
+private:
+    void separate()
+    {
+        if (!m_first) {
+            m_text += ',';
+        }
+        m_first = false;
+    }
+    void putAscii(char c)
+    {
+        static constexpr std::string_view kHex = "0123456789abcdef";
+        if (c == '"' || c == '\\') {
+            m_text += '\\';
+            m_text += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            m_text += "\\u00";
+            m_text += kHex[static_cast<unsigned char>(c) >> 4];
+            m_text += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            m_text += c;
+        }
+    }
+
+    std::string m_text;
+    bool m_first = true;
+};
+
+/// "lorom", "hirom", "exlorom" or "exhirom"; anything else (the page's
+/// "guess") names none.
+std::optional<Mapping> mappingFromName(std::string_view name)
+{
+    for (const Mapping m : {Mapping::LoRom, Mapping::HiRom, Mapping::ExLoRom, Mapping::ExHiRom}) {
+        if (name == mappingName(m)) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+/// "slowrom" or "fastrom"; anything else names none.
+std::optional<Speed> speedFromName(std::string_view name)
+{
+    if (name == "slowrom") {
+        return Speed::SlowRom;
+    }
+    if (name == "fastrom") {
+        return Speed::FastRom;
+    }
+    return std::nullopt;
+}
+
+/// The command line's --codes names: gg, par, raw, keep; anything else is
+/// the target format's own choice.
+CodeChoice codeChoiceFromName(std::string_view name)
+{
+    if (name == "gg") {
+        return CodeChoice::GameGenie;
+    }
+    if (name == "par") {
+        return CodeChoice::ActionReplay;
+    }
+    if (name == "raw") {
+        return CodeChoice::Raw;
+    }
+    if (name == "keep") {
+        return CodeChoice::Keep;
+    }
+    return CodeChoice::Default;
+}
+
+/// At most kMaxEchoedInput bytes of `input`, cut before a UTF-8 character
+/// rather than inside one.
+std::string echoedInput(std::string_view input)
+{
+    if (input.size() <= kMaxEchoedInput) {
+        return std::string(input);
+    }
+    std::size_t end = kMaxEchoedInput;
+    while (end > 0 && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    std::string cut(input.substr(0, end));
+    cut += "...";
+    return cut;
+}
+
+/// The fields of a code record, in the command line's order (convert).
+constexpr std::array<std::string_view, 20> kCodeFields{
+    "line",        "input",  "form",       "ambiguous",         "address",       "value",
+    "compare",     "region", "mapping",    "mapping_guessed",   "rom_offset",    "rom_address",
+    "snesadvance", "mirror", "game_genie", "mirror_game_genie", "action_replay", "raw",
+    "note",        "error"};
+
+/// Writes the records of the codes of a pasted text, one array per code.
+class CodeRecords {
+public:
+    CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
+        : m_json(json), m_mapping(mapping), m_speed(speed)
+    {
+    }
+
+    void line(std::string_view text, std::size_t number)
+    {
+        CodeLineSplitter splitter(text);
+        CodePiece piece;
+        while (splitter.next(piece)) {
+            code(piece.text, number);
+        }
+    }
+
+    std::size_t codes = 0;
+    std::size_t errors = 0;
+    std::size_t ambiguous = 0;
+
+private:
+    void code(std::string_view input, std::size_t number)
+    {
+        ++codes;
+        JsonText& json = m_json;
+        json.open('[');
+        json.number(number);
+        json.string(echoedInput(input));
+        const ParseResult parsed = parseCode(input);
+        if (!parsed) {
+            ++errors;
+            for (std::size_t i = 2; i + 1 < kCodeFields.size(); ++i) {
+                json.null();
+            }
+            json.string(describe(parsed.error));
+            json.close(']');
+            return;
+        }
+        const Cheat& cheat = parsed.code.cheat;
+        const CodeReport report = reportCode(cheat, m_mapping);
+        ambiguous += parsed.code.ambiguous ? 1 : 0;
+        json.string(formName(formOf(parsed.code.style)));
+        json.flag(parsed.code.ambiguous);
+        json.string(busAddressText(cheat.address).view());
+        json.string(byteText(cheat.value).view());
+        json.text(cheat.compare ? std::optional<CodeText>(byteText(*cheat.compare)) : std::nullopt);
+        json.string(regionName(report.target.region));
+        // A mapping neither given nor needed (work RAM, registers) is not shown.
+        if (report.mappingMatters || m_mapping) {
+            json.string(mappingName(report.mapping));
+        } else {
+            json.null();
+        }
+        json.flag(report.mappingGuessed);
+        if (report.inRom()) {
+            const std::uint32_t offset = report.target.offset;
+            json.string(hexText(offset).view());
+            json.string(romAddressText(offset).view());
+            json.string(snesAdvanceText(offset, cheat.value).view());
+        } else {
+            json.null();
+            json.null();
+            json.null();
+        }
+        json.text(report.mirror ? std::optional<CodeText>(busAddressText(*report.mirror))
+                                : std::nullopt);
+        json.text(report.gameGenie);
+        json.text(report.mirrorGameGenie);
+        json.text(report.actionReplay);
+        json.string(report.raw.view());
+        m_note.clear();
+        appendNotes(m_note, parsed.code, report, m_speed);
+        if (m_note.empty()) {
+            json.null();
+        } else {
+            json.string(m_note);
+        }
+        json.null();
+        json.close(']');
+    }
+
+    JsonText& m_json;
+    std::optional<Mapping> m_mapping;
+    std::optional<Speed> m_speed;
+    std::string m_note;
+};
+
+/// The codes of a pasted text, as `codeforge-cli convert -` reads a batch:
+/// one line per "\n" (a "\r" before it, or at the very end, belongs to the
+/// line end), the codes of each line joined by "+", ",", ";" or blanks,
+/// lines without a code passed over. The answer:
+/// {"fields":[...],"records":[[...],...],"lines":N,"codes":N,"errors":N,"ambiguous":N}.
+std::string convertCodes(const std::string& text, const std::string& mapping,
+                         const std::string& speed)
+{
+    JsonText json;
+    json.open('{');
+    json.key("fields");
+    json.open('[');
+    for (const std::string_view field : kCodeFields) {
+        json.string(field);
+    }
+    json.close(']');
+    json.key("records");
+    json.open('[');
+    CodeRecords records(json, mappingFromName(mapping), speedFromName(speed));
+    const std::string_view all(text);
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+        end = end == std::string_view::npos ? all.size() : end;
+        std::string_view line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        records.line(line, ++lines);
+        start = next;
+    }
+    json.close(']');
+    json.key("lines");
+    json.number(lines);
+    json.key("codes");
+    json.number(records.codes);
+    json.key("errors");
+    json.number(records.errors);
+    json.key("ambiguous");
+    json.number(records.ambiguous);
+    json.close('}');
+    return json.take();
+}
+
+void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnostics)
+{
+    json.open('[');
+    for (std::size_t i = 0; i < diagnostics.size() && i < kMaxListed; ++i) {
+        json.open('[');
+        json.number(diagnostics[i].line);
+        json.string(diagnostics[i].message);
+        json.close(']');
+    }
+    json.close(']');
+}
+
+/// A cheat file read, format told from its content (the name breaks a tie):
+/// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
+///  "entries":[[line,enabled,description,codes],...],"problemCount":N,
+///  "problems":[[line,message],...]}, at most kMaxListed of each listed.
+std::string readCheats(const std::string& bytes, const std::string& fileName)
+{
+    const CheatReadResult read = readCheatFile(bytes, fileName);
+    JsonText json;
+    json.open('{');
+    json.key("usable");
+    json.flag(read.usable);
+    json.key("format");
+    if (read.usable) {
+        json.string(cheatFormatName(read.list.format));
+    } else {
+        json.null();
+    }
+    json.key("entryCount");
+    json.number(read.list.entries.size());
+    json.key("entries");
+    json.open('[');
+    for (std::size_t i = 0; i < read.list.entries.size() && i < kMaxListed; ++i) {
+        const CheatEntry& entry = read.list.entries[i];
+        json.open('[');
+        json.number(entry.line);
+        json.flag(entry.enabled);
+        json.string(entry.description);
+        json.string(entry.codes);
+        json.close(']');
+    }
+    json.close(']');
+    json.key("problemCount");
+    json.number(read.problems.size());
+    json.key("problems");
+    putDiagnostics(json, read.problems);
+    json.close('}');
+    return json.take();
+}
+
+/// The name offered for a written file: the input's name with the target's
+/// extension (".bml" for bsnes, ".txt" for a plain list, ".cht" otherwise).
+std::string writtenName(std::string_view input, CheatFormat format)
+{
+    const std::size_t slash = input.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        input.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = input.rfind('.');
+    std::string name(dot == std::string_view::npos || dot == 0 ? input : input.substr(0, dot));
+    if (name.empty()) {
+        name = "cheats";
+    }
+    switch (format) {
+    case CheatFormat::Bsnes:
+        return name + ".bml";
+    case CheatFormat::Plain:
+        return name + ".txt";
+    case CheatFormat::RetroArch:
+    case CheatFormat::Snes9xText:
+    case CheatFormat::Snes9xBinary:
+        break;
+    }
+    return name + ".cht";
+}
+
+/// A cheat file read and written in `target` (a cheatFormatName), each code
+/// in the form `codes` asks (gg, par, raw, keep, or "" for the format's own
+/// choice), under `mapping` ("" guesses per code). The answer is an object:
+/// bytes (a Uint8Array), name (the file name offered), kept and problems
+/// (JSON text: [[line,message],...]) and error ("" unless nothing was
+/// written: the input is no cheat file, or the target is unknown).
+emscripten::val writeCheats(const std::string& bytes, const std::string& fileName,
+                            const std::string& target, const std::string& codes,
+                            const std::string& mapping)
+{
+    using emscripten::val;
+    val answer = val::object();
+    const CheatReadResult read = readCheatFile(bytes, fileName);
+    JsonText problems;
+    putDiagnostics(problems, read.problems);
+    answer.set("problems", problems.take());
+    const std::optional<CheatFormat> format = cheatFormatFromName(target);
+    if (!read.usable || !format) {
+        std::string error = "no format named \"" + target + "\"";
+        if (!read.usable) {
+            error = read.problems.empty() ? std::string("not a cheat file")
+                                          : read.problems.front().message;
+        }
+        answer.set("error", error);
+        answer.set("bytes", val::global("Uint8Array").new_(0));
+        answer.set("name", std::string());
+        answer.set("kept", std::string("[]"));
+        return answer;
+    }
+    const CheatWriteResult written =
+        writeCheatFile(read.list, *format, codeChoiceFromName(codes), mappingFromName(mapping));
+    const auto* data = reinterpret_cast<const unsigned char*>(written.bytes.data());
+    // The view points into the module's memory; the new array is a copy.
+    answer.set("bytes", val::global("Uint8Array")
+                            .new_(val(emscripten::typed_memory_view(written.bytes.size(), data))));
+    answer.set("name", writtenName(fileName, *format));
+    JsonText kept;
+    putDiagnostics(kept, written.kept);
+    answer.set("kept", kept.take());
+    answer.set("error", std::string());
+    return answer;
+}
+
+std::size_t maxCheatFileSize()
+{
+    return kMaxCheatFile;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(codeforge)
+{
+    using emscripten::class_;
+    using emscripten::function;
+
+    // The form as the window holds it: the page moves its controls into
+    // these fields, presses a command, and shows the fields again.
+    class_<ConverterForm>("ConverterForm")
+        .constructor<>()
+        .property("romType", &ConverterForm::m_nRomType)
+        .property("code", &ConverterForm::m_strCode)
+        .property("address", &ConverterForm::m_strAddress)
+        .property("value", &ConverterForm::m_strValue)
+        .property("patch", &ConverterForm::m_strPatch)
+        .property("details", &ConverterForm::m_strDetails)
+        .property("decimal", &ConverterForm::m_nDecimal)
+        .property("romSpeed", &ConverterForm::m_nRomSpeed)
+        .function("decode", &ConverterForm::Decode)
+        .function("encodeFromAddress", &ConverterForm::EncodeFromAddress)
+        .function("encodeFromPatch", &ConverterForm::EncodeFromPatch)
+        .function("resetAll", &ConverterForm::ResetAll);
+
+    function("convertCodes", &convertCodes);
+    function("readCheats", &readCheats);
+    function("writeCheats", &writeCheats);
+    function("maxCheatFileSize", &maxCheatFileSize);
+}
+
+} // namespace codeforge::web

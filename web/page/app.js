@@ -1,0 +1,473 @@
+// Wires the page to the Codeforge module (web/bindings.cpp): every
+// conversion is the library's; this script moves text between the page and
+// the module and shows the answers.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+
+  let engine = null; // the module
+  let form = null; // its ConverterForm: the converter's eight fields
+
+  const status = $('status');
+
+  function say(element, text, kind) {
+    element.textContent = text;
+    element.className = element.className.replace(/\b(ok|bad)\b/g, '').trim();
+    if (kind) element.classList.add(kind);
+  }
+
+  // A module that failed (out of memory, say) cannot be used again: a new
+  // one takes its place, and the page goes on.
+  function guarded(where, action) {
+    try {
+      return action();
+    } catch (error) {
+      say(where, 'Codeforge could not finish that: ' + (error && error.message ? error.message : error) +
+          '. The converter has been restarted; try a smaller input.', 'bad');
+      restart();
+      return undefined;
+    }
+  }
+
+  // ---- The converter form ------------------------------------------------
+
+  const fields = {
+    code: $('code'),
+    address: $('address'),
+    value: $('value'),
+    patch: $('patch'),
+    decimal: $('decimal'),
+    details: $('details'),
+  };
+  const romType = [$('hirom'), $('lorom')];
+  const romSpeed = [$('fastrom'), $('slowrom')];
+
+  const checkedIndex = (group) => group.findIndex((radio) => radio.checked);
+  function check(group, index) {
+    group.forEach((radio, i) => { radio.checked = i === index; });
+  }
+
+  // The controls into the form's fields, as the window's data exchange does.
+  function save() {
+    form.romType = checkedIndex(romType);
+    form.code = fields.code.value;
+    form.address = fields.address.value;
+    form.value = fields.value.value;
+    form.patch = fields.patch.value;
+    form.romSpeed = checkedIndex(romSpeed);
+  }
+
+  // The form's fields into the controls; texts shown as they are.
+  function show() {
+    check(romType, form.romType);
+    fields.code.value = form.code;
+    fields.address.value = form.address;
+    fields.value.value = form.value;
+    fields.patch.value = form.patch;
+    fields.details.value = form.details.replace(/\r\n/g, '\n');
+    fields.decimal.value = String(form.decimal);
+    check(romSpeed, form.romSpeed);
+    for (const field of [fields.code, fields.address, fields.value, fields.patch]) {
+      field.scrollLeft = 0;
+    }
+  }
+
+  const commands = {
+    'decode': 'decode',
+    'encode-address': 'encodeFromAddress',
+    'encode-patch': 'encodeFromPatch',
+    'reset-all': 'resetAll',
+  };
+  function press(button) {
+    if (!form) return;
+    guarded(status, () => {
+      save();
+      form[commands[button]]();
+      show();
+    });
+  }
+  for (const button of Object.keys(commands)) {
+    $(button).addEventListener('click', () => press(button));
+  }
+
+  // Letters typed or pasted into the four input fields become capitals, as
+  // in the window; what a command puts there is shown as it is.
+  for (const field of [fields.code, fields.address, fields.value, fields.patch]) {
+    field.addEventListener('input', () => {
+      const upper = field.value.replace(/[a-z]+/g, (letters) => letters.toUpperCase());
+      if (upper !== field.value) {
+        const start = field.selectionStart;
+        const end = field.selectionEnd;
+        field.value = upper;
+        field.setSelectionRange(start, end);
+      }
+    });
+  }
+  const rowCommand = {
+    code: 'decode', address: 'encode-address', value: 'encode-address', patch: 'encode-patch',
+  };
+  for (const [id, button] of Object.entries(rowCommand)) {
+    fields[id].addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && !event.shiftKey && !event.ctrlKey && !event.altKey) {
+        event.preventDefault();
+        press(button);
+      }
+    });
+  }
+
+  // ---- Codes in any form ---------------------------------------------------
+
+  // The columns of the table: a record field each; the form tells an
+  // ambiguous code, the mapping a guessed one. Notes and errors take a row.
+  const codeColumns = [
+    ['line', 'Line'], ['input', 'Input'], ['form', 'Form'], ['address', 'Bus Address'],
+    ['value', 'Value'], ['compare', 'Compare'], ['region', 'Region'], ['mapping', 'Mapping'],
+    ['rom_offset', 'ROM Offset'], ['rom_address', 'ROM Address'],
+    ['snesadvance', 'SNESAdvance Patch'], ['mirror', 'Mirror'], ['game_genie', 'Game Genie'],
+    ['mirror_game_genie', 'Mirror Game Genie'], ['action_replay', 'Action Replay'],
+    ['raw', 'Raw'],
+  ];
+  const pageRows = 100;
+  // The largest paste converted at once.
+  const maxPaste = 32000000;
+
+  const codesInput = $('codes-input');
+  const codesTable = $('codes-table');
+  const codesSummary = $('codes-summary');
+  const codesPager = $('codes-pager');
+  const onlyProblems = $('codes-problems');
+  let codes = null; // the last answer: {fields, records, lines, codes, errors, ambiguous}
+  let shown = []; // the records the filter lets through
+  let firstRow = 0;
+
+  {
+    const head = codesTable.tHead.rows[0];
+    for (const [, title] of codeColumns) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = title;
+      head.appendChild(th);
+    }
+  }
+
+  const plural = (n, one, many) => n.toLocaleString('en') + ' ' + (n === 1 ? one : many);
+
+  function tooLong(length) {
+    codes = null;
+    renderCodes();
+    say(codesSummary, 'That is ' + (length / 1e6).toFixed(1) +
+        ' million characters; paste at most 32 million at once.', 'bad');
+  }
+
+  function convertCodes() {
+    if (!engine) return;
+    const text = codesInput.value;
+    if (text.length > maxPaste) {
+      tooLong(text.length);
+      return;
+    }
+    const started = performance.now();
+    const answer = guarded(codesSummary, () =>
+      engine.convertCodes(text, $('codes-mapping').value, $('codes-speed').value));
+    if (answer === undefined) return;
+    codes = JSON.parse(answer);
+    const at = {};
+    codes.fields.forEach((name, i) => { at[name] = i; });
+    codes.at = at;
+    firstRow = 0;
+    renderCodes();
+    const took = performance.now() - started;
+    codesTable.dataset.milliseconds = took.toFixed(1);
+    if (codes.codes === 0) {
+      say(codesSummary, text.trim() === '' ? 'Paste or type some codes first.'
+        : 'No code found: the text holds only blanks and separators.', 'bad');
+      return;
+    }
+    let summary = plural(codes.codes, 'code', 'codes') + ' on ' + plural(codes.lines, 'line', 'lines') +
+      ': ' + plural(codes.codes - codes.errors, 'read', 'read');
+    if (codes.errors) summary += ', ' + plural(codes.errors, 'error', 'errors');
+    if (codes.ambiguous) summary += ', ' + plural(codes.ambiguous, 'ambiguous', 'ambiguous');
+    say(codesSummary, summary + '.', codes.errors ? 'bad' : 'ok');
+  }
+
+  function cellText(record, field) {
+    const at = codes.at;
+    const value = record[at[field]];
+    if (field === 'form' && value !== null && record[at.ambiguous]) return value + ' (ambiguous)';
+    if (field === 'mapping' && value !== null && record[at.mapping_guessed]) return value + ' (guessed)';
+    return value === null ? '' : String(value);
+  }
+
+  // A code that could not be read has nothing but its error to show: the
+  // error takes the place of the other columns. A note goes on a line of
+  // its own under its code, across the table.
+  function codeRows(record) {
+    const at = codes.at;
+    const tr = document.createElement('tr');
+    const cell = (row, field, text) => {
+      const td = document.createElement('td');
+      td.dataset.field = field;
+      if (field === 'note' || field === 'error') {
+        // Sentences wrap within sight rather than across the whole table.
+        const sentence = document.createElement('div');
+        sentence.textContent = text;
+        td.appendChild(sentence);
+      } else {
+        td.textContent = text;
+      }
+      row.appendChild(td);
+      return td;
+    };
+    if (record[at.error] !== null) {
+      tr.className = 'error';
+      cell(tr, 'line', cellText(record, 'line'));
+      cell(tr, 'input', cellText(record, 'input'));
+      cell(tr, 'error', 'Error: ' + record[at.error]).colSpan = codeColumns.length - 2;
+      return [tr];
+    }
+    if (record[at.ambiguous]) tr.className = 'ambiguous';
+    for (const [field] of codeColumns) cell(tr, field, cellText(record, field));
+    if (record[at.note] === null) return [tr];
+    const note = document.createElement('tr');
+    note.className = 'note ' + tr.className;
+    cell(note, 'line', '');
+    cell(note, 'note', record[at.note]).colSpan = codeColumns.length - 1;
+    return [tr, note];
+  }
+
+  function renderCodes() {
+    const body = codesTable.tBodies[0];
+    body.textContent = '';
+    if (!codes || codes.codes === 0) {
+      codesTable.hidden = true;
+      codesPager.hidden = true;
+      return;
+    }
+    const at = codes.at;
+    shown = onlyProblems.checked
+      ? codes.records.filter((r) => r[at.error] !== null || r[at.ambiguous])
+      : codes.records;
+    const rows = document.createDocumentFragment();
+    const last = Math.min(shown.length, firstRow + pageRows);
+    for (let i = firstRow; i < last; ++i) rows.append(...codeRows(shown[i]));
+    body.appendChild(rows);
+    codesTable.hidden = false;
+    codesPager.hidden = shown.length <= pageRows;
+    $('codes-rows').textContent = shown.length === 0 ? 'No code to show'
+      : 'Codes ' + (firstRow + 1).toLocaleString('en') + '\u2013' + last.toLocaleString('en') +
+        ' of ' + shown.length.toLocaleString('en');
+    $('codes-prev').disabled = firstRow === 0;
+    $('codes-next').disabled = last >= shown.length;
+  }
+
+  $('codes-convert').addEventListener('click', convertCodes);
+  // A paste too large to convert never reaches the box, where the browser
+  // alone would take long to lay it out.
+  codesInput.addEventListener('paste', (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (codesInput.value.length + text.length > maxPaste) {
+      event.preventDefault();
+      tooLong(codesInput.value.length + text.length);
+    }
+  });
+  $('codes-clear').addEventListener('click', () => {
+    codesInput.value = '';
+    codes = null;
+    renderCodes();
+    say(codesSummary, '');
+    codesInput.focus();
+  });
+  codesInput.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      convertCodes();
+    }
+  });
+  onlyProblems.addEventListener('change', () => { firstRow = 0; renderCodes(); });
+  $('codes-prev').addEventListener('click', () => {
+    firstRow = Math.max(0, firstRow - pageRows);
+    renderCodes();
+  });
+  $('codes-next').addEventListener('click', () => {
+    if (firstRow + pageRows < shown.length) firstRow += pageRows;
+    renderCodes();
+  });
+
+  // ---- Cheat files -----------------------------------------------------------
+
+  const cheatsMessage = $('cheats-message');
+  const cheatsLoaded = $('cheats-loaded');
+  const cheatsResult = $('cheats-result');
+  let cheatFile = null; // {name, bytes}
+  let downloadUrl = null;
+
+  function listDiagnostics(list, diagnostics, total) {
+    list.textContent = '';
+    for (const [line, message] of diagnostics) {
+      const li = document.createElement('li');
+      li.textContent = (line ? 'Line ' + line + ': ' : '') + message;
+      list.appendChild(li);
+    }
+    if (total > diagnostics.length) {
+      const li = document.createElement('li');
+      li.textContent = 'and ' + (total - diagnostics.length).toLocaleString('en') + ' more';
+      list.appendChild(li);
+    }
+  }
+
+  async function openCheatFile(file) {
+    if (!engine) return;
+    cheatFile = null;
+    cheatsLoaded.hidden = true;
+    say(cheatsMessage, 'Reading ' + file.name + '\u2026');
+    say(cheatsResult, '');
+    $('cheats-kept').textContent = '';
+    const limit = engine.maxCheatFileSize();
+    if (file.size > limit) {
+      say(cheatsMessage, file.name + ' is ' + (file.size / 1048576).toFixed(1) +
+          ' MiB: too large for a cheat file (at most ' + limit / 1048576 + ' MiB).', 'bad');
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      say(cheatsMessage, file.name + ' could not be read: ' + error.message, 'bad');
+      return;
+    }
+    const answer = guarded(cheatsMessage, () => engine.readCheats(bytes, file.name));
+    if (answer === undefined) return;
+    const read = JSON.parse(answer);
+    if (!read.usable) {
+      const why = read.problems.length ? read.problems[0][1] : 'not a cheat file';
+      say(cheatsMessage, file.name + ' is not a cheat file Codeforge reads: ' + why + '.', 'bad');
+      return;
+    }
+    cheatFile = { name: file.name, bytes };
+    let text = file.name + ': ' + $('cheats-format').querySelector(
+      'option[value="' + read.format + '"]').textContent + ', ' +
+      plural(read.entryCount, 'cheat', 'cheats');
+    if (bytes.length === 0) text = file.name + ' is empty: no cheats';
+    if (read.problemCount) text += ', ' + plural(read.problemCount, 'problem', 'problems') + ' (below)';
+    say(cheatsMessage, text + '.', read.problemCount ? 'bad' : 'ok');
+    listDiagnostics($('cheats-problems'), read.problems, read.problemCount);
+    const body = $('cheats-table').tBodies[0];
+    body.textContent = '';
+    const rows = document.createDocumentFragment();
+    for (const [line, enabled, description, codeLine] of read.entries) {
+      const tr = document.createElement('tr');
+      for (const text of [line ? String(line) : '', enabled ? 'yes' : 'no', description, codeLine]) {
+        const td = document.createElement('td');
+        td.textContent = text;
+        tr.appendChild(td);
+      }
+      rows.appendChild(tr);
+    }
+    body.appendChild(rows);
+    $('cheats-table').hidden = read.entryCount === 0;
+    const more = $('cheats-more');
+    more.hidden = read.entryCount <= read.entries.length;
+    more.textContent = 'The first ' + read.entries.length.toLocaleString('en') + ' of ' +
+      read.entryCount.toLocaleString('en') + ' cheats are listed; all are converted.';
+    cheatsLoaded.hidden = false;
+  }
+
+  function writeCheatFile() {
+    if (!engine || !cheatFile) return;
+    const answer = guarded(cheatsResult, () => engine.writeCheats(cheatFile.bytes, cheatFile.name,
+      $('cheats-format').value, $('cheats-codes').value, $('cheats-mapping').value));
+    if (answer === undefined) return;
+    if (answer.error) {
+      say(cheatsResult, 'Nothing written: ' + answer.error + '.', 'bad');
+      return;
+    }
+    const kept = JSON.parse(answer.kept);
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(new Blob([answer.bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = downloadUrl;
+    link.download = answer.name;
+    link.id = 'cheats-download';
+    link.textContent = 'Download ' + answer.name + ' again';
+    cheatsResult.textContent = 'Wrote ' + answer.name + ' (' +
+      plural(answer.bytes.length, 'byte', 'bytes') + ')' +
+      (kept.length ? '; ' + plural(kept.length, 'code', 'codes') + ' kept as written (below). '
+        : '. ');
+    cheatsResult.className = kept.length ? 'bad' : 'ok';
+    cheatsResult.appendChild(link);
+    listDiagnostics($('cheats-kept'), kept, kept.length);
+    link.click();
+  }
+
+  $('cheat-file').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    // Emptied, so that choosing the same file again reads it again.
+    event.target.value = '';
+    if (file) openCheatFile(file);
+  });
+  $('cheats-write').addEventListener('click', writeCheatFile);
+
+  // A file dropped anywhere opens as a cheat file; the browser must not
+  // open it in place of the page.
+  const dropZone = $('drop-zone');
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    dropZone.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) dropZone.classList.remove('dragging');
+  });
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropZone.classList.remove('dragging');
+    const files = event.dataTransfer ? event.dataTransfer.files : [];
+    if (!files || files.length === 0) {
+      say(cheatsMessage, 'Only files can be dropped here.', 'bad');
+      return;
+    }
+    openCheatFile(files[0]);
+    if (files.length > 1) {
+      cheatsMessage.textContent += ' (One file at a time: only ' + files[0].name + ' was opened.)';
+    }
+  });
+
+  // ---- Start ---------------------------------------------------------------
+
+  function enable() {
+    for (const id of ['decode', 'encode-address', 'encode-patch', 'reset-all', 'codes-convert',
+      'cheat-file']) {
+      $(id).disabled = false;
+    }
+  }
+
+  async function start() {
+    engine = await createCodeforge();
+    form = new engine.ConverterForm();
+    save();
+    show();
+  }
+
+  function restart() {
+    engine = null;
+    form = null;
+    start().catch((error) => say(status, 'Codeforge could not restart: ' + error, 'bad'));
+  }
+
+  start().then(() => {
+    enable();
+    const ready = performance.now();
+    document.documentElement.dataset.readyMs = ready.toFixed(1);
+    say(status, 'Ready.', 'ok');
+    // The browser compiles the module's code as it is first run: a small
+    // batch of every kind of code, run while the page is idle, spares the
+    // person's first paste that wait.
+    const warm = () => guarded(status, () => engine.convertCodes(
+      '7E0DBE09+3C6D-7DDD 009B4B=AD?EA,DD62-3B1D;7E1090?? 808000:EA c08000/ea\n'.repeat(300),
+      '', 'fastrom'));
+    if (window.requestIdleCallback) requestIdleCallback(warm, { timeout: 1000 });
+    else setTimeout(warm, 200);
+  }).catch((error) => {
+    say(status, 'Codeforge could not start in this browser: ' + error, 'bad');
+  });
+})();

@@ -1,0 +1,116 @@
+// What every browser test needs: the built page, Debian's Chromium driven
+// by playwright-core, a static server on 127.0.0.1, and codeforge-cli, whose
+// answers for the same inputs are what the page must show.
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export const pagePath = resolve(process.env.CODEFORGE_PAGE || join(root, 'build-web', 'codeforge.html'));
+export const cliPath = resolve(process.env.CODEFORGE_CLI || join(root, 'build', 'cli', 'codeforge-cli'));
+const chromiumPath = process.env.CODEFORGE_CHROMIUM || '/usr/bin/chromium';
+
+for (const [what, path] of [['the page', pagePath], ['codeforge-cli', cliPath], ['chromium', chromiumPath]]) {
+  if (!existsSync(path)) {
+    throw new Error(`${what} not found at ${path} (bash scripts/web.sh test builds both)`);
+  }
+}
+
+export const pageUrl = pathToFileURL(pagePath).href;
+
+/// Figures the tests measure, printed at the end of a run (scripts/web.sh
+/// shows them).
+export function figure(name, value) {
+  console.log(`figure: ${name} = ${value}`);
+}
+
+// ---- The browser -----------------------------------------------------------
+
+export async function launch() {
+  // playwright-core gives each launch a fresh, temporary profile of its own.
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+}
+
+/// A new page at `url` (the file on disk by default), ready to use. Every
+/// request the page makes is kept in `requests`, and every script error in
+/// `errors`: both must stay empty of anything but the page itself.
+export async function openPage(browser, url = pageUrl, options = {}) {
+  const context = await browser.newContext({
+    acceptDownloads: true,
+    viewport: options.viewport || { width: 1280, height: 900 },
+  });
+  const page = await context.newPage();
+  page.requests = [];
+  page.errors = [];
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready-ms]', { timeout: 20000 });
+  page.readyWallMs = Date.now() - started;
+  page.readyMs = Number(await page.getAttribute('html', 'data-ready-ms'));
+  return page;
+}
+
+/// The built page served from a folder of its own on 127.0.0.1.
+export async function serve() {
+  const body = readFileSync(pagePath);
+  const server = createServer((request, response) => {
+    if (request.url === '/' || request.url === '/codeforge.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(body);
+      return;
+    }
+    response.writeHead(404, { 'Content-Type': 'text/plain' });
+    response.end('not found');
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/codeforge.html`, close: () => server.close() };
+}
+
+/// Puts text into a field as a paste does: all at once, with an input event.
+export async function paste(page, selector, text) {
+  await page.locator(selector).evaluate((element, value) => {
+    element.focus();
+    element.value = value;
+    element.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
+}
+
+// ---- codeforge-cli ----------------------------------------------------------
+
+export function cli(args, input) {
+  const run = spawnSync(cliPath, args, { input, maxBuffer: 1 << 30 });
+  if (run.error) throw run.error;
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr.toString() };
+}
+
+/// The form after each request of a `codeforge-cli session`, one object per request.
+export function session(requests) {
+  const run = cli(['session'], requests.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  return run.stdout.toString().trim().split('\n').map((line) => JSON.parse(line));
+}
+
+/// The records `codeforge-cli convert - --format json` writes for a text.
+export function convertRecords(text, flags = []) {
+  const run = cli(['convert', '-', '--format', 'json', ...flags], text);
+  const out = run.stdout.toString().trim();
+  return out === '' ? [] : out.split('\n').map((line) => JSON.parse(line));
+}
+
+export function temporaryFolder() {
+  return mkdtempSync(join(tmpdir(), 'codeforge-web-test-'));
+}

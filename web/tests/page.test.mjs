@@ -1,0 +1,85 @@
+// The page as a whole: one file under 1 MB that works from disk and from a
+// static server, asks for nothing over the network, is ready quickly, and
+// leaves a screenshot of itself.
+import assert from 'node:assert/strict';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { figure, launch, openPage, pagePath, pageUrl, paste, serve, temporaryFolder } from './harness.mjs';
+
+const screenshotPath = resolve(process.env.CODEFORGE_WEB_SCREENSHOT ||
+  pagePath.replace(/\.html$/, '.png'));
+
+describe('the page', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(async () => { await browser.close(); });
+
+  test('is one file under 1 MB that holds its script and WebAssembly', () => {
+    const size = statSync(pagePath).size;
+    figure('codeforge.html (bytes)', size);
+    assert.ok(size < 1024 * 1024, `${size} bytes`);
+    const html = readFileSync(pagePath, 'utf8');
+    assert.doesNotMatch(html, /<script[^>]*\bsrc=/i, 'no script loaded from elsewhere');
+    assert.doesNotMatch(html, /<link[^>]*\bhref="(?!data:)/i, 'no style sheet or icon from elsewhere');
+    assert.match(html, /data:application\/octet-stream;base64,/, 'the WebAssembly is inside');
+  });
+
+  for (const where of ['disk', 'a static server on 127.0.0.1']) {
+    test(`works opened from ${where}, asking for nothing else`, async () => {
+      const server = where === 'disk' ? null : await serve();
+      const url = server ? server.url : pageUrl;
+      try {
+        // A browser opening the page for the first time, then the same page again.
+        const fresh = await launch();
+        const first = await openPage(fresh, url);
+        await first.reload();
+        await first.waitForSelector('html[data-ready-ms]');
+        const again = Number(await first.getAttribute('html', 'data-ready-ms'));
+        figure(`ready from ${where}, first opening (ms)`, first.readyMs.toFixed(0));
+        figure(`ready from ${where}, opened again (ms)`, again.toFixed(0));
+        assert.ok(first.readyMs < 5000, `ready after ${first.readyMs} ms`);
+        await first.fill('#code', '3C6D-7DDD');
+        await first.click('#decode');
+        assert.equal(await first.inputValue('#address'), '8200');
+        assert.equal(await first.inputValue('#decimal'), '234');
+        assert.match(await first.inputValue('#details'), /^EA\nNOP\n/);
+        assert.deepEqual(first.requests.filter((r) => r !== url), []);
+        assert.deepEqual(first.errors, []);
+        await fresh.close();
+      } finally {
+        if (server) server.close();
+      }
+    });
+  }
+
+  test('says how it is doing before and after it is ready', async () => {
+    const page = await openPage(browser);
+    assert.equal(await page.textContent('#status'), 'Ready.');
+    for (const id of ['decode', 'encode-address', 'encode-patch', 'reset-all', 'codes-convert', 'cheat-file']) {
+      assert.equal(await page.isEnabled('#' + id), true, id);
+    }
+    await page.context().close();
+  });
+
+  test('leaves a screenshot of itself in use', async () => {
+    const page = await openPage(browser, pageUrl, { viewport: { width: 1100, height: 900 } });
+    await page.locator('#code').pressSequentially('3c6d-7ddd');
+    await page.click('#decode');
+    await paste(page, '#codes-input', '7E0DBE09+3C6D-7DDD\n009B4B=AD?EA\n7E1090?? Pick a level\n');
+    await page.click('#codes-convert');
+    const folder = temporaryFolder();
+    const cheats = join(folder, 'Super Game (USA).cht');
+    writeFileSync(cheats, 'cheats = 2\n\ncheat0_desc = "Infinite lives"\ncheat0_code = "3C6D-7DDD"\n' +
+      'cheat0_enable = true\n\ncheat1_desc = "Max health"\ncheat1_code = "7E0DBE09+7E0DBF09"\n' +
+      'cheat1_enable = false\n');
+    await page.setInputFiles('#cheat-file', cheats);
+    await page.waitForSelector('#cheats-loaded:not([hidden])');
+    await page.screenshot({ path: screenshotPath, fullPage: true });
+    const png = readFileSync(screenshotPath);
+    assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47]);
+    assert.ok(png.length > 20000, 'a picture with something in it');
+    figure('screenshot', screenshotPath);
+    await page.context().close();
+  });
+});
