@@ -2,10 +2,8 @@
 // many heap allocations each one makes (none is the aim). Uses the shared
 // corpus of published codes when it is there, generated codes otherwise.
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,58 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
 #include "codes/cheat.h"
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "tests/corpus.h"
-
-// ---- allocation counting -------------------------------------------------------
-
-namespace {
-std::atomic<std::uint64_t> allocationCount{0};
-} // namespace
-
-// The replacements pair malloc with free; GCC, seeing them inlined into code
-// that calls operator new, takes free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop
 
 namespace codeforge {
 namespace {
@@ -149,8 +101,7 @@ const std::vector<std::string>& codeLines()
 /// Reports items per second and the heap allocations made per item.
 void finish(benchmark::State& state, std::uint64_t allocationsBefore, std::int64_t itemsPerRound)
 {
-    const std::uint64_t allocations =
-        allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+    const std::uint64_t allocations = bench::allocationCount() - allocationsBefore;
     state.SetItemsProcessed(state.iterations() * itemsPerRound);
     state.counters["allocs_per_code"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(itemsPerRound),
@@ -163,7 +114,7 @@ void finish(benchmark::State& state, std::uint64_t allocationsBefore, std::int64
 void parseEach(benchmark::State& state, const std::vector<std::string>& codes)
 {
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(parseCode(codes[i]));
         i = i + 1 == codes.size() ? 0 : i + 1;
@@ -175,7 +126,7 @@ void parseEach(benchmark::State& state, const std::vector<std::string>& codes)
 void writeEach(benchmark::State& state, const std::vector<Cheat>& cheats, CodeStyle style)
 {
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(formatCode(cheats[i], style));
         i = i + 1 == cheats.size() ? 0 : i + 1;
@@ -231,7 +182,7 @@ void BM_RefuseAndDescribe(benchmark::State& state)
     static const std::vector<std::string> texts = {"7E0DBE:??", "7E0DBEO9", "N/A", "7E0DBE0",
                                                    "DD623-B1D"};
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(describe(parseCode(texts[i]).error));
         i = i + 1 == texts.size() ? 0 : i + 1;
@@ -245,7 +196,7 @@ void BM_SplitAndParseLine(benchmark::State& state)
 {
     const std::vector<std::string>& lines = codeLines();
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         CodeLineSplitter splitter(lines[i]);
         for (CodePiece piece; splitter.next(piece);) {

@@ -2,70 +2,22 @@
 // heap allocations each one makes. Uses the shared corpus of published codes
 // when it is there, a generated list otherwise.
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
 #include "engine/gamegenie.h"
 #include "engine/hexdigits.h"
 #include "engine/patchline.h"
 #include "engine/session.h"
 #include "tests/corpus.h"
-
-// ---- allocation counting -------------------------------------------------------
-
-namespace {
-std::atomic<std::uint64_t> allocationCount{0};
-} // namespace
-
-// The replacements pair malloc with free; GCC, seeing them inlined into code
-// that calls operator new, takes free for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-#pragma GCC diagnostic pop
 
 namespace codeforge {
 namespace {
@@ -162,8 +114,7 @@ const std::vector<std::string>& patchLines()
 /// Reports items per second and the heap allocations made per item.
 void finish(benchmark::State& state, std::uint64_t allocationsBefore)
 {
-    const std::uint64_t allocations =
-        allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+    const std::uint64_t allocations = bench::allocationCount() - allocationsBefore;
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_conversion"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -177,7 +128,7 @@ void BM_Decode(benchmark::State& state)
     const std::vector<std::string>& inputs = codes();
     SessionState session;
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         const std::string& code = inputs[i];
         benchmark::DoNotOptimize(gg2address(code, session));
@@ -201,7 +152,7 @@ void BM_DecodeInLongText(benchmark::State& state)
     }();
     SessionState session;
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         const std::string& text = inputs[i];
         benchmark::DoNotOptimize(gg2address(text, session));
@@ -218,7 +169,7 @@ void BM_Encode(benchmark::State& state)
     const std::vector<EncodeInput>& inputs = encodeInputs();
     SessionState session;
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         const EncodeInput& input = inputs[i];
         session.g_romSpeed = input.romSpeed;
@@ -234,7 +185,7 @@ void BM_AddressToPatch(benchmark::State& state)
 {
     const std::vector<std::string>& inputs = romAddresses();
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(address2patch(inputs[i]));
         i = i + 1 == inputs.size() ? 0 : i + 1;
@@ -248,7 +199,7 @@ void BM_PatchToAddress(benchmark::State& state)
 {
     const std::vector<std::string>& inputs = patchLines();
     std::size_t i = 0;
-    const std::uint64_t before = allocationCount.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(patch2address(inputs[i]));
         benchmark::DoNotOptimize(patch2value(inputs[i]));
