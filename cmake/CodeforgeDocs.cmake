@@ -21,15 +21,20 @@ set(CODEFORGE_MAN_PAGES AUTO CACHE STRING
   "Make the man pages with help2man: AUTO (when help2man is found), ON, OFF")
 set_property(CACHE CODEFORGE_MAN_PAGES PROPERTY STRINGS AUTO ON OFF)
 find_program(CODEFORGE_GZIP gzip)
-if(CODEFORGE_MAN_PAGES)
+set(codeforge_make_man_pages OFF)
+# Coverage and fuzz builds are measuring tools, not for installing: running
+# their programs at build time would only add to what they measure.
+if(CODEFORGE_MAN_PAGES STREQUAL "AUTO" AND (CODEFORGE_COVERAGE OR CODEFORGE_FUZZ))
+  message(STATUS "No man pages in a coverage or fuzz build")
+elseif(CODEFORGE_MAN_PAGES)
   find_program(CODEFORGE_HELP2MAN help2man)
-  if(NOT CODEFORGE_HELP2MAN OR NOT CODEFORGE_GZIP)
-    if(CODEFORGE_MAN_PAGES STREQUAL "AUTO")
-      message(STATUS "help2man not found: no man pages (apt-get install help2man)")
-    else()
-      message(FATAL_ERROR "CODEFORGE_MAN_PAGES is ON but help2man or gzip is missing "
-                          "(apt-get install help2man)")
-    endif()
+  if(CODEFORGE_HELP2MAN AND CODEFORGE_GZIP)
+    set(codeforge_make_man_pages ON)
+  elseif(CODEFORGE_MAN_PAGES STREQUAL "AUTO")
+    message(STATUS "help2man not found: no man pages (apt-get install help2man)")
+  else()
+    message(FATAL_ERROR "CODEFORGE_MAN_PAGES is ON but help2man or gzip is missing "
+                        "(apt-get install help2man)")
   endif()
 endif()
 set(CODEFORGE_MAN_DIR ${PROJECT_BINARY_DIR}/man)
@@ -60,7 +65,7 @@ function(codeforge_man_page)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
-if(CODEFORGE_HELP2MAN AND CODEFORGE_GZIP)
+if(codeforge_make_man_pages)
   # help2man runs the command through the shell: the helper adds each
   # command's --help to the program's own.
   codeforge_man_page(PROGRAM codeforge-cli
