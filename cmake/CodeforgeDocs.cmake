@@ -13,6 +13,11 @@ if(TARGET codeforge)
   target_compile_definitions(codeforge PRIVATE CODEFORGE_VERSION="${PROJECT_VERSION}")
 endif()
 
+# The copyright line of LICENSE, "2026 The Codeforge developers", for the
+# man pages and the copyright file.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE notice REGEX "^Copyright \\(c\\) ")
+string(REGEX REPLACE "^Copyright \\(c\\) " "" CODEFORGE_COPYRIGHT "${notice}")
+
 # Man pages: help2man runs each program's --help and adds a hand-written
 # part (packaging/man/*.h2m.in). Without help2man a build has no man pages
 # unless CODEFORGE_MAN_PAGES is ON, which makes help2man a requirement
@@ -82,8 +87,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion/codeforge-cli
 # The licence in the machine-readable form Debian reads (copyright-format
 # 1.0), made from LICENSE so that the text is kept in one place.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" notice "${licence_text}")
-set(CODEFORGE_COPYRIGHT "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" licence_text "${licence_text}")
 string(REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
