@@ -1,17 +1,19 @@
 // The libraries as the page sees them: the converter form with its eight
 // fields and four commands, and three calls that answer in JSON text (the
 // codes of a pasted text, a cheat file read, a cheat file written in another
-// format). Built by emscripten only (web/CMakeLists.txt); the page's script
-// converts nothing itself.
+// format, a ROM image opened, codes applied to it). Built by emscripten only
+// (web/CMakeLists.txt); the page's script converts nothing itself.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,12 @@
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
 #include "codes/codewriter.h"
+#include "opcodes/opcodetable.h"
+#include "rom/apply.h"
+#include "rom/bps.h"
+#include "rom/ips.h"
+#include "rom/romheader.h"
+#include "rom/romimage.h"
 #include "ui/converterform.h"
 
 namespace codeforge::web {
@@ -135,6 +143,11 @@ public:
         separate();
         m_text += value ? "true" : "false";
     }
+    void integer(std::int64_t value)
+    {
+        separate();
+        m_text += std::to_string(value);
+    }
     void number(std::size_t value)
     {
         separate();
@@ -238,12 +251,93 @@ constexpr std::array<std::string_view, 20> kCodeFields{
     "snesadvance", "mirror", "game_genie", "mirror_game_genie", "action_replay", "raw",
     "note",        "error"};
 
+/// The fields a ROM image adds to a code record (as `convert --rom`).
+constexpr std::array<std::string_view, 5> kRomFields{"file_offset", "original", "original_details",
+                                                     "changes", "rom_note"};
+
+/// The ROM image the page has open: one at a time, kept between calls so
+/// that a pasted batch does not copy it again.
+std::optional<RomImage>& openImage()
+{
+    static std::optional<RomImage> image;
+    return image;
+}
+
+/// "HiRom", "LoRom", "ExHiRom" or "ExLoRom", as messages name a mapping.
+std::string_view mappingTitle(Mapping mapping)
+{
+    switch (mapping) {
+    case Mapping::LoRom:
+        return "LoRom";
+    case Mapping::HiRom:
+        return "HiRom";
+    case Mapping::ExLoRom:
+        return "ExLoRom";
+    case Mapping::ExHiRom:
+        break;
+    }
+    return "ExHiRom";
+}
+
+/// The mapping and speed codes are placed by in the open image: what its
+/// header says, unless the page names them; an error when neither the
+/// header nor the page gives a mapping.
+struct RomPlacing {
+    Mapping mapping = Mapping::LoRom;
+    Speed speed = Speed::SlowRom;
+    std::string error;
+    std::vector<std::string> warnings; ///< the image's own, and disagreements with the header
+};
+
+RomPlacing placing(const RomImage& image, std::optional<Mapping> mapping,
+                   std::optional<Speed> speed)
+{
+    RomPlacing placed;
+    const std::optional<Mapping> detected = image.detectedMapping();
+    if (!detected && !mapping) {
+        placed.error = "the ROM image has no plausible SNES header: pick its mapping";
+        return placed;
+    }
+    placed.warnings = image.warnings();
+    if (mapping && detected && *mapping != *detected) {
+        placed.warnings.push_back(std::string(mappingTitle(*mapping)) +
+                                  " picked, but the header says " +
+                                  std::string(mappingTitle(*detected)));
+    }
+    const Speed headerSpeed = image.report().speed();
+    if (speed && detected && *speed != headerSpeed) {
+        const auto name = [](Speed s) { return s == Speed::FastRom ? "FastRom" : "SlowRom"; };
+        placed.warnings.push_back(std::string(name(*speed)) + " picked, but the header says " +
+                                  name(headerSpeed));
+    }
+    placed.mapping = mapping.value_or(detected.value_or(Mapping::LoRom));
+    placed.speed = speed.value_or(headerSpeed);
+    return placed;
+}
+
+void putStrings(JsonText& json, const std::vector<std::string>& texts)
+{
+    json.open('[');
+    for (const std::string& text : texts) {
+        json.string(text);
+    }
+    json.close(']');
+}
+
 /// Writes the records of the codes of a pasted text, one array per code.
 class CodeRecords {
 public:
     CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
         : m_json(json), m_mapping(mapping), m_speed(speed)
     {
+    }
+
+    /// Adds to each record the byte the code replaces in `image`, placed by
+    /// the mapping the records use.
+    void lookIn(const RomImage& image)
+    {
+        m_image = &image;
+        m_table.emplace(OpcodeTable::load(std::nullopt));
     }
 
     void line(std::string_view text, std::size_t number)
@@ -274,6 +368,7 @@ private:
                 json.null();
             }
             json.string(describe(parsed.error));
+            romFields(std::nullopt);
             json.close(']');
             return;
         }
@@ -317,34 +412,107 @@ private:
             json.string(m_note);
         }
         json.null();
+        romFields(cheat);
         json.close(']');
+    }
+
+    /// Where the code's byte is in the image, the byte there now, its
+    /// Details and whether the code changes it; or why there is no such byte.
+    void romFields(const std::optional<Cheat>& cheat)
+    {
+        if (m_image == nullptr) {
+            return;
+        }
+        JsonText& json = m_json;
+        const auto noByte = [&json](std::string_view why) {
+            for (std::size_t i = 0; i + 1 < kRomFields.size(); ++i) {
+                json.null();
+            }
+            json.string(why);
+        };
+        if (!cheat) {
+            noByte("no code to look up in the ROM");
+            return;
+        }
+        const RomReport& report = m_image->report();
+        if (!report.addressesCovered) {
+            noByte(report.notCoveredReason);
+            return;
+        }
+        // The records' mapping: the page's, or the header's (see placing).
+        const RomByte byte = m_image->byteAt(cheat->address, m_mapping.value_or(Mapping::LoRom));
+        if (!byte) {
+            noByte(byte.reason);
+            return;
+        }
+        const CodeText original = byteText(*byte.value);
+        json.string(hexText(static_cast<std::uint32_t>(byte.fileOffset)).view());
+        json.string(original.view());
+        json.string(m_table->details(std::string(original.view())));
+        const bool compareHolds = !cheat->compare || *cheat->compare == *byte.value;
+        json.flag(compareHolds && *byte.value != cheat->value);
+        if (compareHolds) {
+            json.null();
+        } else {
+            json.string("the byte there is not the compare byte " +
+                        std::string(byteText(*cheat->compare).view()) + ": the code does nothing");
+        }
     }
 
     JsonText& m_json;
     std::optional<Mapping> m_mapping;
     std::optional<Speed> m_speed;
     std::string m_note;
+    const RomImage* m_image = nullptr;
+    std::optional<OpcodeTable> m_table;
 };
 
 /// The codes of a pasted text, as `codeforge-cli convert -` reads a batch:
 /// one line per "\n" (a "\r" before it, or at the very end, belongs to the
 /// line end), the codes of each line joined by "+", ",", ";" or blanks,
-/// lines without a code passed over. The answer:
-/// {"fields":[...],"records":[[...],...],"lines":N,"codes":N,"errors":N,"ambiguous":N}.
-std::string convertCodes(const std::string& text, const std::string& mapping,
-                         const std::string& speed)
+/// lines without a code passed over. With `withRom` and an image open, as
+/// `convert --rom`: the mapping and speed not named come from its header,
+/// and each record tells the byte the code replaces. The answer:
+/// {"fields":[...],"records":[[...],...],"lines":N,"codes":N,"errors":N,
+///  "ambiguous":N,"warnings":[...],"error":null}; "error" holds a text and
+/// nothing else is there when the image gives no mapping.
+std::string convertCodes(const std::string& text, const std::string& mappingName,
+                         const std::string& speedName, bool withRom)
 {
+    std::optional<Mapping> mapping = mappingFromName(mappingName);
+    std::optional<Speed> speed = speedFromName(speedName);
+    const RomImage* image = withRom && openImage() ? &*openImage() : nullptr;
+    RomPlacing placed;
     JsonText json;
     json.open('{');
+    if (image != nullptr) {
+        placed = placing(*image, mapping, speed);
+        if (!placed.error.empty()) {
+            json.key("error");
+            json.string(placed.error);
+            json.close('}');
+            return json.take();
+        }
+        mapping = placed.mapping;
+        speed = placed.speed;
+    }
     json.key("fields");
     json.open('[');
     for (const std::string_view field : kCodeFields) {
         json.string(field);
     }
+    if (image != nullptr) {
+        for (const std::string_view field : kRomFields) {
+            json.string(field);
+        }
+    }
     json.close(']');
     json.key("records");
     json.open('[');
-    CodeRecords records(json, mappingFromName(mapping), speedFromName(speed));
+    CodeRecords records(json, mapping, speed);
+    if (image != nullptr) {
+        records.lookIn(*image);
+    }
     const std::string_view all(text);
     std::size_t lines = 0;
     for (std::size_t start = 0; start < all.size();) {
@@ -367,6 +535,10 @@ std::string convertCodes(const std::string& text, const std::string& mapping,
     json.number(records.errors);
     json.key("ambiguous");
     json.number(records.ambiguous);
+    json.key("warnings");
+    putStrings(json, placed.warnings);
+    json.key("error");
+    json.null();
     json.close('}');
     return json.take();
 }
@@ -496,6 +668,312 @@ std::size_t maxCheatFileSize()
     return kMaxCheatFile;
 }
 
+std::size_t maxRomFileSize()
+{
+    return kMaxRomFileSize;
+}
+
+std::string hex4(std::uint16_t number)
+{
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = kHex[number & 0xFU];
+        number = static_cast<std::uint16_t>(number >> 4);
+    }
+    return text;
+}
+
+/// What the header says, with the keys and values of `codeforge-cli rom
+/// --format json`.
+void putRomReport(JsonText& json, const RomReport& r)
+{
+    const bool found = r.headerFound;
+    const auto text = [&json, found](std::string_view key, std::string_view value) {
+        json.key(key);
+        if (found) {
+            json.string(value);
+        } else {
+            json.null();
+        }
+    };
+    const auto flag = [&json, found](std::string_view key, bool value) {
+        json.key(key);
+        if (found) {
+            json.flag(value);
+        } else {
+            json.null();
+        }
+    };
+    const auto integer = [&json, found](std::string_view key, std::int64_t value) {
+        json.key(key);
+        if (found) {
+            json.integer(value);
+        } else {
+            json.null();
+        }
+    };
+    json.open('{');
+    text("title", r.title);
+    text("mapping", mappingName(r.mapping));
+    flag("fastrom", r.fastRom);
+    text("cartridge", describeCartridge(r));
+    json.key("chips");
+    if (found) {
+        json.open('[');
+        for (const Chip chip : r.chips) {
+            json.string(chipName(chip));
+        }
+        json.close(']');
+    } else {
+        json.null();
+    }
+    flag("addresses_covered", r.addressesCovered);
+    json.key("not_covered_reason");
+    if (found && !r.addressesCovered) {
+        json.string(r.notCoveredReason);
+    } else {
+        json.null();
+    }
+    json.key("rom_size");
+    json.number(r.romSize);
+    integer("declared_rom_size", r.declaredRomSize);
+    integer("sram_size", r.sramSize);
+    text("region", r.region);
+    text("version", "1." + std::to_string(r.version));
+    text("checksum", hex4(r.checksum));
+    text("complement", hex4(r.complement));
+    json.key("checksum_computed");
+    json.string(hex4(r.computedChecksum));
+    flag("checksum_valid", r.checksumValid);
+    json.key("copier_header");
+    json.flag(r.copierHeader);
+    text("header_offset", hexText(static_cast<std::uint32_t>(r.headerOffset)).view());
+    integer("score", r.score);
+    json.key("runner_up");
+    if (found && r.runnerUp) {
+        json.string(mappingName(*r.runnerUp));
+    } else {
+        json.null();
+    }
+    json.key("runner_up_score");
+    if (found && r.runnerUp) {
+        json.integer(r.runnerUpScore);
+    } else {
+        json.null();
+    }
+    json.key("candidates");
+    json.open('[');
+    for (const HeaderCandidate& candidate : r.candidates) {
+        json.string(
+            std::string(mappingName(candidate.mapping)) + " " +
+            std::string(hexText(static_cast<std::uint32_t>(candidate.place)).view()) + ": " +
+            (candidate.present ? std::to_string(candidate.score) : std::string("not in the file")));
+    }
+    json.close(']');
+    json.close('}');
+}
+
+/// Opens a ROM image in place of the one open before: {"error":null,
+/// "report":{...},"warnings":[...]}, or {"error":"..."} and no image open
+/// when the bytes are no usable image.
+std::string openRom(const std::string& bytes)
+{
+    std::optional<RomImage>& image = openImage();
+    image.reset();
+    RomLoadResult loaded = romImageFromBytes(std::vector<char>(bytes.begin(), bytes.end()));
+    JsonText json;
+    json.open('{');
+    json.key("error");
+    if (!loaded) {
+        json.string(loaded.error);
+        json.close('}');
+        return json.take();
+    }
+    json.null();
+    image = std::move(loaded.image);
+    json.key("report");
+    putRomReport(json, image->report());
+    json.key("warnings");
+    putStrings(json, image->warnings());
+    json.close('}');
+    return json.take();
+}
+
+void closeRom()
+{
+    openImage().reset();
+}
+
+/// Reads every code of a line into `cheats`; a piece that is no code is
+/// listed in `refused`, as `apply` reports it.
+void collectCodes(std::string_view line, std::string_view where, std::vector<LabeledCheat>& cheats,
+                  std::vector<std::string>& refused)
+{
+    CodeLineSplitter splitter(line);
+    CodePiece piece;
+    while (splitter.next(piece)) {
+        const ParseResult parsed = parseCode(piece.text);
+        if (!parsed) {
+            refused.push_back(std::string(where) + "code \"" + echoedInput(piece.text) +
+                              "\" skipped: " + describe(parsed.error));
+            continue;
+        }
+        cheats.push_back({std::string(piece.text), parsed.code.cheat});
+    }
+}
+
+/// The name offered for what apply writes: the image's name with " (patched)"
+/// for a copy, or with ".ips" / ".bps" for a patch.
+std::string patchedName(std::string_view input, std::string_view output)
+{
+    const std::size_t slash = input.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        input.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = input.rfind('.');
+    std::string stem(dot == std::string_view::npos || dot == 0 ? input : input.substr(0, dot));
+    const std::string extension(dot == std::string_view::npos || dot == 0 ? std::string_view(".sfc")
+                                                                          : input.substr(dot));
+    if (stem.empty()) {
+        stem = "game";
+    }
+    if (output == "ips") {
+        return stem + ".ips";
+    }
+    if (output == "bps") {
+        return stem + ".bps";
+    }
+    return stem + " (patched)" + extension;
+}
+
+/// Applies codes to a copy of the open image, as `codeforge-cli apply` does:
+/// the codes of `text` (`fromCheats` false), or the cheats that are on in
+/// the cheat file `cheatBytes`. `output` is "copy", "ips" or "bps". The
+/// answer is an object: bytes (a Uint8Array), name, summary (JSON:
+/// [[code,address,file_offset,old,new,outcome,reason],...]), refused,
+/// warnings (JSON lists of texts), checksum ("" unless one was written) and
+/// error ("" unless nothing could be done).
+emscripten::val applyToRom(const std::string& romName, const std::string& text, bool fromCheats,
+                           const std::string& cheatBytes, const std::string& cheatName,
+                           const std::string& mappingName, bool fixChecksum,
+                           const std::string& output)
+{
+    using emscripten::val;
+    val answer = val::object();
+    answer.set("bytes", val::global("Uint8Array").new_(0));
+    answer.set("name", std::string());
+    answer.set("summary", std::string("[]"));
+    answer.set("refused", std::string("[]"));
+    answer.set("warnings", std::string("[]"));
+    answer.set("checksum", std::string());
+    const auto fail = [&answer](const std::string& error) {
+        answer.set("error", error);
+        return answer;
+    };
+    if (!openImage()) {
+        return fail("no ROM image is open");
+    }
+    const RomImage& image = *openImage();
+    const RomPlacing placed = placing(image, mappingFromName(mappingName), std::nullopt);
+    if (!placed.error.empty()) {
+        return fail(placed.error);
+    }
+    std::vector<LabeledCheat> cheats;
+    std::vector<std::string> refused;
+    if (fromCheats) {
+        const CheatReadResult read = readCheatFile(cheatBytes, cheatName);
+        for (const CheatDiagnostic& problem : read.problems) {
+            refused.push_back(
+                cheatName +
+                (problem.line != 0 ? ":" + std::to_string(problem.line) : std::string()) + ": " +
+                problem.message);
+        }
+        if (!read.usable) {
+            return fail(read.problems.empty() ? std::string("not a cheat file")
+                                              : read.problems.front().message);
+        }
+        for (const CheatEntry& entry : read.list.entries) {
+            if (entry.enabled) {
+                collectCodes(entry.codes, cheatName + ":" + std::to_string(entry.line) + ": ",
+                             cheats, refused);
+            }
+        }
+    } else {
+        const std::string_view all(text);
+        for (std::size_t start = 0; start < all.size();) {
+            const std::size_t end = std::min(all.find('\n', start), all.size());
+            collectCodes(all.substr(start, end - start), "", cheats, refused);
+            start = end + 1;
+        }
+    }
+
+    ApplyOptions options;
+    options.mapping = placed.mapping;
+    options.fixChecksum = fixChecksum;
+    const ApplyResult result = applyCheats(image, cheats, options);
+    if (!result.error.empty()) {
+        return fail(result.error);
+    }
+    std::vector<std::string> warnings = placed.warnings;
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+
+    std::span<const char> bytes = result.bytes;
+    PatchFile patch;
+    if (output == "ips" || output == "bps") {
+        patch = output == "ips" ? makeIps(image.bytes(), result.bytes)
+                                : makeBps(image.bytes(), result.bytes);
+        if (!patch) {
+            return fail(patch.error);
+        }
+        bytes = patch.bytes;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    answer.set(
+        "bytes",
+        val::global("Uint8Array").new_(val(emscripten::typed_memory_view(bytes.size(), data))));
+    answer.set("name", patchedName(romName, output));
+
+    JsonText summary;
+    summary.open('[');
+    for (const AppliedCode& code : result.codes) {
+        summary.open('[');
+        summary.string(code.label);
+        summary.string(busAddressText(code.cheat.address).view());
+        if (code.fileOffset) {
+            summary.string(hexText(static_cast<std::uint32_t>(*code.fileOffset)).view());
+        } else {
+            summary.null();
+        }
+        if (code.oldByte) {
+            summary.string(byteText(*code.oldByte).view());
+        } else {
+            summary.null();
+        }
+        summary.string(byteText(code.newByte).view());
+        summary.string(outcomeName(code.outcome));
+        if (code.reason.empty()) {
+            summary.null();
+        } else {
+            summary.string(code.reason);
+        }
+        summary.close(']');
+    }
+    summary.close(']');
+    answer.set("summary", summary.take());
+    JsonText refusedJson;
+    putStrings(refusedJson, refused);
+    answer.set("refused", refusedJson.take());
+    JsonText warningsJson;
+    putStrings(warningsJson, warnings);
+    answer.set("warnings", warningsJson.take());
+    if (result.checksumWritten) {
+        answer.set("checksum", hex4(*result.checksumWritten));
+    }
+    answer.set("error", std::string());
+    return answer;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(codeforge)
@@ -524,6 +1002,10 @@ EMSCRIPTEN_BINDINGS(codeforge)
     function("readCheats", &readCheats);
     function("writeCheats", &writeCheats);
     function("maxCheatFileSize", &maxCheatFileSize);
+    function("openRom", &openRom);
+    function("closeRom", &closeRom);
+    function("applyToRom", &applyToRom);
+    function("maxRomFileSize", &maxRomFileSize);
 }
 
 } // namespace codeforge::web

@@ -128,6 +128,12 @@
     ['mirror_game_genie', 'Mirror Game Genie'], ['action_replay', 'Action Replay'],
     ['raw', 'Raw'],
   ];
+  // With a ROM image open: the byte each code replaces there.
+  const romColumns = [
+    ['file_offset', 'File Offset'], ['original', 'Original'], ['changes', 'Changes'],
+    ['rom_note', 'ROM Note'],
+  ];
+  let columns = codeColumns;
   const pageRows = 100;
   // The largest paste converted at once.
   const maxPaste = 32000000;
@@ -141,9 +147,10 @@
   let shown = []; // the records the filter lets through
   let firstRow = 0;
 
-  {
+  function tableHead() {
     const head = codesTable.tHead.rows[0];
-    for (const [, title] of codeColumns) {
+    head.textContent = '';
+    for (const [, title] of columns) {
       const th = document.createElement('th');
       th.scope = 'col';
       th.textContent = title;
@@ -169,12 +176,22 @@
     }
     const started = performance.now();
     const answer = guarded(codesSummary, () =>
-      engine.convertCodes(text, $('codes-mapping').value, $('codes-speed').value));
+      engine.convertCodes(text, $('codes-mapping').value, $('codes-speed').value, romOpen));
     if (answer === undefined) return;
     codes = JSON.parse(answer);
+    listDiagnostics($('codes-warnings'), (codes.warnings || []).map((w) => [0, 'Warning: ' + w]), 0);
+    if (codes.error) {
+      const error = codes.error;
+      codes = null;
+      renderCodes();
+      say(codesSummary, 'Nothing converted: ' + error + '.', 'bad');
+      return;
+    }
     const at = {};
     codes.fields.forEach((name, i) => { at[name] = i; });
     codes.at = at;
+    columns = at.file_offset === undefined ? codeColumns : codeColumns.concat(romColumns);
+    tableHead();
     firstRow = 0;
     renderCodes();
     const took = performance.now() - started;
@@ -196,6 +213,7 @@
     const value = record[at[field]];
     if (field === 'form' && value !== null && record[at.ambiguous]) return value + ' (ambiguous)';
     if (field === 'mapping' && value !== null && record[at.mapping_guessed]) return value + ' (guessed)';
+    if (field === 'changes' && value !== null) return value ? 'yes' : 'no';
     return value === null ? '' : String(value);
   }
 
@@ -208,7 +226,7 @@
     const cell = (row, field, text) => {
       const td = document.createElement('td');
       td.dataset.field = field;
-      if (field === 'note' || field === 'error') {
+      if (field === 'note' || field === 'error' || field === 'rom_note') {
         // Sentences wrap within sight rather than across the whole table.
         const sentence = document.createElement('div');
         sentence.textContent = text;
@@ -223,16 +241,22 @@
       tr.className = 'error';
       cell(tr, 'line', cellText(record, 'line'));
       cell(tr, 'input', cellText(record, 'input'));
-      cell(tr, 'error', 'Error: ' + record[at.error]).colSpan = codeColumns.length - 2;
+      cell(tr, 'error', 'Error: ' + record[at.error]).colSpan = columns.length - 2;
       return [tr];
     }
     if (record[at.ambiguous]) tr.className = 'ambiguous';
-    for (const [field] of codeColumns) cell(tr, field, cellText(record, field));
+    for (const [field] of columns) {
+      const td = cell(tr, field, cellText(record, field));
+      // The Details of the byte there now, as the converter shows them.
+      if (field === 'original' && record[at.original_details] !== null) {
+        td.title = record[at.original_details].replace(/\r\n/g, '\n');
+      }
+    }
     if (record[at.note] === null) return [tr];
     const note = document.createElement('tr');
     note.className = 'note ' + tr.className;
     cell(note, 'line', '');
-    cell(note, 'note', record[at.note]).colSpan = codeColumns.length - 1;
+    cell(note, 'note', record[at.note]).colSpan = columns.length - 1;
     return [tr, note];
   }
 
@@ -300,7 +324,6 @@
   const cheatsLoaded = $('cheats-loaded');
   const cheatsResult = $('cheats-result');
   let cheatFile = null; // {name, bytes}
-  let downloadUrl = null;
 
   function listDiagnostics(list, diagnostics, total) {
     list.textContent = '';
@@ -383,20 +406,27 @@
       return;
     }
     const kept = JSON.parse(answer.kept);
-    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-    downloadUrl = URL.createObjectURL(new Blob([answer.bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = downloadUrl;
-    link.download = answer.name;
-    link.id = 'cheats-download';
-    link.textContent = 'Download ' + answer.name + ' again';
-    cheatsResult.textContent = 'Wrote ' + answer.name + ' (' +
+    download(answer.bytes, answer.name, cheatsResult, 'cheats-download');
+    cheatsResult.insertBefore(document.createTextNode('Wrote ' + answer.name + ' (' +
       plural(answer.bytes.length, 'byte', 'bytes') + ')' +
       (kept.length ? '; ' + plural(kept.length, 'code', 'codes') + ' kept as written (below). '
-        : '. ');
+        : '. ')), cheatsResult.firstChild);
     cheatsResult.className = kept.length ? 'bad' : 'ok';
-    cheatsResult.appendChild(link);
     listDiagnostics($('cheats-kept'), kept, kept.length);
+  }
+
+  // Offers bytes made here as a download, and keeps a link to save them again.
+  const downloadUrls = {};
+  function download(bytes, name, where, id) {
+    if (downloadUrls[id]) URL.revokeObjectURL(downloadUrls[id]);
+    downloadUrls[id] = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = downloadUrls[id];
+    link.download = name;
+    link.id = id;
+    link.textContent = 'Download ' + name + ' again';
+    where.textContent = '';
+    where.appendChild(link);
     link.click();
   }
 
@@ -408,35 +438,182 @@
   });
   $('cheats-write').addEventListener('click', writeCheatFile);
 
-  // A file dropped anywhere opens as a cheat file; the browser must not
-  // open it in place of the page.
-  const dropZone = $('drop-zone');
+  // A file dropped on a drop zone opens there; dropped anywhere else, a ROM
+  // image by its name (.sfc, .smc, .swc, .fig) and any other file as a cheat
+  // file. The browser must never open it in place of the page.
+  const dropZones = [$('drop-zone'), $('rom-drop')];
+  const romNames = /\.(sfc|smc|swc|fig)$/i;
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
-    dropZone.classList.add('dragging');
+    for (const zone of dropZones) zone.classList.toggle('dragging', zone.contains(event.target));
   });
   document.addEventListener('dragleave', (event) => {
-    if (event.relatedTarget === null) dropZone.classList.remove('dragging');
+    if (event.relatedTarget === null) for (const zone of dropZones) zone.classList.remove('dragging');
   });
   document.addEventListener('drop', (event) => {
     event.preventDefault();
-    dropZone.classList.remove('dragging');
+    for (const zone of dropZones) zone.classList.remove('dragging');
     const files = event.dataTransfer ? event.dataTransfer.files : [];
+    const asRom = $('rom-drop').contains(event.target) ||
+      (!$('drop-zone').contains(event.target) && files && files.length > 0 && romNames.test(files[0].name));
+    const message = asRom ? romMessage : cheatsMessage;
     if (!files || files.length === 0) {
-      say(cheatsMessage, 'Only files can be dropped here.', 'bad');
+      say(message, 'Only files can be dropped here.', 'bad');
       return;
     }
-    openCheatFile(files[0]);
-    if (files.length > 1) {
-      cheatsMessage.textContent += ' (One file at a time: only ' + files[0].name + ' was opened.)';
-    }
+    (asRom ? openRomFile : openCheatFile)(files[0]).then(() => {
+      if (files.length > 1) {
+        message.textContent += ' (One file at a time: only ' + files[0].name + ' was opened.)';
+      }
+    });
   });
+
+
+  // ---- ROM image -------------------------------------------------------------
+
+  const romMessage = $('rom-message');
+  const romLoaded = $('rom-loaded');
+  const romResult = $('rom-result');
+  let romOpen = false;
+  let romName = '';
+  // The header's fields as `codeforge-cli rom` shows them, in its order.
+  const romFields = [
+    ['title', 'Title'], ['mapping', 'Mapping'], ['fastrom', 'FastRom'], ['cartridge', 'Cartridge'],
+    ['chips', 'Chips'], ['addresses_covered', 'Addresses Covered'], ['not_covered_reason', 'Not Covered'],
+    ['rom_size', 'ROM Size'], ['declared_rom_size', 'Declared ROM Size'], ['sram_size', 'SRAM Size'],
+    ['region', 'Region'], ['version', 'Version'], ['checksum', 'Checksum'], ['complement', 'Complement'],
+    ['checksum_computed', 'Computed Checksum'], ['checksum_valid', 'Checksum Valid'],
+    ['copier_header', 'Copier Header'], ['header_offset', 'Header Offset'], ['score', 'Score'],
+    ['runner_up', 'Runner-up'], ['runner_up_score', 'Runner-up Score'], ['candidates', 'Header Places'],
+  ];
+
+  function showReport(report) {
+    const list = $('rom-report');
+    list.textContent = '';
+    for (const [key, label] of romFields) {
+      const value = report[key];
+      if (value === null) continue;
+      const dt = document.createElement('dt');
+      dt.textContent = label;
+      const dd = document.createElement('dd');
+      dd.dataset.key = key;
+      dd.textContent = Array.isArray(value) ? value.join(', ') : String(value);
+      list.append(dt, dd);
+    }
+  }
+
+  function closeRom() {
+    if (engine) guarded(romMessage, () => engine.closeRom());
+    romOpen = false;
+    romName = '';
+    romLoaded.hidden = true;
+    $('rom-close').hidden = true;
+    $('rom-warnings').textContent = '';
+  }
+
+  async function openRomFile(file) {
+    if (!engine) return;
+    closeRom();
+    say(romMessage, 'Reading ' + file.name + '\u2026');
+    say(romResult, '');
+    const limit = engine.maxRomFileSize();
+    if (file.size > limit) {
+      say(romMessage, file.name + ' is ' + (file.size / 1048576).toFixed(1) +
+          ' MiB: too large for a SNES ROM image (at most ' + limit / 1048576 + ' MiB).', 'bad');
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      say(romMessage, file.name + ' could not be read: ' + error.message, 'bad');
+      return;
+    }
+    const answer = guarded(romMessage, () => engine.openRom(bytes));
+    if (answer === undefined) return;
+    const opened = JSON.parse(answer);
+    if (opened.error) {
+      say(romMessage, file.name + ' is no ROM image Codeforge can use: ' + opened.error + '.', 'bad');
+      return;
+    }
+    romOpen = true;
+    romName = file.name;
+    const report = opened.report;
+    say(romMessage, file.name + ': ' + (report.title !== null
+      ? '\u201c' + report.title + '\u201d, ' + report.mapping + (report.fastrom ? ', FastRom' : ', SlowRom')
+      : 'no plausible header; pick the mapping to use it') + '.', report.title !== null ? 'ok' : 'bad');
+    listDiagnostics($('rom-warnings'), opened.warnings.map((w) => [0, 'Warning: ' + w]), 0);
+    showReport(report);
+    romLoaded.hidden = false;
+    $('rom-close').hidden = false;
+    $('rom-summary').hidden = true;
+    $('rom-refused').textContent = '';
+    if (codes) convertCodes();
+  }
+
+  function applyCodes(output) {
+    if (!engine || !romOpen) return;
+    const fromCheats = $('rom-from-cheats').checked;
+    if (fromCheats && !cheatFile) {
+      say(romResult, 'Open a cheat file first (above), or apply the codes of the box.', 'bad');
+      return;
+    }
+    const answer = guarded(romResult, () => engine.applyToRom(romName, codesInput.value, fromCheats,
+      fromCheats ? cheatFile.bytes : '', fromCheats ? cheatFile.name : '',
+      $('rom-mapping').value, $('rom-fix-checksum').checked, output));
+    if (answer === undefined) return;
+    const refused = JSON.parse(answer.refused);
+    listDiagnostics($('rom-refused'), refused.map((r) => [0, r]), refused.length);
+    if (answer.error) {
+      $('rom-summary').hidden = true;
+      say(romResult, 'Nothing written: ' + answer.error + '.', 'bad');
+      return;
+    }
+    const summary = JSON.parse(answer.summary);
+    const body = $('rom-summary').tBodies[0];
+    body.textContent = '';
+    let applied = 0;
+    for (const row of summary) {
+      const tr = document.createElement('tr');
+      if (row[5] === 'applied') ++applied;
+      else if (row[5] !== 'replaced') tr.className = 'error';
+      for (const value of row) {
+        const td = document.createElement('td');
+        td.textContent = value === null ? '' : value;
+        tr.appendChild(td);
+      }
+      body.appendChild(tr);
+    }
+    $('rom-summary').hidden = summary.length === 0;
+    const warnings = JSON.parse(answer.warnings);
+    listDiagnostics($('rom-warnings'), warnings.map((w) => [0, 'Warning: ' + w]), 0);
+    download(answer.bytes, answer.name, romResult, 'rom-download');
+    romResult.insertBefore(document.createTextNode(
+      'Wrote ' + answer.name + ' (' + plural(answer.bytes.length, 'byte', 'bytes') + '): ' +
+      plural(applied, 'code', 'codes') + ' applied of ' + summary.length +
+      (answer.checksum ? '; checksum ' + answer.checksum + ' written' : '') + '. '), romResult.firstChild);
+    romResult.className = applied === summary.length && refused.length === 0 ? 'ok' : 'bad';
+  }
+
+  $('rom-file').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (file) openRomFile(file);
+  });
+  $('rom-close').addEventListener('click', () => {
+    closeRom();
+    say(romMessage, 'The ROM image is closed.');
+    if (codes) convertCodes();
+  });
+  $('rom-write-copy').addEventListener('click', () => applyCodes('copy'));
+  $('rom-write-ips').addEventListener('click', () => applyCodes('ips'));
+  $('rom-write-bps').addEventListener('click', () => applyCodes('bps'));
 
   // ---- Start ---------------------------------------------------------------
 
   function enable() {
     for (const id of ['decode', 'encode-address', 'encode-patch', 'reset-all', 'codes-convert',
-      'cheat-file']) {
+      'cheat-file', 'rom-file']) {
       $(id).disabled = false;
     }
   }
@@ -451,6 +628,8 @@
   function restart() {
     engine = null;
     form = null;
+    romOpen = false;
+    romLoaded.hidden = true;
     start().catch((error) => say(status, 'Codeforge could not restart: ' + error, 'bad'));
   }
 
@@ -464,7 +643,7 @@
     // person's first paste that wait.
     const warm = () => guarded(status, () => engine.convertCodes(
       '7E0DBE09+3C6D-7DDD 009B4B=AD?EA,DD62-3B1D;7E1090?? 808000:EA c08000/ea\n'.repeat(300),
-      '', 'fastrom'));
+      '', 'fastrom', false));
     if (window.requestIdleCallback) requestIdleCallback(warm, { timeout: 1000 });
     else setTimeout(warm, 200);
   }).catch((error) => {

@@ -114,3 +114,33 @@ export function convertRecords(text, flags = []) {
 export function temporaryFolder() {
   return mkdtempSync(join(tmpdir(), 'codeforge-web-test-'));
 }
+
+// A synthetic image, as the C++ tests make them (tests/rom/testimage.cpp):
+// a fill pattern, the internal header of the mapping asked for, a reset
+// vector to 8000 and SEI there, the checksum pair summed here.
+export function makeImage({ mapping = 'lorom', size = 0x80000, copier = false, fast = false,
+  title = 'CODEFORGE TEST', badChecksum = false } = {}) {
+  const rom = new Uint8Array(size);
+  for (let i = 0; i < size; ++i) rom[i] = ((i * 7) ^ (i >> 8) ^ (i >> 15)) & 0x7f;
+  const place = { lorom: 0x7fc0, hirom: 0xffc0 }[mapping];
+  rom.fill(0x20, place, place + 21);
+  rom.set(new TextEncoder().encode(title).subarray(0, 21), place);
+  let sizeByte = 0;
+  while ((1024 << sizeByte) < size) ++sizeByte;
+  rom.set([0x20 | (mapping === 'hirom' ? 1 : 0) | (fast ? 0x10 : 0), 0x02, sizeByte, 0x03, 0x01, 0x01, 0],
+    place + 0x15);
+  rom[place + 0x3c] = 0x00;
+  rom[place + 0x3d] = 0x80;
+  rom[mapping === 'hirom' ? 0x8000 : 0] = 0x78;
+  rom.set([0xff, 0xff, 0, 0], place + 0x1c);
+  let sum = 0;
+  for (const byte of rom) sum = (sum + byte) & 0xffff;
+  rom.set([(sum ^ 0xffff) & 0xff, (sum ^ 0xffff) >> 8, sum & 0xff, sum >> 8], place + 0x1c);
+  if (badChecksum) rom[place + 0x1e] ^= 1;
+  if (!copier) return rom;
+  const file = new Uint8Array(512 + size);
+  file[0] = (size / 8192) & 0xff;
+  file[1] = (size / 8192) >> 8;
+  file.set(rom, 512);
+  return file;
+}

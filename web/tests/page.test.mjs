@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { figure, launch, openPage, pagePath, pageUrl, paste, serve, temporaryFolder } from './harness.mjs';
+import { figure, launch, makeImage, openPage, pagePath, pageUrl, paste, serve, temporaryFolder } from './harness.mjs';
 
 const screenshotPath = resolve(process.env.CODEFORGE_WEB_SCREENSHOT ||
   pagePath.replace(/\.html$/, '.png'));
@@ -75,6 +75,11 @@ describe('the page', () => {
       'cheat1_enable = false\n');
     await page.setInputFiles('#cheat-file', cheats);
     await page.waitForSelector('#cheats-loaded:not([hidden])');
+    const rom = join(folder, 'Super Game (USA).sfc');
+    writeFileSync(rom, makeImage({ title: 'SUPER GAME' }));
+    await page.setInputFiles('#rom-file', rom);
+    await page.waitForSelector('#rom-loaded:not([hidden])');
+    await page.waitForSelector('#codes-table th:has-text("Original")');
     await page.screenshot({ path: screenshotPath, fullPage: true });
     const png = readFileSync(screenshotPath);
     assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47]);
