@@ -3,8 +3,9 @@
 # every command that `codeforge-cli --help` lists and every option that
 # `codeforge-cli COMMAND --help` prints must be offered, an option's value
 # must complete as its help says (the words of {a,b,c}, a folder for DIR, a
-# file otherwise), and a FILE argument must complete file names. Commands
-# the completion knows but the program does not have yet are not checked.
+# file otherwise), a FILE argument must complete file names, and no option
+# the program lacks may be offered. Commands the completion knows but the
+# program does not have yet are not checked.
 # Runs once as plain bash and once more with the bash-completion package's
 # helpers loaded, when that package is installed.
 # Usage: completion_test.sh PROGRAM COMPLETION_SCRIPT
@@ -83,10 +84,12 @@ run_checks() {
         help=$("$program" "$command" --help)
         # Option lines: "  -o,--output OUT   ...", "  --hirom Excludes: ...".
         local names type
+        local -A known=([-h]=1 [--help]=1)
         while read -r names type; do
             local -a spellings
             IFS=, read -r -a spellings <<<"$names"
             for option in "${spellings[@]}"; do
+                known[$option]=1
                 [[ $option == -h || $option == --help ]] && continue
                 expect_offer "option of $command" "$option" codeforge-cli "$command" "${option:0:2}"
                 expect_offer "option of $command" "$option" codeforge-cli "$command" x "$option"
@@ -127,6 +130,15 @@ run_checks() {
                      # gap of two blanks; the description after it.
                      line = substr($0, 3); sub(/  .*/, "", line)
                      split(line, field, " "); print field[1], field[2] }')
+
+        # And nothing the program does not take: an option it dropped.
+        tab codeforge-cli "$command" -
+        for option in "${COMPREPLY[@]}"; do
+            checks=$((checks + 1))
+            [[ -n ${known[$option]+set} ]] ||
+                fail "'$command -' <Tab> offers $option, which '$command --help' does not list"
+        done
+        unset known
 
         # A first argument named FILE completes file names; its option
         # values are skipped when counting arguments.
