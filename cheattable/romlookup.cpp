@@ -24,21 +24,6 @@ std::string text(const CodeText& code)
     return std::string(code.view());
 }
 
-std::string_view mappingTitle(Mapping mapping)
-{
-    switch (mapping) {
-    case Mapping::LoRom:
-        return "LoRom";
-    case Mapping::HiRom:
-        return "HiRom";
-    case Mapping::ExLoRom:
-        return "ExLoRom";
-    case Mapping::ExHiRom:
-        break;
-    }
-    return "ExHiRom";
-}
-
 std::string sizeText(std::size_t bytes)
 {
     std::string out = std::to_string(bytes) + " bytes";
@@ -67,6 +52,21 @@ bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::
 }
 
 } // namespace
+
+std::string_view mappingTitle(Mapping mapping)
+{
+    switch (mapping) {
+    case Mapping::LoRom:
+        return "LoRom";
+    case Mapping::HiRom:
+        return "HiRom";
+    case Mapping::ExLoRom:
+        return "ExLoRom";
+    case Mapping::ExHiRom:
+        break;
+    }
+    return "ExHiRom";
+}
 
 std::string OpenedRom::title() const
 {

@@ -79,6 +79,9 @@ std::string opcodeSummary(std::string_view details);
 /// it: the hex digits alone, either case; nothing unless there are eight.
 std::optional<Cheat> converterCodeCheat(std::string_view code);
 
+/// "LoRom", "HiRom", "ExLoRom" or "ExHiRom", as people write them.
+std::string_view mappingTitle(Mapping mapping);
+
 /// What the internal header tells, as labelled lines for a person, in the
 /// order the command line's rom command shows them; without a header, the
 /// sizes and the score of each place.

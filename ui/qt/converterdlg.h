@@ -53,6 +53,9 @@ public:
     void accept() override;
 
 protected:
+    /// The entry that opens the About box, for a context menu of more entries.
+    [[nodiscard]] QAction* aboutAction() const { return m_aboutAction; }
+
     void DoDataExchange(const DataExchange& dx);
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,0 +1,684 @@
+// The cheat list window: every cheat format opened from small files, marks
+// and tool tips, a code typed into a row re-read at once, pasted lines,
+// rows added, removed and moved with undo and redo, Save As in another
+// format read back, Apply to ROM on a synthetic image, the ROM's column,
+// unsaved changes asked about, and what QSettings remembers.
+
+#include "ui/qt/cheatlistwnd.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cheatfiles/cheatfile.h"
+#include "files/files.h"
+#include "tests/cheatfiles/fixtures.h"
+#include "tests/cheattable/romfile.h"
+#include "tests/rom/patchformats.h"
+#include "tests/window/modal.h"
+#include "tests/window/qtapp.h"
+#include "ui/qt/cheattablemodel.h"
+#include "ui/qt/romsession.h"
+
+namespace codeforge {
+namespace {
+
+using testing::answerNextBox;
+using testing::hiRomWithLda;
+using testing::makeImage;
+using testing::RowName;
+using testing::ScratchFolder;
+using testing::SeenBox;
+
+QString qpath(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+std::vector<char> bytesOf(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::string contents(const std::filesystem::path& file)
+{
+    const FileBytes read = readWholeFile(file, std::size_t{64} << 20);
+    return {read.bytes.begin(), read.bytes.end()};
+}
+
+class CheatListWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::qtApp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           qpath(folder.file("settings")));
+        window = std::make_unique<CCheatListWnd>(rom);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    [[nodiscard]] CheatTableModel& model() const { return window->model(); }
+    [[nodiscard]] QTableView* view() const { return window->view(); }
+
+    [[nodiscard]] QString cell(int row, CheatColumn column, int role = Qt::DisplayRole) const
+    {
+        return model().index(row, static_cast<int>(column)).data(role).toString();
+    }
+
+    [[nodiscard]] unsigned marks(int row) const
+    {
+        return model().index(row, 0).data(CheatTableModel::MarksRole).toUInt();
+    }
+
+    [[nodiscard]] QAction* action(const char* name) const
+    {
+        auto* found = window->findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    /// Opens the RetroArch file of the cheat file tests: four cheats.
+    void openRetroArch()
+    {
+        ASSERT_TRUE(
+            window->openFile(qpath(folder.put("game.cht", bytesOf(testing::kRetroArchFile)))));
+    }
+
+    void openRom()
+    {
+        ASSERT_TRUE(window->openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
+    }
+
+    /// Types `text` over a cell's text, as a person does: F2, select all,
+    /// type, Enter.
+    void typeInto(int row, CheatColumn column, const QString& text) const
+    {
+        view()->setFocus();
+        view()->setCurrentIndex(model().index(row, static_cast<int>(column)));
+        QTest::keyClick(view(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits on the next turn of the event loop.
+        QApplication::processEvents();
+    }
+
+    /// A key on the table, as a person presses it there.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        view()->setFocus();
+        QTest::keyClick(view(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    [[nodiscard]] std::vector<QString> descriptions() const
+    {
+        std::vector<QString> out;
+        for (int row = 0; row < model().rowCount(); ++row) {
+            out.push_back(cell(row, CheatColumn::Description));
+        }
+        return out;
+    }
+
+    ScratchFolder folder;
+    RomSession rom;
+    std::unique_ptr<CCheatListWnd> window;
+};
+
+// ---------------------------------------------------------------------------
+// Opening every format.
+
+struct OpenRow {
+    const char* name;
+    const char* file;
+    std::string content;
+    CheatFormat format;
+};
+
+const OpenRow kOpenRows[] = {
+    {"RetroArch", "game.cht", std::string(testing::kRetroArchFile), CheatFormat::RetroArch},
+    {"snes9x text", "game.cht", std::string(testing::kSnes9xTextFile), CheatFormat::Snes9xText},
+    {"snes9x binary", "game.cht", testing::snes9xBinaryFile(), CheatFormat::Snes9xBinary},
+    {"bsnes", "cheats.bml", std::string(testing::kBsnesFile), CheatFormat::Bsnes},
+    {"plain list", "codes.txt", std::string(testing::kPlainFile), CheatFormat::Plain},
+};
+
+class OpenFormat : public CheatListWindow, public ::testing::WithParamInterface<OpenRow> {};
+
+TEST_P(OpenFormat, ShowsTheFilesCheatsAsTheLibraryReadsThem)
+{
+    const OpenRow& row = GetParam();
+    const std::filesystem::path file = folder.put(row.file, bytesOf(row.content));
+    ASSERT_TRUE(window->openFile(qpath(file)));
+
+    const CheatReadResult expected = readCheatFile(row.content, row.file);
+    EXPECT_EQ(model().table().format(), row.format);
+    EXPECT_EQ(model().table().list().entries, expected.list.entries);
+    ASSERT_GE(model().rowCount(), 2);
+    EXPECT_EQ(cell(0, CheatColumn::Description), QStringLiteral("Infinite lives"));
+    EXPECT_EQ(model().index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(window->windowTitle(),
+              QString::fromLatin1(row.file) + QStringLiteral("[*] - Cheat List - Codeforge"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->recentFiles().value(0), QFileInfo(qpath(file)).absoluteFilePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OpenFormat, ::testing::ValuesIn(kOpenRows), RowName());
+
+TEST_F(CheatListWindow, ANonCheatFileIsRefusedAndTheListKept)
+{
+    openRetroArch();
+    const std::filesystem::path picture =
+        folder.put("picture.cht",
+                   bytesOf(std::string_view("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\1\2\3\4\5\6\7", 23)));
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    EXPECT_FALSE(window->openFile(qpath(picture)));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.text.startsWith(qpath(picture) + QStringLiteral(": ")))
+        << seen.text.toStdString();
+    EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("game.cht")));
+}
+
+TEST_F(CheatListWindow, MarkedRowsCarryASignAndTheirReasons)
+{
+    openRetroArch();
+    EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
+    EXPECT_EQ(marks(1), 0U);
+    EXPECT_EQ(marks(3), static_cast<unsigned>(MarkPlaceholder));
+    const QModelIndex marked = model().index(0, static_cast<int>(CheatColumn::Code));
+    const QModelIndex plain = model().index(1, static_cast<int>(CheatColumn::Code));
+    EXPECT_FALSE(marked.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(plain.data(Qt::DecorationRole).isNull());
+    const QString tip = cell(0, CheatColumn::Description, Qt::ToolTipRole);
+    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: no Game Genie code: work RAM, not ROM")))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBF09: eight hex digits"))) << tip.toStdString();
+    EXPECT_TRUE(
+        cell(3, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
+}
+
+TEST_F(CheatListWindow, ColumnsHaveTheirTitles)
+{
+    const QStringList expected{QStringLiteral("On"),         QStringLiteral("Description"),
+                               QStringLiteral("Code"),       QStringLiteral("Form"),
+                               QStringLiteral("Address"),    QStringLiteral("Region"),
+                               QStringLiteral("ROM Offset"), QStringLiteral("Original"),
+                               QStringLiteral("Game Genie"), QStringLiteral("Action Replay"),
+                               QStringLiteral("Raw"),        QStringLiteral("Note")};
+    QStringList titles;
+    for (int column = 0; column < model().columnCount(); ++column) {
+        titles << model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    EXPECT_EQ(titles, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Editing, with undo and redo.
+
+TEST_F(CheatListWindow, ATypedCodeIsReadAtOnceAndUndone)
+{
+    openRetroArch();
+    ASSERT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Game Genie"));
+    typeInto(1, CheatColumn::Code, QStringLiteral("7E0DBE09+C08000:ea"));
+
+    EXPECT_EQ(cell(1, CheatColumn::Code), QStringLiteral("7E0DBE09+C08000:ea"));
+    EXPECT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Action Replay+raw"));
+    EXPECT_EQ(cell(1, CheatColumn::GameGenie), QStringLiteral("\u2014+3C6D-7DDD"));
+    EXPECT_EQ(marks(1), MarkAmbiguous | MarkNoGameGenie);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(window->undoStack().count(), 1);
+    EXPECT_EQ(window->undoStack().undoText(), QStringLiteral("Edit Code"));
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(1, CheatColumn::Code), QStringLiteral("C2C1-4A9C"));
+    EXPECT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Game Genie"));
+    EXPECT_EQ(marks(1), 0U);
+    EXPECT_FALSE(window->isWindowModified());
+
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Action Replay+raw"));
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(CheatListWindow, ATypedDescriptionIsKeptAndUndone)
+{
+    openRetroArch();
+    typeInto(2, CheatColumn::Description, QStringLiteral("Jump to the moon"));
+    EXPECT_EQ(cell(2, CheatColumn::Description), QStringLiteral("Jump to the moon"));
+    EXPECT_EQ(model().table().row(2).entry.codes, "00A1E3=12?02");
+    window->undoStack().undo();
+    EXPECT_EQ(cell(2, CheatColumn::Description), QStringLiteral("Moon jump"));
+}
+
+TEST_F(CheatListWindow, TheSwitchIsAnEditToo)
+{
+    openRetroArch();
+    const QModelIndex on = model().index(0, static_cast<int>(CheatColumn::Enabled));
+    ASSERT_TRUE(model().setData(on, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(model().table().row(0).entry.enabled);
+    EXPECT_EQ(window->undoStack().undoText(), QStringLiteral("Turn Off"));
+    window->undoStack().undo();
+    EXPECT_TRUE(model().table().row(0).entry.enabled);
+    EXPECT_FALSE(model().setData(model().index(0, static_cast<int>(CheatColumn::Form)),
+                                 QStringLiteral("x"), Qt::EditRole))
+        << "only the switch, the description and the code are edited";
+}
+
+TEST_F(CheatListWindow, PastedLinesBecomeRowsAfterTheCurrentOne)
+{
+    openRetroArch();
+    view()->setCurrentIndex(model().index(0, 1));
+    QApplication::clipboard()->setText(
+        QStringLiteral("Codes for the game:\n3C6D-7DDD Skip intro\n# 7E0DBE05 Five lives\n"));
+    press(Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(descriptions(), (std::vector<QString>{
+                                  QStringLiteral("Infinite lives"), QStringLiteral("Skip intro"),
+                                  QStringLiteral("Five lives"), QStringLiteral("Start on world 8"),
+                                  QStringLiteral("Moon jump"), QStringLiteral("Pick your coins")}));
+    EXPECT_EQ(model().index(2, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    EXPECT_EQ(cell(1, CheatColumn::Address), QStringLiteral("C08000"));
+    EXPECT_EQ(window->undoStack().count(), 1) << "one paste, one step";
+    window->undoStack().undo();
+    EXPECT_EQ(model().rowCount(), 4);
+}
+
+TEST_F(CheatListWindow, PastingNoCodesAddsNothing)
+{
+    openRetroArch();
+    EXPECT_FALSE(window->pasteText(QStringLiteral("nothing to see here")));
+    EXPECT_EQ(model().rowCount(), 4);
+    EXPECT_EQ(window->undoStack().count(), 0);
+}
+
+TEST_F(CheatListWindow, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
+{
+    openRetroArch();
+    const std::vector<QString> start = descriptions();
+
+    // Insert adds a row after the current one and opens its code.
+    view()->setCurrentIndex(model().index(3, 1));
+    press(Qt::Key_Insert);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("3C6D-7DDD"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(cell(4, CheatColumn::Code), QStringLiteral("3C6D-7DDD"));
+    EXPECT_EQ(cell(4, CheatColumn::Address), QStringLiteral("C08000"));
+
+    // Ctrl+Up moves it above the placeholder.
+    view()->setCurrentIndex(model().index(4, 1));
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(cell(3, CheatColumn::Code), QStringLiteral("3C6D-7DDD"));
+    EXPECT_EQ(cell(4, CheatColumn::Description), QStringLiteral("Pick your coins"));
+
+    // Delete removes the selected rows: the first two.
+    view()->selectionModel()->select(QItemSelection(model().index(0, 0), model().index(1, 0)),
+                                     QItemSelectionModel::ClearAndSelect |
+                                         QItemSelectionModel::Rows);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(descriptions(), (std::vector<QString>{QStringLiteral("Moon jump"), QString(),
+                                                    QStringLiteral("Pick your coins")}));
+
+    QUndoStack& undo = window->undoStack();
+    EXPECT_EQ(undo.count(), 4); // add, edit the code, move, remove
+    undo.undo();
+    EXPECT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(cell(0, CheatColumn::Description), QStringLiteral("Infinite lives"));
+    undo.undo();
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(descriptions(), start);
+    EXPECT_FALSE(window->isWindowModified());
+    for (int i = 0; i < 4; ++i) {
+        undo.redo();
+    }
+    EXPECT_EQ(descriptions(), (std::vector<QString>{QStringLiteral("Moon jump"), QString(),
+                                                    QStringLiteral("Pick your coins")}));
+}
+
+// ---------------------------------------------------------------------------
+// Saving in every format.
+
+struct SaveRow {
+    const char* name;
+    CheatFormat format;
+    const char* file;
+};
+
+const SaveRow kSaveRows[] = {
+    {"RetroArch", CheatFormat::RetroArch, "out.cht"},
+    {"snes9x text", CheatFormat::Snes9xText, "out.cht"},
+    {"snes9x binary", CheatFormat::Snes9xBinary, "out.cht"},
+    {"bsnes", CheatFormat::Bsnes, "cheats.bml"},
+    {"plain list", CheatFormat::Plain, "out.txt"},
+};
+
+class SaveFormat : public CheatListWindow, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(SaveFormat, WritesWhatTheLibraryWritesAndReadsBack)
+{
+    const SaveRow& row = GetParam();
+    openRetroArch();
+    typeInto(1, CheatColumn::Description, QStringLiteral("World 8"));
+    CheatList list = model().table().list();
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        list.entries[i].line = i + 1;
+    }
+    const CheatWriteResult expected = writeCheatFile(list, row.format, CodeChoice::Default);
+
+    SeenBox warned;
+    answerNextBox(window.get(), warned, QMessageBox::Save);
+    const std::filesystem::path file = folder.file(row.file);
+    ASSERT_TRUE(window->saveFile(qpath(file), row.format));
+
+    // A warning exactly when something is not written as asked, naming rows.
+    EXPECT_EQ(warned.shown, !expected.kept.empty());
+    if (warned.shown) {
+        EXPECT_EQ(warned.objectName, QStringLiteral("keptWarning"));
+        EXPECT_TRUE(warned.informative.startsWith(QStringLiteral("Row ")))
+            << warned.informative.toStdString();
+    }
+    const std::string written = contents(file);
+    EXPECT_EQ(written, expected.bytes);
+    const CheatReadResult back = readCheatFile(written, row.file);
+    EXPECT_EQ(back.list.format, row.format);
+    ASSERT_GE(back.list.entries.size(), 2U);
+    EXPECT_EQ(back.list.entries[0].description, "Infinite lives");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(model().table().format(), row.format);
+    EXPECT_EQ(window->filePath(), qpath(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveFormat, ::testing::ValuesIn(kSaveRows), RowName());
+
+TEST_F(CheatListWindow, BsnesGetsLowerCaseRawCodesAndAWarningForThePlaceholder)
+{
+    openRetroArch();
+    SeenBox warned;
+    answerNextBox(window.get(), warned, QMessageBox::Save);
+    const std::filesystem::path file = folder.file("cheats.bml");
+    ASSERT_TRUE(window->saveFile(qpath(file), CheatFormat::Bsnes));
+    ASSERT_TRUE(warned.shown);
+    EXPECT_TRUE(warned.informative.contains(QStringLiteral("Row 4: ")))
+        << warned.informative.toStdString();
+    EXPECT_TRUE(warned.informative.contains(QStringLiteral("7E0DBF??")));
+    const CheatReadResult back = readCheatFile(contents(file), "cheats.bml");
+    ASSERT_EQ(back.list.entries.size(), 4U);
+    EXPECT_EQ(back.list.entries[0].codes, "7e0dbe=09+7e0dbf=09");
+}
+
+TEST_F(CheatListWindow, CancelAtTheWarningWritesNothing)
+{
+    openRetroArch();
+    typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
+    SeenBox warned;
+    answerNextBox(window.get(), warned, QMessageBox::Cancel);
+    const std::filesystem::path file = folder.file("cheats.bml");
+    EXPECT_FALSE(window->saveFile(qpath(file), CheatFormat::Bsnes));
+    EXPECT_TRUE(warned.shown);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("game.cht")));
+}
+
+TEST_F(CheatListWindow, CodesAreWrittenInTheFormChosen)
+{
+    openRetroArch();
+    for (QAction* choice : window->findChildren<QAction*>()) {
+        if (choice->text() == QStringLiteral("&Action Replay")) {
+            choice->trigger();
+        }
+    }
+    EXPECT_EQ(window->codeChoice(), CodeChoice::ActionReplay);
+    SeenBox warned;
+    answerNextBox(window.get(), warned, QMessageBox::Save);
+    const std::filesystem::path file = folder.file("out.txt");
+    ASSERT_TRUE(window->saveFile(qpath(file), CheatFormat::Plain));
+    const CheatReadResult back = readCheatFile(contents(file), "out.txt");
+    ASSERT_GE(back.list.entries.size(), 2U);
+    EXPECT_EQ(back.list.entries[1].codes, "B6A861AD");
+}
+
+TEST_F(CheatListWindow, SaveNeverWritesOverTheRom)
+{
+    openRom();
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
+    const std::string before = contents(folder.file("game.sfc"));
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    EXPECT_FALSE(window->saveFile(qpath(folder.file("game.sfc")), CheatFormat::Plain));
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(contents(folder.file("game.sfc")), before);
+}
+
+// ---------------------------------------------------------------------------
+// The ROM beside the list, and applying the list to it.
+
+TEST_F(CheatListWindow, TheOriginalByteShowsWhileARomIsOpen)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\nD00000:EA Far\n")));
+    const int original = static_cast<int>(CheatColumn::Original);
+    EXPECT_TRUE(view()->isColumnHidden(original));
+    auto* label = window->statusBar()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("No ROM open"));
+
+    openRom();
+    EXPECT_FALSE(view()->isColumnHidden(original));
+    EXPECT_EQ(cell(0, CheatColumn::Original), QStringLiteral("AD"));
+    EXPECT_EQ(cell(0, CheatColumn::Code, Qt::ToolTipRole),
+              QStringLiteral("3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code "
+                             "changes it to EA"));
+    EXPECT_EQ(marks(1), static_cast<unsigned>(MarkOutsideRom));
+    EXPECT_EQ(label->text(), QStringLiteral("ROM: CHEAT TABLE TEST (HiRom, SlowRom)"));
+    EXPECT_FALSE(action("apply") == nullptr || !action("apply")->isEnabled());
+
+    action("closeRom")->trigger();
+    EXPECT_TRUE(view()->isColumnHidden(original));
+    EXPECT_EQ(marks(1), 0U);
+    EXPECT_FALSE(action("apply")->isEnabled());
+}
+
+TEST_F(CheatListWindow, TheMappingChosenPlacesCodesUntilARomIsOpen)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("008000:EA Start")));
+    EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("0")); // guessed LoRom
+    for (QAction* choice : window->findChildren<QAction*>()) {
+        if (choice->text() == QStringLiteral("&HiRom")) {
+            choice->trigger();
+        }
+    }
+    EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("8000"));
+    openRom();
+    EXPECT_FALSE(window->findChildren<QActionGroup*>().isEmpty());
+    for (QActionGroup* group : window->findChildren<QActionGroup*>()) {
+        if (group->actions().size() == 5 &&
+            group->actions().at(0)->text().contains(QStringLiteral("Guessed"))) {
+            EXPECT_FALSE(group->isEnabled()) << "the ROM's header decides";
+        }
+    }
+}
+
+struct ApplyRow {
+    const char* name;
+    PatchKind kind;
+    const char* file;
+};
+
+const ApplyRow kApplyRows[] = {
+    {"patched copy", PatchKind::Copy, "patched.sfc"},
+    {"IPS patch", PatchKind::Ips, "cheats.ips"},
+    {"BPS patch", PatchKind::Bps, "cheats.bps"},
+};
+
+class ApplyToRom : public CheatListWindow, public ::testing::WithParamInterface<ApplyRow> {};
+
+TEST_P(ApplyToRom, WritesTheFileAndShowsTheSummary)
+{
+    const ApplyRow& row = GetParam();
+    openRom();
+    ASSERT_TRUE(window->pasteText(
+        QStringLiteral("3C6D-7DDD Skip\n7E0DBE09 Lives\n# C08001:EA Off\n7E1090?? Coins\n")));
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    const std::filesystem::path file = folder.file(row.file);
+    ASSERT_TRUE(window->applyToRom(qpath(file), row.kind));
+
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.objectName, QStringLiteral("applySummary"));
+    EXPECT_EQ(seen.text, QStringLiteral("Wrote %1. 1 of 3 codes applied; 2 skipped.")
+                             .arg(QString::fromLatin1(row.file)));
+    EXPECT_TRUE(seen.informative.startsWith(
+        QStringLiteral("7E0DBE09: not ROM: reaches work RAM, not cartridge ROM\n7E1090??: ")))
+        << seen.informative.toStdString();
+    EXPECT_EQ(seen.detailed, QStringLiteral("3C6D-7DDD: applied at file offset 8000, AD to EA"));
+
+    // The patched copy, as written or as the patch makes it.
+    const std::string source = contents(folder.file("game.sfc"));
+    std::string copy = source;
+    copy[0x8000] = static_cast<char>(0xEA);
+    const std::string written = contents(file);
+    switch (row.kind) {
+    case PatchKind::Copy:
+        EXPECT_EQ(written, copy);
+        break;
+    case PatchKind::Ips: {
+        const testing::IpsApplied applied = testing::applyIps(source, written);
+        EXPECT_EQ(applied.error, "");
+        EXPECT_EQ(std::string(applied.output.begin(), applied.output.end()), copy);
+        break;
+    }
+    case PatchKind::Bps: {
+        const testing::BpsApplied applied = testing::applyBps(source, written);
+        EXPECT_EQ(applied.error, "");
+        EXPECT_EQ(std::string(applied.output.begin(), applied.output.end()), copy);
+        break;
+    }
+    }
+    EXPECT_EQ(contents(folder.file("game.sfc")), source) << "the ROM is read only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ApplyToRom, ::testing::ValuesIn(kApplyRows), RowName());
+
+TEST_F(CheatListWindow, TheChecksumFixIsToldInTheSummary)
+{
+    openRom();
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
+    action("fixChecksum")->trigger();
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    ASSERT_TRUE(window->applyToRom(qpath(folder.file("fixed.sfc")), PatchKind::Copy));
+    EXPECT_TRUE(seen.informative.startsWith(QStringLiteral("checksum ")))
+        << seen.informative.toStdString();
+    EXPECT_TRUE(seen.informative.endsWith(QStringLiteral(" written")));
+}
+
+TEST_F(CheatListWindow, ApplyWithoutARomAsksForOne)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    EXPECT_FALSE(window->applyToRom(qpath(folder.file("patched.sfc")), PatchKind::Copy));
+    EXPECT_EQ(seen.text, QStringLiteral("Open a ROM first."));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("patched.sfc")));
+}
+
+// ---------------------------------------------------------------------------
+// Closing, and what is remembered.
+
+TEST_F(CheatListWindow, UnsavedChangesAreAskedAboutOnClose)
+{
+    openRetroArch();
+    typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
+    SeenBox asked;
+    answerNextBox(window.get(), asked, QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(asked.shown);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(cell(0, CheatColumn::Description), QStringLiteral("Lives"));
+
+    SeenBox again;
+    answerNextBox(window.get(), again, QMessageBox::Discard);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(again.shown);
+    EXPECT_EQ(model().rowCount(), 0) << "the window comes back with a new list";
+    EXPECT_EQ(contents(folder.file("game.cht")), std::string(testing::kRetroArchFile));
+}
+
+TEST_F(CheatListWindow, SaveAtTheQuestionSavesThenCloses)
+{
+    openRetroArch();
+    typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
+    SeenBox asked;
+    answerNextBox(window.get(), asked, QMessageBox::Save);
+    EXPECT_TRUE(window->close());
+    const CheatReadResult back = readCheatFile(contents(folder.file("game.cht")), "game.cht");
+    ASSERT_EQ(back.list.entries.size(), 4U);
+    EXPECT_EQ(back.list.entries[0].description, "Lives");
+    EXPECT_EQ(back.list.format, CheatFormat::RetroArch);
+}
+
+TEST_F(CheatListWindow, GeometryAndRecentFilesAreRemembered)
+{
+    ASSERT_TRUE(window->openFile(qpath(folder.put("a.txt", bytesOf(testing::kPlainFile)))));
+    ASSERT_TRUE(window->openFile(qpath(folder.put("b.bml", bytesOf(testing::kBsnesFile)))));
+    ASSERT_TRUE(window->openFile(qpath(folder.file("a.txt"))));
+    window->resize(700, 333);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->close());
+
+    const CCheatListWnd again(rom);
+    EXPECT_EQ(again.size(), QSize(700, 333));
+    EXPECT_EQ(again.recentFiles(),
+              (QStringList{QFileInfo(qpath(folder.file("a.txt"))).absoluteFilePath(),
+                           QFileInfo(qpath(folder.file("b.bml"))).absoluteFilePath()}));
+    QStringList recent;
+    for (QMenu* menu : again.findChildren<QMenu*>()) {
+        if (menu->title() == QStringLiteral("Open &Recent")) {
+            for (QAction* entry : menu->actions()) {
+                recent << entry->text();
+            }
+        }
+    }
+    EXPECT_EQ(recent, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.bml")}));
+}
+
+TEST_F(CheatListWindow, TheToolBarHoldsTheFileAndRomCommands)
+{
+    QStringList names;
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        for (QAction* entry : bar->actions()) {
+            if (!entry->isSeparator()) {
+                names << entry->objectName();
+            }
+        }
+    }
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("saveAs"),
+                           QStringLiteral("openRom"), QStringLiteral("apply")}));
+}
+
+} // namespace
+} // namespace codeforge

@@ -1,0 +1,771 @@
+#include "ui/qt/cheatlistwnd.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <array>
+
+#include "cheatfiles/cheatfile.h"
+#include "files/files.h"
+#include "opcodes/opdetails.h"
+#include "ui/qt/cheattablemodel.h"
+#include "ui/qt/qttext.h"
+#include "ui/qt/romsession.h"
+
+namespace codeforge {
+
+namespace {
+
+/// The largest cheat file read, as the command line takes it.
+constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
+/// How many files File > Open Recent lists.
+constexpr qsizetype kRecentFiles = 8;
+
+/// A format the save dialog offers: its filter and the suffix it adds.
+struct FormatFilter {
+    CheatFormat format;
+    const char* filter;
+    const char* suffix;
+};
+
+constexpr std::array<FormatFilter, 5> kFormatFilters{{
+    {CheatFormat::RetroArch, "RetroArch cheats (*.cht)", "cht"},
+    {CheatFormat::Snes9xText, "snes9x 1.56 and later cheats (*.cht)", "cht"},
+    {CheatFormat::Snes9xBinary, "snes9x binary cheats, older versions (*.cht)", "cht"},
+    {CheatFormat::Bsnes, "bsnes cheats (*.bml)", "bml"},
+    {CheatFormat::Plain, "Plain list of codes (*.txt)", "txt"},
+}};
+
+/// A file Apply to ROM writes: its filter and suffix.
+struct PatchFilter {
+    PatchKind kind;
+    const char* filter;
+    const char* suffix;
+};
+
+constexpr std::array<PatchFilter, 3> kPatchFilters{{
+    {PatchKind::Copy, "Patched copy of the ROM (*.sfc *.smc)", "sfc"},
+    {PatchKind::Ips, "IPS patch (*.ips)", "ips"},
+    {PatchKind::Bps, "BPS patch (*.bps)", "bps"},
+}};
+
+/// The forms Save can write codes in.
+struct CodeChoiceEntry {
+    CodeChoice choice;
+    const char* text;
+};
+
+constexpr std::array<CodeChoiceEntry, 5> kCodeChoices{{
+    {CodeChoice::Default, "As the &Format Reads Them"},
+    {CodeChoice::GameGenie, "&Game Genie Where They Reach ROM"},
+    {CodeChoice::ActionReplay, "&Action Replay"},
+    {CodeChoice::Raw, "&Raw (address=value)"},
+    {CodeChoice::Keep, "As &Written"},
+}};
+
+/// The mappings codes can be read by when no ROM is open.
+struct MappingEntry {
+    std::optional<Mapping> mapping;
+    const char* text;
+};
+
+const std::array<MappingEntry, 5> kMappingEntries{{
+    {std::nullopt, "&Guessed from Each Address"},
+    {Mapping::LoRom, "&LoRom"},
+    {Mapping::HiRom, "&HiRom"},
+    {Mapping::ExLoRom, "E&xLoRom"},
+    {Mapping::ExHiRom, "Ex&HiRom"},
+}};
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("codeforge"), QStringLiteral("codeforge"));
+}
+
+QString lines(const std::vector<std::string>& texts)
+{
+    QStringList out;
+    for (const std::string& text : texts) {
+        out << fromUtf8(text);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+CCheatListWnd::CCheatListWnd(RomSession& rom, QWidget* parent)
+    : QMainWindow(parent), m_rom(rom), m_undo(new QUndoStack(this)),
+      m_model(new CheatTableModel(*m_undo, this)), m_view(new QTableView(this)),
+      m_romLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("CheatList"));
+    setAcceptDrops(true);
+
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                            QAbstractItemView::SelectedClicked);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    setCentralWidget(m_view);
+    statusBar()->addPermanentWidget(m_romLabel);
+
+    createActions();
+    createMenus();
+    connectActions();
+    readSettings();
+    refreshContext();
+    refreshTitle();
+}
+
+CCheatListWnd::~CCheatListWnd() = default;
+
+void CCheatListWnd::createActions()
+{
+    QStyle* look = style();
+    auto make = [this](const QString& text, const QList<QKeySequence>& keys, const char* name) {
+        auto* action = new QAction(text, this);
+        action->setShortcuts(keys);
+        action->setObjectName(QLatin1String(name));
+        addAction(action);
+        return action;
+    };
+    // Every binding the platform gives a standard key (Redo: Ctrl+Y and
+    // Ctrl+Shift+Z), not only its first.
+    auto keys = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key); };
+    m_newAction = make(tr("&New"), keys(QKeySequence::New), "new");
+    m_openAction = make(tr("&Open..."), keys(QKeySequence::Open), "open");
+    m_openAction->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
+    m_saveAction = make(tr("&Save"), keys(QKeySequence::Save), "save");
+    m_saveAction->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
+    m_saveAsAction = make(tr("Save &As..."), keys(QKeySequence::SaveAs), "saveAs");
+    m_saveAsAction->setIcon(look->standardIcon(QStyle::SP_DriveFDIcon));
+    m_closeAction = make(tr("&Close"), keys(QKeySequence::Close), "close");
+
+    m_undoAction = m_undo->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    m_undoAction->setObjectName(QStringLiteral("undo"));
+    m_redoAction = m_undo->createRedoAction(this, tr("&Redo"));
+    m_redoAction->setShortcuts(QKeySequence::Redo);
+    m_redoAction->setObjectName(QStringLiteral("redo"));
+    addAction(m_undoAction);
+    addAction(m_redoAction);
+    m_addAction = make(tr("&Add Cheat"), {QKeySequence(Qt::Key_Insert)}, "add");
+    m_removeAction = make(tr("Re&move"), keys(QKeySequence::Delete), "remove");
+    m_moveUpAction = make(tr("Move &Up"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, "moveUp");
+    m_moveDownAction = make(tr("Move &Down"), {QKeySequence(Qt::CTRL | Qt::Key_Down)}, "moveDown");
+    m_pasteAction = make(tr("&Paste Codes"), keys(QKeySequence::Paste), "paste");
+
+    m_openRomAction = make(tr("Open &ROM..."), {QKeySequence(Qt::CTRL | Qt::Key_R)}, "openRom");
+    m_openRomAction->setIcon(look->standardIcon(QStyle::SP_DirOpenIcon));
+    m_closeRomAction = make(tr("&Close ROM"), {}, "closeRom");
+    m_romInfoAction = make(tr("ROM &Information..."), {}, "romInformation");
+    m_applyAction = make(tr("Apply to ROM..."), {}, "apply");
+    m_applyAction->setIcon(look->standardIcon(QStyle::SP_DialogApplyButton));
+    m_fixChecksumAction = make(tr("&Fix the Checksum When Applying"), {}, "fixChecksum");
+    m_fixChecksumAction->setCheckable(true);
+
+    m_codeChoices = new QActionGroup(this);
+    for (const CodeChoiceEntry& entry : kCodeChoices) {
+        QAction* action = m_codeChoices->addAction(tr(entry.text));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(entry.choice));
+        action->setChecked(entry.choice == CodeChoice::Default);
+    }
+    m_mappings = new QActionGroup(this);
+    for (std::size_t i = 0; i < kMappingEntries.size(); ++i) {
+        QAction* action = m_mappings->addAction(tr(kMappingEntries[i].text));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(i));
+        action->setChecked(i == 0);
+    }
+}
+
+void CCheatListWnd::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(m_newAction);
+    file->addAction(m_openAction);
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    file->addSeparator();
+    file->addAction(m_saveAction);
+    file->addAction(m_saveAsAction);
+    QMenu* codes = file->addMenu(tr("Write Codes As"));
+    codes->addActions(m_codeChoices->actions());
+    file->addSeparator();
+    file->addAction(m_closeAction);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(m_undoAction);
+    edit->addAction(m_redoAction);
+    edit->addSeparator();
+    edit->addAction(m_addAction);
+    edit->addAction(m_removeAction);
+    edit->addAction(m_moveUpAction);
+    edit->addAction(m_moveDownAction);
+    edit->addSeparator();
+    edit->addAction(m_pasteAction);
+
+    QMenu* mapping = menuBar()->addMenu(tr("&Mapping"));
+    mapping->addActions(m_mappings->actions());
+
+    QMenu* romMenu = menuBar()->addMenu(tr("&ROM"));
+    romMenu->addAction(m_openRomAction);
+    romMenu->addAction(m_closeRomAction);
+    romMenu->addAction(m_romInfoAction);
+    romMenu->addSeparator();
+    romMenu->addAction(m_applyAction);
+    romMenu->addAction(m_fixChecksumAction);
+
+    QToolBar* tools = addToolBar(tr("Cheat List"));
+    tools->setObjectName(QStringLiteral("tools"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setMovable(false);
+    tools->addAction(m_openAction);
+    tools->addAction(m_saveAction);
+    tools->addAction(m_saveAsAction);
+    tools->addSeparator();
+    tools->addAction(m_openRomAction);
+    tools->addAction(m_applyAction);
+}
+
+void CCheatListWnd::connectActions()
+{
+    connect(m_newAction, &QAction::triggered, this, &CCheatListWnd::onNew);
+    connect(m_openAction, &QAction::triggered, this, &CCheatListWnd::onOpen);
+    connect(m_saveAction, &QAction::triggered, this, &CCheatListWnd::onSave);
+    connect(m_saveAsAction, &QAction::triggered, this, &CCheatListWnd::onSaveAs);
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_addAction, &QAction::triggered, this, &CCheatListWnd::onAdd);
+    connect(m_removeAction, &QAction::triggered, this, &CCheatListWnd::onRemove);
+    connect(m_moveUpAction, &QAction::triggered, this, [this] { onMove(-1); });
+    connect(m_moveDownAction, &QAction::triggered, this, [this] { onMove(1); });
+    connect(m_pasteAction, &QAction::triggered, this, &CCheatListWnd::onPaste);
+    connect(m_openRomAction, &QAction::triggered, this, &CCheatListWnd::onOpenRom);
+    connect(m_closeRomAction, &QAction::triggered, &m_rom, &RomSession::close);
+    connect(m_romInfoAction, &QAction::triggered, this, &CCheatListWnd::onRomInformation);
+    connect(m_applyAction, &QAction::triggered, this, &CCheatListWnd::onApply);
+    connect(m_mappings, &QActionGroup::triggered, this, &CCheatListWnd::refreshContext);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &CCheatListWnd::onDoubleClicked);
+    connect(m_undo, &QUndoStack::cleanChanged, this, &CCheatListWnd::refreshTitle);
+    connect(&m_rom, &RomSession::changed, this, &CCheatListWnd::refreshContext);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CCheatListWnd::refreshActions);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CCheatListWnd::refreshActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CCheatListWnd::refreshActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CCheatListWnd::refreshActions);
+}
+
+void CCheatListWnd::readSettings()
+{
+    QSettings stored = settings();
+    if (!restoreGeometry(stored.value(QStringLiteral("cheatList/geometry")).toByteArray())) {
+        resize(960, 420);
+    }
+    m_fixChecksumAction->setChecked(stored.value(QStringLiteral("cheatList/fixChecksum")).toBool());
+    refreshRecentMenu();
+}
+
+void CCheatListWnd::writeSettings() const
+{
+    QSettings stored = settings();
+    stored.setValue(QStringLiteral("cheatList/geometry"), saveGeometry());
+    stored.setValue(QStringLiteral("cheatList/fixChecksum"), m_fixChecksumAction->isChecked());
+}
+
+QStringList CCheatListWnd::recentFiles() const
+{
+    return settings().value(QStringLiteral("cheatList/recentFiles")).toStringList();
+}
+
+void CCheatListWnd::rememberFile(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QStringList files = recentFiles();
+    files.removeAll(full);
+    files.prepend(full);
+    while (files.size() > kRecentFiles) {
+        files.removeLast();
+    }
+    settings().setValue(QStringLiteral("cheatList/recentFiles"), files);
+    refreshRecentMenu();
+}
+
+void CCheatListWnd::refreshRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList files = recentFiles();
+    for (const QString& file : files) {
+        QAction* action = m_recentMenu->addAction(QFileInfo(file).fileName());
+        action->setToolTip(file);
+        connect(action, &QAction::triggered, this, [this, file] { openFile(file); });
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+}
+
+CodeChoice CCheatListWnd::codeChoice() const
+{
+    const QAction* checked = m_codeChoices->checkedAction();
+    return checked ? static_cast<CodeChoice>(checked->data().toInt()) : CodeChoice::Default;
+}
+
+std::optional<Mapping> CCheatListWnd::chosenMapping() const
+{
+    const QAction* checked = m_mappings->checkedAction();
+    return checked ? kMappingEntries.at(static_cast<std::size_t>(checked->data().toInt())).mapping
+                   : std::nullopt;
+}
+
+int CCheatListWnd::currentRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CCheatListWnd::refreshContext()
+{
+    const OpenedRom* rom = m_rom.rom();
+    CheatContext context;
+    context.mapping = chosenMapping();
+    context.rom = rom;
+    context.lookup = [](std::string value) { return op2details(std::move(value)); };
+    m_model->setContext(std::move(context));
+    m_view->setColumnHidden(static_cast<int>(CheatColumn::Original), rom == nullptr);
+    // With a ROM, its header decides the mapping.
+    m_mappings->setEnabled(rom == nullptr);
+    if (rom) {
+        m_romLabel->setText(tr("ROM: %1 (%2, %3)")
+                                .arg(fromUtf8(rom->title()), fromUtf8(mappingTitle(rom->mapping)),
+                                     rom->speed == Speed::FastRom ? QStringLiteral("FastRom")
+                                                                  : QStringLiteral("SlowRom")));
+        m_romLabel->setToolTip(fromPath(rom->path));
+    } else {
+        m_romLabel->setText(tr("No ROM open"));
+        m_romLabel->setToolTip({});
+    }
+    refreshActions();
+}
+
+void CCheatListWnd::refreshTitle()
+{
+    const QString name = m_path.isEmpty() ? tr("Untitled") : QFileInfo(m_path).fileName();
+    setWindowTitle(tr("%1[*] - Cheat List - Codeforge").arg(name));
+    setWindowModified(!m_undo->isClean());
+}
+
+void CCheatListWnd::refreshActions()
+{
+    const bool rom = m_rom.rom() != nullptr;
+    const int row = currentRow();
+    m_closeRomAction->setEnabled(rom);
+    m_romInfoAction->setEnabled(rom);
+    m_applyAction->setEnabled(rom);
+    m_removeAction->setEnabled(row >= 0);
+    m_moveUpAction->setEnabled(row > 0);
+    m_moveDownAction->setEnabled(row >= 0 && row + 1 < m_model->rowCount());
+}
+
+bool CCheatListWnd::maybeSave()
+{
+    if (m_undo->isClean()) {
+        return true;
+    }
+    const auto answer = QMessageBox::warning(
+        this, tr("Cheat List"), tr("The cheat list has been changed. Save the changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) {
+        return onSave();
+    }
+    return answer == QMessageBox::Discard;
+}
+
+void CCheatListWnd::onNew()
+{
+    if (!maybeSave()) {
+        return;
+    }
+    m_model->assign({});
+    m_undo->clear();
+    m_path.clear();
+    refreshTitle();
+}
+
+bool CCheatListWnd::openFile(const QString& path)
+{
+    if (!maybeSave()) {
+        return false;
+    }
+    const std::filesystem::path file = toPath(path);
+    const FileBytes read = readWholeFile(file, kMaxCheatFile);
+    if (!read.error.empty()) {
+        QMessageBox::warning(this, tr("Open Cheat File"), fromUtf8(read.error));
+        return false;
+    }
+    const CheatReadResult cheats = readCheatFile(
+        std::string_view(read.bytes.data(), read.bytes.size()), file.filename().string());
+    if (!cheats.usable) {
+        const std::string reason = cheats.problems.empty() ? "" : cheats.problems.front().message;
+        QMessageBox::warning(this, tr("Open Cheat File"),
+                             tr("%1: %2").arg(QDir::toNativeSeparators(path), fromUtf8(reason)));
+        return false;
+    }
+    m_model->assign(cheats.list);
+    m_undo->clear();
+    m_path = path;
+    rememberFile(path);
+    refreshTitle();
+    m_view->resizeColumnsToContents();
+    statusBar()->showMessage(
+        tr("Read %n cheat(s) from a %1 file", nullptr, static_cast<int>(cheats.list.entries.size()))
+            .arg(fromUtf8(cheatFormatName(cheats.list.format))),
+        5000);
+    if (!cheats.problems.empty()) {
+        QStringList problems;
+        for (const CheatDiagnostic& problem : cheats.problems) {
+            problems << (problem.line == 0
+                             ? fromUtf8(problem.message)
+                             : tr("Line %1: %2").arg(problem.line).arg(fromUtf8(problem.message)));
+        }
+        QMessageBox box(QMessageBox::Warning, tr("Open Cheat File"),
+                        tr("%1 was read, with problems:").arg(QFileInfo(path).fileName()),
+                        QMessageBox::Ok, this);
+        box.setInformativeText(problems.join(QLatin1Char('\n')));
+        box.exec();
+    }
+    return true;
+}
+
+void CCheatListWnd::onOpen()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open Cheat File"), QFileInfo(m_path).absolutePath(),
+                                     tr("Cheat files (*.cht *.bml *.txt);;All files (*)"));
+    if (!path.isEmpty()) {
+        openFile(path);
+    }
+}
+
+bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
+{
+    CheatList list = m_model->table().list();
+    // Numbered by row, so that what is not written as asked names its row.
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        list.entries[i].line = i + 1;
+    }
+    const OpenedRom* rom = m_rom.rom();
+    const std::optional<Mapping> mapping = rom ? std::optional(rom->mapping) : chosenMapping();
+    const CheatWriteResult written = writeCheatFile(list, format, codeChoice(), mapping);
+    if (!written.kept.empty()) {
+        QStringList kept;
+        for (const CheatDiagnostic& diagnostic : written.kept) {
+            kept << tr("Row %1: %2").arg(diagnostic.line).arg(fromUtf8(diagnostic.message));
+        }
+        QMessageBox box(QMessageBox::Warning, tr("Save Cheat File"),
+                        tr("A %1 file cannot hold everything in this list as asked. Save it "
+                           "anyway?")
+                            .arg(fromUtf8(cheatFormatName(format))),
+                        QMessageBox::Save | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("keptWarning"));
+        box.setInformativeText(kept.join(QLatin1Char('\n')));
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Save) {
+            return false;
+        }
+    }
+    // Never over the ROM the list is looked up in.
+    std::vector<std::filesystem::path> inputs;
+    if (rom) {
+        inputs.push_back(rom->path);
+    }
+    const std::string error = writeFileAtomically(
+        toPath(path), std::span<const char>(written.bytes.data(), written.bytes.size()), inputs);
+    if (!error.empty()) {
+        QMessageBox::warning(this, tr("Save Cheat File"), fromUtf8(error));
+        return false;
+    }
+    m_path = path;
+    m_model->setFormat(format);
+    m_undo->setClean();
+    rememberFile(path);
+    refreshTitle();
+    statusBar()->showMessage(tr("Saved as a %1 file").arg(fromUtf8(cheatFormatName(format))), 5000);
+    return true;
+}
+
+bool CCheatListWnd::onSave()
+{
+    if (m_path.isEmpty()) {
+        return onSaveAs();
+    }
+    return saveFile(m_path, m_model->table().format());
+}
+
+bool CCheatListWnd::onSaveAs()
+{
+    QStringList filters;
+    QString selected;
+    for (const FormatFilter& entry : kFormatFilters) {
+        filters << tr(entry.filter);
+        if (entry.format == m_model->table().format()) {
+            selected = filters.back();
+        }
+    }
+    QString path = QFileDialog::getSaveFileName(this, tr("Save Cheat File As"), m_path,
+                                                filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty()) {
+        return false;
+    }
+    const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(selected)));
+    const FormatFilter& format = kFormatFilters.at(chosen);
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1Char('.') + QLatin1String(format.suffix);
+    }
+    return saveFile(path, format.format);
+}
+
+bool CCheatListWnd::openRom(const QString& path)
+{
+    const std::optional<Mapping> chosen = chosenMapping();
+    const QString error = m_rom.open(path, chosen.value_or(Mapping::LoRom), Speed::SlowRom);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Open ROM"), error);
+        return false;
+    }
+    if (!m_rom.rom()->warnings.empty()) {
+        QMessageBox::information(this, tr("Open ROM"), lines(m_rom.rom()->warnings));
+    }
+    return true;
+}
+
+void CCheatListWnd::onOpenRom()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open ROM"), {}, tr("SNES ROM images (*.sfc *.smc *.swc *.fig);;All files (*)"));
+    if (!path.isEmpty()) {
+        openRom(path);
+    }
+}
+
+void CCheatListWnd::onRomInformation()
+{
+    const OpenedRom* rom = m_rom.rom();
+    if (!rom) {
+        return;
+    }
+    QStringList facts;
+    for (const auto& [label, value] : romFacts(rom->image.report())) {
+        facts << tr("%1: %2").arg(fromUtf8(label), fromUtf8(value));
+    }
+    QMessageBox box(QMessageBox::Information, tr("ROM Information"),
+                    QDir::toNativeSeparators(fromPath(rom->path)), QMessageBox::Ok, this);
+    box.setInformativeText(facts.join(QLatin1Char('\n')));
+    if (!rom->warnings.empty()) {
+        box.setDetailedText(lines(rom->warnings));
+    }
+    box.exec();
+}
+
+bool CCheatListWnd::applyToRom(const QString& path, PatchKind kind)
+{
+    const OpenedRom* rom = m_rom.rom();
+    if (!rom) {
+        QMessageBox::warning(this, tr("Apply to ROM"), tr("Open a ROM first."));
+        return false;
+    }
+    const RomPatch patch = patchRom(*rom, m_model->table(), kind, m_fixChecksumAction->isChecked());
+    if (!patch) {
+        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.error));
+        return false;
+    }
+    std::vector<std::filesystem::path> inputs{rom->path};
+    if (!m_path.isEmpty()) {
+        inputs.push_back(toPath(m_path));
+    }
+    const std::string error = writeFileAtomically(toPath(path), patch.bytes, inputs);
+    if (!error.empty()) {
+        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(error));
+        return false;
+    }
+
+    const ApplySummary summary = summarizeApply(patch);
+    QMessageBox box(QMessageBox::Information, tr("Apply to ROM"),
+                    tr("Wrote %1. %2").arg(QFileInfo(path).fileName(), fromUtf8(summary.headline)),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("applySummary"));
+    std::vector<std::string> told = summary.skipped;
+    told.insert(told.end(), summary.warnings.begin(), summary.warnings.end());
+    box.setInformativeText(lines(told));
+    if (!summary.applied.empty()) {
+        box.setDetailedText(lines(summary.applied));
+    }
+    box.exec();
+    return true;
+}
+
+void CCheatListWnd::onApply()
+{
+    const OpenedRom* rom = m_rom.rom();
+    if (!rom) {
+        return;
+    }
+    QStringList filters;
+    for (const PatchFilter& entry : kPatchFilters) {
+        filters << tr(entry.filter);
+    }
+    QString selected = filters.front();
+    const QFileInfo romFile(fromPath(rom->path));
+    const QString suggested = romFile.dir().filePath(
+        romFile.completeBaseName() + QStringLiteral(" (cheats).") +
+        (romFile.suffix().isEmpty() ? QStringLiteral("sfc") : romFile.suffix()));
+    QString path = QFileDialog::getSaveFileName(this, tr("Apply to ROM"), suggested,
+                                                filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty()) {
+        return;
+    }
+    const auto chosen = static_cast<std::size_t>(std::max<qsizetype>(0, filters.indexOf(selected)));
+    const PatchFilter& kind = kPatchFilters.at(chosen);
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1Char('.') + QLatin1String(kind.suffix);
+    }
+    applyToRom(path, kind.kind);
+}
+
+bool CCheatListWnd::pasteText(const QString& text)
+{
+    std::vector<CheatEntry> cheats = pastedCheats(toUtf8(text));
+    if (cheats.empty()) {
+        statusBar()->showMessage(tr("No codes to paste"), 5000);
+        return false;
+    }
+    const int at = currentRow() + 1 > 0 ? currentRow() + 1 : m_model->rowCount();
+    const int count = static_cast<int>(cheats.size());
+    m_model->insertCheats(at, std::move(cheats), tr("Paste Cheats"));
+    m_view->setCurrentIndex(m_model->index(at + count - 1, static_cast<int>(CheatColumn::Code)));
+    m_view->selectionModel()->select(
+        QItemSelection(m_model->index(at, 0), m_model->index(at + count - 1, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+void CCheatListWnd::onPaste()
+{
+    pasteText(QApplication::clipboard()->text());
+}
+
+void CCheatListWnd::onAdd()
+{
+    const int at = currentRow() + 1 > 0 ? currentRow() + 1 : m_model->rowCount();
+    CheatEntry cheat;
+    cheat.enabled = true;
+    m_model->insertCheats(at, {cheat}, tr("Add Cheat"));
+    const QModelIndex code = m_model->index(at, static_cast<int>(CheatColumn::Code));
+    m_view->setCurrentIndex(code);
+    m_view->edit(code);
+}
+
+void CCheatListWnd::onRemove()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty() && currentRow() >= 0) {
+        rows.push_back(currentRow());
+    }
+    m_model->removeCheats(std::move(rows));
+}
+
+void CCheatListWnd::onMove(int step)
+{
+    const int from = currentRow();
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= m_model->rowCount()) {
+        return;
+    }
+    const int column = m_view->currentIndex().column();
+    m_model->moveCheat(from, to);
+    m_view->setCurrentIndex(m_model->index(to, column));
+}
+
+void CCheatListWnd::onDoubleClicked(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const CheatRow& row = m_model->table().row(static_cast<std::size_t>(index.row()));
+    for (const CheatCode& code : row.codes) {
+        if (code.parsed && code.report.gameGenie) {
+            emit decodeRequested(fromUtf8(code.report.gameGenie->view()));
+            return;
+        }
+    }
+    // The converter decodes Game Genie codes only.
+    const std::string why = row.codes.empty() ? std::string("no code")
+                            : !row.codes.front().parsed
+                                ? describe(row.codes.front().parsed.error)
+                                : std::string(row.codes.front().report.noGameGenie);
+    statusBar()->showMessage(tr("Nothing for the converter: %1").arg(fromUtf8(why)), 8000);
+}
+
+void CCheatListWnd::closeEvent(QCloseEvent* event)
+{
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    if (!m_undo->isClean()) {
+        // The changes were let go: the window comes back with a new list.
+        m_model->assign({});
+        m_undo->clear();
+        m_path.clear();
+        refreshTitle();
+    }
+    event->accept();
+}
+
+void CCheatListWnd::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CCheatListWnd::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedLocalFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    if (kindOfFile(toPath(path), static_cast<std::uintmax_t>(QFileInfo(path).size())) ==
+        FileKind::Rom) {
+        openRom(path);
+    } else {
+        openFile(path);
+    }
+}
+
+} // namespace codeforge

@@ -1,0 +1,236 @@
+#include "ui/qt/convertermaindlg.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "cheattable/romlookup.h"
+#include "opcodes/opdetails.h"
+#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/converterlayout.h"
+#include "ui/qt/qttext.h"
+
+namespace codeforge {
+
+namespace {
+
+/// The buttons after which the code shown may have changed.
+constexpr int kCommandButtons[] = {IDC_DECODE, IDC_ENCODE_ADDRESS, IDC_ENCODE_PATCH, IDC_RESET_ALL};
+
+/// The fields whose tool tip tells the byte the code replaces.
+constexpr int kRomByteFields[] = {IDC_ADDRESS, IDC_VALUE};
+
+bool isDrag(const QEvent* event)
+{
+    return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+           event->type() == QEvent::Drop;
+}
+
+} // namespace
+
+CConverterMainDlg::CConverterMainDlg(QWidget* parent) : CConverterDlg(parent)
+{
+    setAcceptDrops(true);
+    // The fields take dragged text themselves; a dragged file is the window's.
+    for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        edit->installEventFilter(this);
+    }
+    if (auto* details = qobject_cast<QPlainTextEdit*>(control(IDC_DETAILS))) {
+        details->viewport()->installEventFilter(this);
+    }
+
+    m_openRomAction = new QAction(tr("Open &ROM..."), this);
+    m_closeRomAction = new QAction(tr("&Close ROM"), this);
+    m_cheatListAction = new QAction(tr("Cheat &list..."), this);
+    m_cheatListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(m_cheatListAction);
+
+    connect(m_openRomAction, &QAction::triggered, this, &CConverterMainDlg::onOpenRom);
+    connect(m_closeRomAction, &QAction::triggered, this, &CConverterMainDlg::closeRom);
+    connect(m_cheatListAction, &QAction::triggered, this, [this] { showCheatList(); });
+    connect(&m_rom, &RomSession::opened, this, &CConverterMainDlg::onRomOpened);
+    connect(&m_rom, &RomSession::changed, this, &CConverterMainDlg::refreshRom);
+    // After the button's own command, which CConverterDlg connected first.
+    for (const int id : kCommandButtons) {
+        connect(qobject_cast<QPushButton*>(control(id)), &QPushButton::clicked, this,
+                &CConverterMainDlg::refreshRom);
+    }
+    refreshRom();
+}
+
+// The cheat list goes first: it may still look at the ROM.
+CConverterMainDlg::~CConverterMainDlg()
+{
+    m_cheatList.reset();
+}
+
+bool CConverterMainDlg::openRom(const QString& path)
+{
+    // A ROM without a header is read as the buttons say.
+    const bool loRom = qobject_cast<QRadioButton*>(control(IDC_LOROM))->isChecked();
+    const bool fastRom = qobject_cast<QRadioButton*>(control(IDC_FASTROM))->isChecked();
+    const QString error = m_rom.open(path, loRom ? Mapping::LoRom : Mapping::HiRom,
+                                     fastRom ? Speed::FastRom : Speed::SlowRom);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Open ROM"), error);
+        return false;
+    }
+    QStringList warnings;
+    for (const std::string& warning : m_rom.rom()->warnings) {
+        warnings << fromUtf8(warning);
+    }
+    if (!warnings.isEmpty()) {
+        QMessageBox::information(this, tr("Open ROM"), warnings.join(QLatin1Char('\n')));
+    }
+    return true;
+}
+
+void CConverterMainDlg::closeRom()
+{
+    m_rom.close();
+}
+
+void CConverterMainDlg::onOpenRom()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open ROM"), {}, tr("SNES ROM images (*.sfc *.smc *.swc *.fig);;All files (*)"));
+    if (!path.isEmpty()) {
+        openRom(path);
+    }
+}
+
+void CConverterMainDlg::onRomOpened()
+{
+    // Once, as a click on the buttons would: the user may change them after.
+    const OpenedRom* rom = m_rom.rom();
+    const bool hiRom = rom->mapping == Mapping::HiRom || rom->mapping == Mapping::ExHiRom;
+    qobject_cast<QRadioButton*>(control(hiRom ? IDC_HIROM : IDC_LOROM))->setChecked(true);
+    qobject_cast<QRadioButton*>(control(rom->speed == Speed::FastRom ? IDC_FASTROM : IDC_SLOWROM))
+        ->setChecked(true);
+}
+
+void CConverterMainDlg::refreshRom()
+{
+    const OpenedRom* rom = m_rom.rom();
+    const QString caption = fromUtf8(kConverterCaption);
+    setWindowTitle(rom ? caption + QStringLiteral(" - ") + fromUtf8(rom->title()) : caption);
+    m_closeRomAction->setEnabled(rom != nullptr);
+    m_romByte.clear();
+    if (rom) {
+        // The code the form shows: the one decoded, or the one encoded.
+        if (const std::optional<Cheat> cheat = converterCodeCheat(form().m_strCode)) {
+            const ReplacedByte byte = replacedByte(
+                *rom, *cheat, [](std::string value) { return op2details(std::move(value)); });
+            m_romByte = fromUtf8(byte.text);
+        } else {
+            m_romByte = tr("No code to look up in the ROM");
+        }
+    }
+    for (const int id : kRomByteFields) {
+        control(id)->setToolTip(m_romByte);
+    }
+}
+
+CCheatListWnd& CConverterMainDlg::showCheatList()
+{
+    if (!m_cheatList) {
+        m_cheatList = std::make_unique<CCheatListWnd>(m_rom);
+        connect(m_cheatList.get(), &CCheatListWnd::decodeRequested, this,
+                &CConverterMainDlg::decodeCode);
+    }
+    m_cheatList->show();
+    m_cheatList->raise();
+    m_cheatList->activateWindow();
+    return *m_cheatList;
+}
+
+bool CConverterMainDlg::openDroppedFile(const QString& path)
+{
+    const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
+    if (kindOfFile(toPath(path), size) == FileKind::Rom) {
+        return openRom(path);
+    }
+    return showCheatList().openFile(path);
+}
+
+void CConverterMainDlg::decodeCode(const QString& code)
+{
+    qobject_cast<QLineEdit*>(control(IDC_CODE))->setText(code);
+    OnDecode();
+    refreshRom();
+    raise();
+    activateWindow();
+}
+
+void CConverterMainDlg::done(int result)
+{
+    if (m_cheatList) {
+        const bool letGo =
+            m_cheatList->isVisible() ? m_cheatList->close() : m_cheatList->maybeSave();
+        if (!letGo) {
+            return;
+        }
+    }
+    CConverterDlg::done(result);
+}
+
+void CConverterMainDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    if (m_rom.rom()) {
+        menu.addAction(m_romByte)->setEnabled(false);
+        menu.addSeparator();
+    }
+    menu.addAction(m_openRomAction);
+    menu.addAction(m_closeRomAction);
+    menu.addSeparator();
+    menu.addAction(m_cheatListAction);
+    menu.addSeparator();
+    menu.addAction(aboutAction());
+    menu.exec(event->globalPos());
+}
+
+void CConverterMainDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CConverterMainDlg::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedLocalFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    openDroppedFile(path);
+}
+
+bool CConverterMainDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isDrag(event)) {
+        return CConverterDlg::eventFilter(watched, event);
+    }
+    auto* drag = static_cast<QDropEvent*>(event); // DragEnter and DragMove are drop events too
+    if (droppedLocalFile(drag->mimeData()).isEmpty()) {
+        return false;
+    }
+    if (event->type() == QEvent::Drop) {
+        dropEvent(drag);
+    } else {
+        drag->acceptProposedAction();
+    }
+    return true;
+}
+
+} // namespace codeforge

@@ -1,0 +1,30 @@
+#include "ui/qt/romsession.h"
+
+#include "ui/qt/qttext.h"
+
+namespace codeforge {
+
+RomSession::RomSession(QObject* parent) : QObject(parent) {}
+
+QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fallbackSpeed)
+{
+    RomOpenResult result = openRom(toPath(path), fallbackMapping, fallbackSpeed);
+    if (!result) {
+        return fromUtf8(result.error);
+    }
+    m_rom = std::move(result.rom);
+    emit opened();
+    emit changed();
+    return {};
+}
+
+void RomSession::close()
+{
+    if (!m_rom) {
+        return;
+    }
+    m_rom.reset();
+    emit changed();
+}
+
+} // namespace codeforge
