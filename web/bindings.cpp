@@ -324,7 +324,8 @@ void putStrings(JsonText& json, const std::vector<std::string>& texts)
     json.close(']');
 }
 
-/// Writes the records of the codes of a pasted text, one array per code.
+/// Writes the record of a code, one array in the order of kCodeFields (and
+/// kRomFields when an image is looked in).
 class CodeRecords {
 public:
     CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
@@ -340,30 +341,14 @@ public:
         m_table.emplace(OpcodeTable::load(std::nullopt));
     }
 
-    void line(std::string_view text, std::size_t number)
-    {
-        CodeLineSplitter splitter(text);
-        CodePiece piece;
-        while (splitter.next(piece)) {
-            code(piece.text, number);
-        }
-    }
-
-    std::size_t codes = 0;
-    std::size_t errors = 0;
-    std::size_t ambiguous = 0;
-
-private:
     void code(std::string_view input, std::size_t number)
     {
-        ++codes;
         JsonText& json = m_json;
         json.open('[');
         json.number(number);
         json.string(echoedInput(input));
         const ParseResult parsed = parseCode(input);
         if (!parsed) {
-            ++errors;
             for (std::size_t i = 2; i + 1 < kCodeFields.size(); ++i) {
                 json.null();
             }
@@ -374,7 +359,6 @@ private:
         }
         const Cheat& cheat = parsed.code.cheat;
         const CodeReport report = reportCode(cheat, m_mapping);
-        ambiguous += parsed.code.ambiguous ? 1 : 0;
         json.string(formName(formOf(parsed.code.style)));
         json.flag(parsed.code.ambiguous);
         json.string(busAddressText(cheat.address).view());
@@ -416,6 +400,7 @@ private:
         json.close(']');
     }
 
+private:
     /// Where the code's byte is in the image, the byte there now, its
     /// Details and whether the code changes it; or why there is no such byte.
     void romFields(const std::optional<Cheat>& cheat)
@@ -467,81 +452,147 @@ private:
     std::optional<OpcodeTable> m_table;
 };
 
-/// The codes of a pasted text, as `codeforge-cli convert -` reads a batch:
-/// one line per "\n" (a "\r" before it, or at the very end, belongs to the
-/// line end), the codes of each line joined by "+", ",", ";" or blanks,
-/// lines without a code passed over. With `withRom` and an image open, as
-/// `convert --rom`: the mapping and speed not named come from its header,
-/// and each record tells the byte the code replaces. The answer:
-/// {"fields":[...],"records":[[...],...],"lines":N,"codes":N,"errors":N,
-///  "ambiguous":N,"warnings":[...],"error":null}; "error" holds a text and
-/// nothing else is there when the image gives no mapping.
-std::string convertCodes(const std::string& text, const std::string& mappingName,
-                         const std::string& speedName, bool withRom)
+/// The ROM image open now, and a number that changes whenever another is
+/// opened or it is closed.
+std::size_t& imageGeneration()
 {
-    std::optional<Mapping> mapping = mappingFromName(mappingName);
-    std::optional<Speed> speed = speedFromName(speedName);
-    const RomImage* image = withRom && openImage() ? &*openImage() : nullptr;
-    RomPlacing placed;
-    JsonText json;
-    json.open('{');
-    if (image != nullptr) {
-        placed = placing(*image, mapping, speed);
-        if (!placed.error.empty()) {
-            json.key("error");
-            json.string(placed.error);
+    static std::size_t generation = 0;
+    return generation;
+}
+
+/// The codes of a pasted text, read once, as `codeforge-cli convert -`
+/// reads a batch: one line per "\n" (a "\r" before it, or at the very end,
+/// belongs to the line end), the codes of each line joined by "+", ",", ";"
+/// or blanks, lines without a code passed over. The page asks for the
+/// records of the rows it shows; each is made when asked for. With
+/// `withRom` and an image open, as `convert --rom`: the mapping and speed
+/// not named come from its header, and each record tells the byte the code
+/// replaces.
+class CodeList {
+public:
+    CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
+             bool withRom)
+        : m_text(std::move(text)), m_mapping(mappingFromName(mappingName)),
+          m_speed(speedFromName(speedName))
+    {
+        if (withRom && openImage()) {
+            m_generation = imageGeneration();
+            m_placed = placing(*openImage(), m_mapping, m_speed);
+            if (!m_placed.error.empty()) {
+                return;
+            }
+            m_mapping = m_placed.mapping;
+            m_speed = m_placed.speed;
+            m_withRom = true;
+        }
+        const std::string_view all(m_text);
+        for (std::size_t start = 0; start < all.size();) {
+            std::size_t end = all.find('\n', start);
+            const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+            end = end == std::string_view::npos ? all.size() : end;
+            std::string_view line = all.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            ++m_lines;
+            CodeLineSplitter splitter(line);
+            CodePiece piece;
+            while (splitter.next(piece)) {
+                const ParseResult parsed = parseCode(piece.text);
+                const bool ambiguous = parsed && parsed.code.ambiguous;
+                m_errors += parsed ? 0 : 1;
+                m_ambiguous += ambiguous ? 1 : 0;
+                if (!parsed || ambiguous) {
+                    m_problems.push_back(static_cast<std::uint32_t>(m_pieces.size()));
+                }
+                m_pieces.push_back({static_cast<std::uint32_t>(piece.text.data() - all.data()),
+                                    static_cast<std::uint32_t>(piece.text.size()),
+                                    static_cast<std::uint32_t>(m_lines)});
+            }
+            start = next;
+        }
+    }
+
+    /// {"fields":[...],"lines":N,"codes":N,"errors":N,"ambiguous":N,
+    ///  "problems":N,"warnings":[...],"error":null}; "error" holds a text,
+    /// and there are no codes, when the open image gives no mapping.
+    [[nodiscard]] std::string summary() const
+    {
+        JsonText json;
+        json.open('{');
+        json.key("error");
+        if (!m_placed.error.empty()) {
+            json.string(m_placed.error);
             json.close('}');
             return json.take();
         }
-        mapping = placed.mapping;
-        speed = placed.speed;
-    }
-    json.key("fields");
-    json.open('[');
-    for (const std::string_view field : kCodeFields) {
-        json.string(field);
-    }
-    if (image != nullptr) {
-        for (const std::string_view field : kRomFields) {
+        json.null();
+        json.key("fields");
+        json.open('[');
+        for (const std::string_view field : kCodeFields) {
             json.string(field);
         }
-    }
-    json.close(']');
-    json.key("records");
-    json.open('[');
-    CodeRecords records(json, mapping, speed);
-    if (image != nullptr) {
-        records.lookIn(*image);
-    }
-    const std::string_view all(text);
-    std::size_t lines = 0;
-    for (std::size_t start = 0; start < all.size();) {
-        std::size_t end = all.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
-        end = end == std::string_view::npos ? all.size() : end;
-        std::string_view line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        if (m_withRom) {
+            for (const std::string_view field : kRomFields) {
+                json.string(field);
+            }
         }
-        records.line(line, ++lines);
-        start = next;
+        json.close(']');
+        json.key("lines");
+        json.number(m_lines);
+        json.key("codes");
+        json.number(m_pieces.size());
+        json.key("errors");
+        json.number(m_errors);
+        json.key("ambiguous");
+        json.number(m_ambiguous);
+        json.key("problems");
+        json.number(m_problems.size());
+        json.key("warnings");
+        putStrings(json, m_placed.warnings);
+        json.close('}');
+        return json.take();
     }
-    json.close(']');
-    json.key("lines");
-    json.number(lines);
-    json.key("codes");
-    json.number(records.codes);
-    json.key("errors");
-    json.number(records.errors);
-    json.key("ambiguous");
-    json.number(records.ambiguous);
-    json.key("warnings");
-    putStrings(json, placed.warnings);
-    json.key("error");
-    json.null();
-    json.close('}');
-    return json.take();
-}
+
+    /// The records of `count` codes from the `first` (0-based), or of the
+    /// codes with an error or an ambiguity only: [[...],...].
+    [[nodiscard]] std::string records(std::size_t first, std::size_t count, bool problemsOnly) const
+    {
+        JsonText json;
+        json.open('[');
+        CodeRecords writer(json, m_mapping, m_speed);
+        // A record looks in the image it was read with, not in one opened since.
+        if (m_withRom && openImage() && imageGeneration() == m_generation) {
+            writer.lookIn(*openImage());
+        }
+        const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
+        for (std::size_t i = first; i < total && i - first < count; ++i) {
+            const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
+            writer.code(std::string_view(m_text).substr(piece.at, piece.size), piece.line);
+        }
+        json.close(']');
+        return json.take();
+    }
+
+private:
+    struct Piece {
+        std::uint32_t at;   ///< byte offset in the text
+        std::uint32_t size; ///< bytes
+        std::uint32_t line; ///< 1-based
+    };
+
+    std::string m_text;
+    std::optional<Mapping> m_mapping;
+    std::optional<Speed> m_speed;
+    RomPlacing m_placed;
+    bool m_withRom = false;
+    std::size_t m_generation = 0;
+    std::vector<Piece> m_pieces;
+    std::vector<std::uint32_t> m_problems; ///< indexes of the pieces with an error or an ambiguity
+    std::size_t m_lines = 0;
+    std::size_t m_errors = 0;
+    std::size_t m_ambiguous = 0;
+};
 
 void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnostics)
 {
@@ -781,6 +832,7 @@ std::string openRom(const std::string& bytes)
 {
     std::optional<RomImage>& image = openImage();
     image.reset();
+    ++imageGeneration();
     RomLoadResult loaded = romImageFromBytes(std::vector<char>(bytes.begin(), bytes.end()));
     JsonText json;
     json.open('{');
@@ -803,6 +855,7 @@ std::string openRom(const std::string& bytes)
 void closeRom()
 {
     openImage().reset();
+    ++imageGeneration();
 }
 
 /// Reads every code of a line into `cheats`; a piece that is no code is
@@ -998,7 +1051,12 @@ EMSCRIPTEN_BINDINGS(codeforge)
         .function("encodeFromPatch", &ConverterForm::EncodeFromPatch)
         .function("resetAll", &ConverterForm::ResetAll);
 
-    function("convertCodes", &convertCodes);
+    // The codes of a pasted text: the page makes one list per conversion
+    // and deletes the one before.
+    class_<CodeList>("CodeList")
+        .constructor<std::string, std::string, std::string, bool>()
+        .function("summary", &CodeList::summary)
+        .function("records", &CodeList::records);
     function("readCheats", &readCheats);
     function("writeCheats", &writeCheats);
     function("maxCheatFileSize", &maxCheatFileSize);

@@ -68,6 +68,11 @@
     fields.details.value = form.details.replace(/\r\n/g, '\n');
     fields.decimal.value = String(form.decimal);
     check(romSpeed, form.romSpeed);
+  }
+
+  // After a command the fields show the start of their texts, as the
+  // window's do.
+  function showStart() {
     for (const field of [fields.code, fields.address, fields.value, fields.patch]) {
       field.scrollLeft = 0;
     }
@@ -85,6 +90,7 @@
       save();
       form[commands[button]]();
       show();
+      showStart();
     });
   }
   for (const button of Object.keys(commands)) {
@@ -134,7 +140,7 @@
     ['rom_note', 'ROM Note'],
   ];
   let columns = codeColumns;
-  const pageRows = 100;
+  const pageRows = 50;
   // The largest paste converted at once.
   const maxPaste = 32000000;
 
@@ -143,9 +149,15 @@
   const codesSummary = $('codes-summary');
   const codesPager = $('codes-pager');
   const onlyProblems = $('codes-problems');
-  let codes = null; // the last answer: {fields, records, lines, codes, errors, ambiguous}
-  let shown = []; // the records the filter lets through
+  let codeList = null; // the module's list of the codes last converted
+  let codes = null; // its summary: {fields, lines, codes, errors, ambiguous, problems}
   let firstRow = 0;
+
+  // The module's objects live until deleted.
+  function dropCodeList() {
+    if (codeList) guarded(codesSummary, () => codeList.delete());
+    codeList = null;
+  }
 
   function tableHead() {
     const head = codesTable.tHead.rows[0];
@@ -158,10 +170,14 @@
     }
   }
 
-  const plural = (n, one, many) => n.toLocaleString('en') + ' ' + (n === 1 ? one : many);
+  // 10000 as "10,000". (toLocaleString would load the browser's locale data
+  // on its first call, which takes longer than a whole conversion.)
+  const count = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  const plural = (n, one, many) => count(n) + ' ' + (n === 1 ? one : many);
 
   function tooLong(length) {
     codes = null;
+    dropCodeList();
     renderCodes();
     say(codesSummary, 'That is ' + (length / 1e6).toFixed(1) +
         ' million characters; paste at most 32 million at once.', 'bad');
@@ -175,14 +191,16 @@
       return;
     }
     const started = performance.now();
-    const answer = guarded(codesSummary, () =>
-      engine.convertCodes(text, $('codes-mapping').value, $('codes-speed').value, romOpen));
-    if (answer === undefined) return;
-    codes = JSON.parse(answer);
+    dropCodeList();
+    codeList = guarded(codesSummary, () =>
+      new engine.CodeList(text, $('codes-mapping').value, $('codes-speed').value, romOpen));
+    if (codeList === undefined) return;
+    codes = JSON.parse(codeList.summary());
     listDiagnostics($('codes-warnings'), (codes.warnings || []).map((w) => [0, 'Warning: ' + w]), 0);
     if (codes.error) {
       const error = codes.error;
       codes = null;
+      dropCodeList();
       renderCodes();
       say(codesSummary, 'Nothing converted: ' + error + '.', 'bad');
       return;
@@ -253,6 +271,7 @@
       }
     }
     if (record[at.note] === null) return [tr];
+    tr.classList.add('has-note');
     const note = document.createElement('tr');
     note.className = 'note ' + tr.className;
     cell(note, 'line', '');
@@ -268,21 +287,21 @@
       codesPager.hidden = true;
       return;
     }
-    const at = codes.at;
-    shown = onlyProblems.checked
-      ? codes.records.filter((r) => r[at.error] !== null || r[at.ambiguous])
-      : codes.records;
+    // Only the rows shown are asked of the module.
+    const records = guarded(codesSummary, () =>
+      JSON.parse(codeList.records(firstRow, pageRows, onlyProblems.checked)));
+    if (records === undefined) return;
+    const total = onlyProblems.checked ? codes.problems : codes.codes;
     const rows = document.createDocumentFragment();
-    const last = Math.min(shown.length, firstRow + pageRows);
-    for (let i = firstRow; i < last; ++i) rows.append(...codeRows(shown[i]));
+    for (const record of records) rows.append(...codeRows(record));
     body.appendChild(rows);
+    const last = firstRow + records.length;
     codesTable.hidden = false;
-    codesPager.hidden = shown.length <= pageRows;
-    $('codes-rows').textContent = shown.length === 0 ? 'No code to show'
-      : 'Codes ' + (firstRow + 1).toLocaleString('en') + '\u2013' + last.toLocaleString('en') +
-        ' of ' + shown.length.toLocaleString('en');
+    codesPager.hidden = total <= pageRows;
+    $('codes-rows').textContent = total === 0 ? 'No code to show'
+      : 'Codes ' + count(firstRow + 1) + '\u2013' + count(last) + ' of ' + count(total);
     $('codes-prev').disabled = firstRow === 0;
-    $('codes-next').disabled = last >= shown.length;
+    $('codes-next').disabled = last >= total;
   }
 
   $('codes-convert').addEventListener('click', convertCodes);
@@ -298,6 +317,7 @@
   $('codes-clear').addEventListener('click', () => {
     codesInput.value = '';
     codes = null;
+    dropCodeList();
     renderCodes();
     say(codesSummary, '');
     codesInput.focus();
@@ -314,7 +334,8 @@
     renderCodes();
   });
   $('codes-next').addEventListener('click', () => {
-    if (firstRow + pageRows < shown.length) firstRow += pageRows;
+    const total = codes ? (onlyProblems.checked ? codes.problems : codes.codes) : 0;
+    if (firstRow + pageRows < total) firstRow += pageRows;
     renderCodes();
   });
 
@@ -334,7 +355,7 @@
     }
     if (total > diagnostics.length) {
       const li = document.createElement('li');
-      li.textContent = 'and ' + (total - diagnostics.length).toLocaleString('en') + ' more';
+      li.textContent = 'and ' + count(total - diagnostics.length) + ' more';
       list.appendChild(li);
     }
   }
@@ -391,8 +412,8 @@
     $('cheats-table').hidden = read.entryCount === 0;
     const more = $('cheats-more');
     more.hidden = read.entryCount <= read.entries.length;
-    more.textContent = 'The first ' + read.entries.length.toLocaleString('en') + ' of ' +
-      read.entryCount.toLocaleString('en') + ' cheats are listed; all are converted.';
+    more.textContent = 'The first ' + count(read.entries.length) + ' of ' +
+      count(read.entryCount) + ' cheats are listed; all are converted.';
     cheatsLoaded.hidden = false;
   }
 
@@ -628,6 +649,8 @@
   function restart() {
     engine = null;
     form = null;
+    codeList = null;
+    codes = null;
     romOpen = false;
     romLoaded.hidden = true;
     start().catch((error) => say(status, 'Codeforge could not restart: ' + error, 'bad'));
@@ -641,9 +664,13 @@
     // The browser compiles the module's code as it is first run: a small
     // batch of every kind of code, run while the page is idle, spares the
     // person's first paste that wait.
-    const warm = () => guarded(status, () => engine.convertCodes(
-      '7E0DBE09+3C6D-7DDD 009B4B=AD?EA,DD62-3B1D;7E1090?? 808000:EA c08000/ea\n'.repeat(300),
-      '', 'fastrom', false));
+    const warm = () => guarded(status, () => {
+      const list = new engine.CodeList(
+        '7E0DBE09+3C6D-7DDD 009B4B=AD?EA,DD62-3B1D;7E1090?? 808000:EA c08000/ea\n'.repeat(300),
+        '', 'fastrom', false);
+      list.records(0, 2000, false);
+      list.delete();
+    });
     if (window.requestIdleCallback) requestIdleCallback(warm, { timeout: 1000 });
     else setTimeout(warm, 200);
   }).catch((error) => {

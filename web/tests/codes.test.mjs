@@ -59,7 +59,8 @@ async function tableRows(page) {
       }
       const cells = {};
       for (const cell of row.cells) cells[cell.dataset.field] = cell.textContent;
-      codes.push({ kind: row.className, cells });
+      const kind = ['error', 'ambiguous'].find((k) => row.classList.contains(k)) || '';
+      codes.push({ kind, cells });
     }
     return codes;
   });
@@ -112,22 +113,27 @@ describe('codes in any form', () => {
     assert.deepEqual(await tableRows(page), records.map(expectedRow));
   });
 
-  test('many codes come in pages of 100, and the filter shows only problems', async () => {
+  test('many codes come in pages of 50, and the filter shows only problems', async () => {
     const lines = [];
-    for (let i = 0; i < 250; ++i) lines.push(i % 50 === 7 ? 'N/A' : `7E${(0x1000 + i).toString(16).toUpperCase()}09`);
+    for (let i = 0; i < 250; ++i) lines.push(i % 25 === 7 ? 'N/A' : `7E${(0x1000 + i).toString(16).toUpperCase()}09`);
     const text = lines.join('\n');
     const records = convertRecords(text);
     await convert(page, text);
-    assert.equal(await page.textContent('#codes-rows'), 'Codes 1\u2013100 of 250');
-    assert.deepEqual(await tableRows(page), records.slice(0, 100).map(expectedRow));
-    await page.click('#codes-next');
-    await page.click('#codes-next');
+    assert.equal(await page.textContent('#codes-rows'), 'Codes 1\u201350 of 250');
+    assert.deepEqual(await tableRows(page), records.slice(0, 50).map(expectedRow));
+    for (let i = 0; i < 4; ++i) await page.click('#codes-next');
     assert.equal(await page.textContent('#codes-rows'), 'Codes 201\u2013250 of 250');
     assert.deepEqual(await tableRows(page), records.slice(200).map(expectedRow));
     assert.equal(await page.isDisabled('#codes-next'), true);
+    await page.click('#codes-prev');
+    assert.deepEqual(await tableRows(page), records.slice(150, 200).map(expectedRow));
     await page.check('#codes-problems');
-    assert.deepEqual(await tableRows(page),
-      records.filter((r) => r.error !== null || r.ambiguous).slice(0, 100).map(expectedRow));
+    const problems = records.filter((r) => r.error !== null || r.ambiguous);
+    assert.ok(problems.length > 50);
+    assert.equal(await page.textContent('#codes-rows'), `Codes 1\u201350 of ${problems.length}`);
+    assert.deepEqual(await tableRows(page), problems.slice(0, 50).map(expectedRow));
+    await page.click('#codes-next');
+    assert.deepEqual(await tableRows(page), problems.slice(50, 100).map(expectedRow));
     await page.uncheck('#codes-problems');
   });
 

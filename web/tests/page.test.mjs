@@ -36,6 +36,11 @@ describe('the page', () => {
         await first.reload();
         await first.waitForSelector('html[data-ready-ms]');
         const again = Number(await first.getAttribute('html', 'data-ready-ms'));
+        // The form shows and takes typing from its first paint; its
+        // commands work once the module is ready.
+        const painted = await first.evaluate(() =>
+          performance.getEntriesByName('first-contentful-paint').map((e) => e.startTime)[0]);
+        figure(`first paint from ${where} (ms)`, painted === undefined ? 'none' : painted.toFixed(0));
         figure(`ready from ${where}, first opening (ms)`, first.readyMs.toFixed(0));
         figure(`ready from ${where}, opened again (ms)`, again.toFixed(0));
         assert.ok(first.readyMs < 5000, `ready after ${first.readyMs} ms`);
