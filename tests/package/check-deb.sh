@@ -101,10 +101,8 @@ details=$(cd "$scratch" && "$cli" details EA --data-dir "$root/usr/share/codefor
 check "codeforge-cli details EA with the packaged table does not say NOP: $details" \
     grep -q 'Mnemonic *NOP' <<<"$details"
 if ((window)); then
-    # In a sanitizer build, what Qt keeps until exit is no leak of ours.
     check "codeforge --version does not print the package's version" \
         grep -qx "codeforge $(field Version)" <<<"$(env -u DISPLAY -u WAYLAND_DISPLAY \
-            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
             "$root/usr/bin/codeforge" --version)"
 fi
 
