@@ -255,13 +255,20 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     }
     std::string out;
     bool any = false;
+    bool allAlike = true;
     for (const CheatCode& code : r.codes) {
         const std::string piece = part(code, column);
         any = any || !piece.empty();
+        allAlike = allAlike && piece == part(r.codes.front(), column);
         if (&code != &r.codes.front()) {
             out += '+';
         }
         out += piece.empty() && r.codes.size() > 1 ? std::string(kMissing) : piece;
+    }
+    // Codes of one form on one kind of memory say so once.
+    const bool kind = column == CheatColumn::Form || column == CheatColumn::Region;
+    if (kind && allAlike && !r.codes.empty()) {
+        return part(r.codes.front(), column);
     }
     return any ? out : std::string();
 }

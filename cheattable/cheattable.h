@@ -114,7 +114,8 @@ public:
     void move(std::size_t from, std::size_t to);
 
     /// The text of a cell: each code's part joined with "+" as the code line
-    /// joins them; "" where there is nothing to show.
+    /// joins them, a form or region that every code shares once; "" where
+    /// there is nothing to show.
     [[nodiscard]] std::string cell(std::size_t index, CheatColumn column) const;
     /// What a person should know about a row: each mark's reason and, with a
     /// ROM, the byte each code replaces, a line per code; "" when nothing.

@@ -134,6 +134,16 @@ TEST(Cells, OfACodeThatDoesNotReadAreItsReasonAlone)
     EXPECT_EQ(table.toolTip(0), "7E1090??: " + describe(parseCode("7E1090??").error));
 }
 
+TEST(Cells, AFormAndARegionEveryCodeSharesAreSaidOnce)
+{
+    CheatTable table;
+    table.insert(0, {entry("7E0DBE09+7E0DBF09")});
+    EXPECT_EQ(table.cell(0, CheatColumn::Form), "Action Replay");
+    EXPECT_EQ(table.cell(0, CheatColumn::Region), "work RAM");
+    EXPECT_EQ(table.cell(0, CheatColumn::Address), "7E0DBE+7E0DBF");
+    EXPECT_EQ(table.cell(0, CheatColumn::GameGenie), "");
+}
+
 TEST(Cells, TheMappingGivenDecidesTheRomOffset)
 {
     CheatContext context;

@@ -178,6 +178,9 @@ TEST_P(OpenFormat, ShowsTheFilesCheatsAsTheLibraryReadsThem)
               QString::fromLatin1(row.file) + QStringLiteral("[*] - Cheat List - Codeforge"));
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->recentFiles().value(0), QFileInfo(qpath(file)).absoluteFilePath());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Read %1 cheats from a ").arg(model().rowCount())))
+        << window->statusBar()->currentMessage().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OpenFormat, ::testing::ValuesIn(kOpenRows), RowName());

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPixmap>
+#include <QSettings>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ cheat1_code = "7E0DBE09+7E0DBF09"
 cheat1_enable = true
 
 cheat2_desc = "Moon jump"
-cheat2_code = "C0A1E3=3A?02"
+cheat2_code = "C0A1E3=15?02"
 cheat2_enable = true
 
 cheat3_desc = "Start on world 8"
@@ -66,6 +67,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QTemporaryDir folder;
+    // Remembered geometry and recent files stay in the temporary folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     codeforge::testing::ImageSpec spec;
     spec.mapping = codeforge::Mapping::HiRom;
     spec.romSize = 0x80000;
@@ -85,7 +88,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     codeforge::CCheatListWnd& list = dlg.showCheatList();
-    list.resize(1180, 300);
+    list.resize(1400, 300);
     if (!QTest::qWaitForWindowExposed(&list) || !list.openFile(cheats)) {
         std::fprintf(stderr, "codeforge-cheatlist-screenshot: the cheat list did not open\n");
         return 1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <array>
 
 #include "cheatfiles/cheatfile.h"
@@ -40,20 +42,37 @@ constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
 /// How many files File > Open Recent lists.
 constexpr qsizetype kRecentFiles = 8;
 
-/// A format the save dialog offers: its filter and the suffix it adds.
+/// A format the save dialog offers: its name for people, its filter and the
+/// suffix it adds.
 struct FormatFilter {
     CheatFormat format;
+    const char* title;
     const char* filter;
     const char* suffix;
 };
 
 constexpr std::array<FormatFilter, 5> kFormatFilters{{
-    {CheatFormat::RetroArch, "RetroArch cheats (*.cht)", "cht"},
-    {CheatFormat::Snes9xText, "snes9x 1.56 and later cheats (*.cht)", "cht"},
-    {CheatFormat::Snes9xBinary, "snes9x binary cheats, older versions (*.cht)", "cht"},
-    {CheatFormat::Bsnes, "bsnes cheats (*.bml)", "bml"},
-    {CheatFormat::Plain, "Plain list of codes (*.txt)", "txt"},
+    {CheatFormat::RetroArch, "RetroArch", "RetroArch cheats (*.cht)", "cht"},
+    {CheatFormat::Snes9xText, "snes9x", "snes9x 1.56 and later cheats (*.cht)", "cht"},
+    {CheatFormat::Snes9xBinary, "snes9x binary", "snes9x binary cheats, older versions (*.cht)",
+     "cht"},
+    {CheatFormat::Bsnes, "bsnes", "bsnes cheats (*.bml)", "bml"},
+    {CheatFormat::Plain, "plain list", "Plain list of codes (*.txt)", "txt"},
 }};
+
+/// No column is made wider than this by fitting it to its texts; the last
+/// one (the notes) takes what is left.
+constexpr int kWidestColumn = 190;
+
+QString formatTitle(CheatFormat format)
+{
+    for (const FormatFilter& entry : kFormatFilters) {
+        if (entry.format == format) {
+            return QCoreApplication::translate("CCheatListWnd", entry.title);
+        }
+    }
+    return {};
+}
 
 /// A file Apply to ROM writes: its filter and suffix.
 struct PatchFilter {
@@ -368,6 +387,14 @@ void CCheatListWnd::refreshContext()
     refreshActions();
 }
 
+void CCheatListWnd::fitColumns()
+{
+    m_view->resizeColumnsToContents();
+    for (int column = 0; column + 1 < m_model->columnCount(); ++column) {
+        m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), kWidestColumn));
+    }
+}
+
 void CCheatListWnd::refreshTitle()
 {
     const QString name = m_path.isEmpty() ? tr("Untitled") : QFileInfo(m_path).fileName();
@@ -436,11 +463,13 @@ bool CCheatListWnd::openFile(const QString& path)
     m_path = path;
     rememberFile(path);
     refreshTitle();
-    m_view->resizeColumnsToContents();
-    statusBar()->showMessage(
-        tr("Read %n cheat(s) from a %1 file", nullptr, static_cast<int>(cheats.list.entries.size()))
-            .arg(fromUtf8(cheatFormatName(cheats.list.format))),
-        5000);
+    fitColumns();
+    const std::size_t count = cheats.list.entries.size();
+    const QString format = formatTitle(cheats.list.format);
+    statusBar()->showMessage(count == 1
+                                 ? tr("Read 1 cheat from a %1 file").arg(format)
+                                 : tr("Read %1 cheats from a %2 file").arg(count).arg(format),
+                             5000);
     if (!cheats.problems.empty()) {
         QStringList problems;
         for (const CheatDiagnostic& problem : cheats.problems) {
@@ -485,7 +514,7 @@ bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
         QMessageBox box(QMessageBox::Warning, tr("Save Cheat File"),
                         tr("A %1 file cannot hold everything in this list as asked. Save it "
                            "anyway?")
-                            .arg(fromUtf8(cheatFormatName(format))),
+                            .arg(formatTitle(format)),
                         QMessageBox::Save | QMessageBox::Cancel, this);
         box.setObjectName(QStringLiteral("keptWarning"));
         box.setInformativeText(kept.join(QLatin1Char('\n')));
@@ -510,7 +539,7 @@ bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
     m_undo->setClean();
     rememberFile(path);
     refreshTitle();
-    statusBar()->showMessage(tr("Saved as a %1 file").arg(fromUtf8(cheatFormatName(format))), 5000);
+    statusBar()->showMessage(tr("Saved as a %1 file").arg(formatTitle(format)), 5000);
     return true;
 }
 
@@ -662,6 +691,7 @@ bool CCheatListWnd::pasteText(const QString& text)
     const int at = currentRow() + 1 > 0 ? currentRow() + 1 : m_model->rowCount();
     const int count = static_cast<int>(cheats.size());
     m_model->insertCheats(at, std::move(cheats), tr("Paste Cheats"));
+    fitColumns();
     m_view->setCurrentIndex(m_model->index(at + count - 1, static_cast<int>(CheatColumn::Code)));
     m_view->selectionModel()->select(
         QItemSelection(m_model->index(at, 0), m_model->index(at + count - 1, 0)),

@@ -91,6 +91,8 @@ private:
     void onPaste();
     void onDoubleClicked(const QModelIndex& index);
 
+    /// Fits the columns to their texts, none wider than a few codes.
+    void fitColumns();
     void refreshContext();
     void refreshTitle();
     void refreshActions();
