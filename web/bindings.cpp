@@ -263,58 +263,6 @@ std::optional<RomImage>& openImage()
     return image;
 }
 
-/// "HiRom", "LoRom", "ExHiRom" or "ExLoRom", as messages name a mapping.
-std::string_view mappingTitle(Mapping mapping)
-{
-    switch (mapping) {
-    case Mapping::LoRom:
-        return "LoRom";
-    case Mapping::HiRom:
-        return "HiRom";
-    case Mapping::ExLoRom:
-        return "ExLoRom";
-    case Mapping::ExHiRom:
-        break;
-    }
-    return "ExHiRom";
-}
-
-/// The mapping and speed codes are placed by in the open image: what its
-/// header says, unless the page names them; an error when neither the
-/// header nor the page gives a mapping.
-struct RomPlacing {
-    Mapping mapping = Mapping::LoRom;
-    Speed speed = Speed::SlowRom;
-    std::string error;
-    std::vector<std::string> warnings; ///< the image's own, and disagreements with the header
-};
-
-RomPlacing placing(const RomImage& image, std::optional<Mapping> mapping,
-                   std::optional<Speed> speed)
-{
-    RomPlacing placed;
-    const std::optional<Mapping> detected = image.detectedMapping();
-    if (!detected && !mapping) {
-        placed.error = "the ROM image has no plausible SNES header: pick its mapping";
-        return placed;
-    }
-    placed.warnings = image.warnings();
-    if (mapping && detected && *mapping != *detected) {
-        placed.warnings.push_back(std::string(mappingTitle(*mapping)) +
-                                  " picked, but the header says " +
-                                  std::string(mappingTitle(*detected)));
-    }
-    const Speed headerSpeed = image.report().speed();
-    if (speed && detected && *speed != headerSpeed) {
-        const auto name = [](Speed s) { return s == Speed::FastRom ? "FastRom" : "SlowRom"; };
-        placed.warnings.push_back(std::string(name(*speed)) + " picked, but the header says " +
-                                  name(headerSpeed));
-    }
-    placed.mapping = mapping.value_or(detected.value_or(Mapping::LoRom));
-    placed.speed = speed.value_or(headerSpeed);
-    return placed;
-}
-
 void putStrings(JsonText& json, const std::vector<std::string>& texts)
 {
     json.open('[');
@@ -424,7 +372,7 @@ private:
             noByte(report.notCoveredReason);
             return;
         }
-        // The records' mapping: the page's, or the header's (see placing).
+        // The records' mapping: the page's, or the header's (see placeRom).
         const RomByte byte = m_image->byteAt(cheat->address, m_mapping.value_or(Mapping::LoRom));
         if (!byte) {
             noByte(byte.reason);
@@ -477,8 +425,8 @@ public:
     {
         if (withRom && openImage()) {
             m_generation = imageGeneration();
-            m_placed = placing(*openImage(), m_mapping, m_speed);
-            if (!m_placed.error.empty()) {
+            m_placed = placeRom(*openImage(), m_mapping, m_speed);
+            if (!m_placed) {
                 return;
             }
             m_mapping = m_placed.mapping;
@@ -584,7 +532,7 @@ private:
     std::string m_text;
     std::optional<Mapping> m_mapping;
     std::optional<Speed> m_speed;
-    RomPlacing m_placed;
+    RomPlacement m_placed;
     bool m_withRom = false;
     std::size_t m_generation = 0;
     std::vector<Piece> m_pieces;
@@ -928,8 +876,8 @@ emscripten::val applyToRom(const std::string& romName, const std::string& text, 
         return fail("no ROM image is open");
     }
     const RomImage& image = *openImage();
-    const RomPlacing placed = placing(image, mappingFromName(mappingName), std::nullopt);
-    if (!placed.error.empty()) {
+    const RomPlacement placed = placeRom(image, mappingFromName(mappingName), std::nullopt);
+    if (!placed) {
         return fail(placed.error);
     }
     std::vector<LabeledCheat> cheats;

@@ -640,7 +640,16 @@
   }
 
   async function start() {
-    engine = await createCodeforge();
+    // The module compiled in the page's head (codeforge.html), made an
+    // instance here.
+    const compiled = await window.codeforgeWasm;
+    engine = await createCodeforge({
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled),
+          (error) => say(status, 'Codeforge could not start in this browser: ' + error, 'bad'));
+        return {};
+      },
+    });
     form = new engine.ConverterForm();
     save();
     show();

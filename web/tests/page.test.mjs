@@ -22,7 +22,8 @@ describe('the page', () => {
     const html = readFileSync(pagePath, 'utf8');
     assert.doesNotMatch(html, /<script[^>]*\bsrc=/i, 'no script loaded from elsewhere');
     assert.doesNotMatch(html, /<link[^>]*\bhref="(?!data:)/i, 'no style sheet or icon from elsewhere');
-    assert.match(html, /data:application\/octet-stream;base64,/, 'the WebAssembly is inside');
+    assert.match(html, /<script id="codeforge-wasm" type="application\/wasm;base64">[A-Za-z0-9+/]{100000,}={0,2}<\/script>/,
+      'the WebAssembly is inside');
   });
 
   for (const where of ['disk', 'a static server on 127.0.0.1']) {

@@ -114,7 +114,7 @@ describe('ROM images', () => {
     await page.selectOption('#codes-mapping', '');
     await page.click('#codes-convert');
     assert.equal(await page.textContent('#codes-summary'),
-      'Nothing converted: the ROM image has no plausible SNES header: pick its mapping.');
+      'Nothing converted: no plausible SNES header: name its mapping (HiRom, LoRom, ExHiRom or ExLoRom).');
     await page.selectOption('#codes-mapping', 'lorom');
     await page.click('#codes-convert');
     const [row] = await tableRows();
