@@ -121,6 +121,25 @@ std::string part(const CheatCode& code, CheatColumn column)
     return {};
 }
 
+/// Where a ROM code's byte is, in the converter's terms: the mapping, the
+/// ROM address (copier header counted), the SNESAdvance patch line and the
+/// mirror with its Game Genie code.
+std::string whereInRom(const CheatCode& code)
+{
+    const CodeReport& report = code.report;
+    std::string out(mappingTitle(report.mapping));
+    out += report.mappingGuessed ? " (guessed from the address)" : "";
+    out += ": ROM address " + text(romAddressText(report.target.offset)) + ", SNESAdvance " +
+           text(snesAdvanceText(report.target.offset, report.cheat.value));
+    if (report.mirror) {
+        out += ", mirror " + text(busAddressText(*report.mirror));
+        if (report.mirrorGameGenie) {
+            out += " (" + text(*report.mirrorGameGenie) + ")";
+        }
+    }
+    return out;
+}
+
 /// A code's note, or why it is no code.
 std::string noteOf(const CheatCode& code)
 {
@@ -284,6 +303,9 @@ std::string CheatTable::toolTip(std::size_t index) const
     for (const CheatCode& code : r.codes) {
         for (const std::string& reason : code.reasons) {
             line(code.text, reason);
+        }
+        if (code.parsed && code.report.inRom()) {
+            line(code.text, whereInRom(code));
         }
         // Off ROM, the mark says it already.
         if (code.rom && code.report.inRom() && (code.marks & MarkOutsideRom) == 0) {

@@ -117,8 +117,10 @@ public:
     /// joins them, a form or region that every code shares once; "" where
     /// there is nothing to show.
     [[nodiscard]] std::string cell(std::size_t index, CheatColumn column) const;
-    /// What a person should know about a row: each mark's reason and, with a
-    /// ROM, the byte each code replaces, a line per code; "" when nothing.
+    /// What a person should know about a row, in lines that start with their
+    /// code: each mark's reason; for a code that reaches ROM, its mapping, ROM
+    /// address, SNESAdvance patch line and mirror, and with a ROM open the
+    /// byte it replaces; "" when there is nothing to tell.
     [[nodiscard]] std::string toolTip(std::size_t index) const;
 
 private:

@@ -169,12 +169,14 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     CheatTable table;
     table.insert(0, {entry("3C6D-7DDD", "Skip the first instruction"), entry("7E0DBE09")});
     EXPECT_EQ(table.cell(0, CheatColumn::Original), "");
-    EXPECT_EQ(table.toolTip(0), "");
+    EXPECT_EQ(table.toolTip(0), "3C6D-7DDD: HiRom (guessed from the address): ROM address 8200, "
+                                "SNESAdvance 8000=EA, mirror 408000 (3C6D-FDDD)");
 
     table.setContext(romContext(rom));
     EXPECT_EQ(table.cell(0, CheatColumn::Original), "AD");
     EXPECT_EQ(table.cell(0, CheatColumn::RomOffset), "8000");
     EXPECT_EQ(table.toolTip(0),
+              "3C6D-7DDD: HiRom: ROM address 8200, SNESAdvance 8000=EA, mirror 408000 (3C6D-FDDD)\n"
               "3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code changes it to EA");
     // A work RAM code: why it is marked, once.
     const std::string tip = table.toolTip(1);
@@ -196,6 +198,7 @@ TEST(WithARom, ACodePastTheEndSaysWhere)
     EXPECT_EQ(table.cell(0, CheatColumn::Original), "");
     EXPECT_TRUE(table.toolTip(0).starts_with("D00000:EA: The code reaches ROM offset 0x100000"))
         << table.toolTip(0);
+    EXPECT_EQ(table.toolTip(0).find("At file offset"), std::string::npos) << table.toolTip(0);
 }
 
 TEST(Edits, ReReadTheRowTheyChange)

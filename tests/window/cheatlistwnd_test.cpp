@@ -491,9 +491,10 @@ TEST_F(CheatListWindow, TheOriginalByteShowsWhileARomIsOpen)
     openRom();
     EXPECT_FALSE(view()->isColumnHidden(original));
     EXPECT_EQ(cell(0, CheatColumn::Original), QStringLiteral("AD"));
-    EXPECT_EQ(cell(0, CheatColumn::Code, Qt::ToolTipRole),
-              QStringLiteral("3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code "
-                             "changes it to EA"));
+    EXPECT_TRUE(cell(0, CheatColumn::Code, Qt::ToolTipRole)
+                    .endsWith(QStringLiteral("\n3C6D-7DDD: At file offset 8000: AD, LDA Absolute; "
+                                             "this code changes it to EA")))
+        << cell(0, CheatColumn::Code, Qt::ToolTipRole).toStdString();
     EXPECT_EQ(marks(1), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(label->text(), QStringLiteral("ROM: CHEAT TABLE TEST (HiRom, SlowRom)"));
     EXPECT_FALSE(action("apply") == nullptr || !action("apply")->isEnabled());
