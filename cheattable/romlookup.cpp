@@ -53,21 +53,6 @@ bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::
 
 } // namespace
 
-std::string_view mappingTitle(Mapping mapping)
-{
-    switch (mapping) {
-    case Mapping::LoRom:
-        return "LoRom";
-    case Mapping::HiRom:
-        return "HiRom";
-    case Mapping::ExLoRom:
-        return "ExLoRom";
-    case Mapping::ExHiRom:
-        break;
-    }
-    return "ExHiRom";
-}
-
 std::string OpenedRom::title() const
 {
     const RomReport& report = image.report();
@@ -152,23 +137,6 @@ ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat, const Opcode
         found.text += "; this code writes the same byte";
     }
     return found;
-}
-
-std::optional<Cheat> converterCodeCheat(std::string_view code)
-{
-    std::string digits;
-    for (const char c : code) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-        if (hex) {
-            digits += c;
-        }
-    }
-    if (digits.size() != 8) {
-        return std::nullopt;
-    }
-    digits.insert(4, 1, '-');
-    const ParseResult parsed = parseCode(digits);
-    return parsed ? std::optional(parsed.code.cheat) : std::nullopt;
 }
 
 std::vector<std::pair<std::string, std::string>> romFacts(const RomReport& report)

@@ -75,13 +75,6 @@ ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat, const Opcode
 /// for one of the lookup's error texts.
 std::string opcodeSummary(std::string_view details);
 
-/// The cheat of the converter's Game Genie Code field as its DECODE reads
-/// it: the hex digits alone, either case; nothing unless there are eight.
-std::optional<Cheat> converterCodeCheat(std::string_view code);
-
-/// "LoRom", "HiRom", "ExLoRom" or "ExHiRom", as people write them.
-std::string_view mappingTitle(Mapping mapping);
-
 /// What the internal header tells, as labelled lines for a person, in the
 /// order the command line's rom command shows them; without a header, the
 /// sizes and the score of each place.

@@ -45,26 +45,6 @@ void runOn(ConverterForm& form, Command command, std::string_view input,
     }
 }
 
-/// The cheat of a Game Genie code as the form's decoder reads it: its eight
-/// code characters (hex digits, either case), every other byte dropped;
-/// nothing unless there are exactly eight.
-std::optional<Cheat> formCheat(std::string_view code)
-{
-    std::string digits;
-    for (const char c : code) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-        if (hex) {
-            digits += c;
-        }
-    }
-    if (digits.size() != 8) {
-        return std::nullopt;
-    }
-    digits.insert(4, 1, '-');
-    const ParseResult parsed = parseCode(digits);
-    return parsed ? std::optional(parsed.code.cheat) : std::nullopt;
-}
-
 } // namespace
 
 void splitEncodeLine(std::string_view line, std::string& address, std::string& value)
@@ -162,7 +142,8 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
             // The byte of the code the form shows: the one decoded, or the
             // one the encoding made.
             const std::span<const Value> own = record.values(form);
-            const std::span<const Value> more = romFields->values(formCheat(form.m_strCode));
+            const std::span<const Value> more =
+                romFields->values(readLooseGameGenie(form.m_strCode));
             values.assign(own.begin(), own.end());
             values.insert(values.end(), more.begin(), more.end());
             writer.write(values);

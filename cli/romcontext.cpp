@@ -11,21 +11,6 @@ constexpr std::array<std::string_view, 5> kDetailsLabels{
 
 } // namespace
 
-std::string_view mappingTitle(Mapping mapping)
-{
-    switch (mapping) {
-    case Mapping::LoRom:
-        return "LoRom";
-    case Mapping::HiRom:
-        return "HiRom";
-    case Mapping::ExLoRom:
-        return "ExLoRom";
-    case Mapping::ExHiRom:
-        break;
-    }
-    return "ExHiRom";
-}
-
 std::optional<RomContext> RomContext::open(const std::filesystem::path& path,
                                            std::optional<Mapping> mapping,
                                            std::optional<Speed> speed, std::ostream& err,
@@ -36,30 +21,16 @@ std::optional<RomContext> RomContext::open(const std::filesystem::path& path,
         error = loaded.error;
         return std::nullopt;
     }
-    const RomImage& loadedImage = *loaded.image;
-    const std::optional<Mapping> detected = loadedImage.detectedMapping();
     const std::string name = "\"" + path.string() + "\"";
-    if (!detected && !mapping) {
-        error = name + " has no plausible SNES header: name its mapping (--hirom, --lorom, "
-                       "--exhirom or --exlorom)";
+    const RomPlacement placement = placeRom(*loaded.image, mapping, speed);
+    if (!placement) {
+        error = name + ": " + placement.error;
         return std::nullopt;
     }
-    for (const std::string& warning : loadedImage.warnings()) {
+    for (const std::string& warning : placement.warnings) {
         err << "codeforge-cli: warning: " << name << ": " << warning << '\n';
     }
-    if (mapping && detected && *mapping != *detected) {
-        err << "codeforge-cli: warning: " << mappingTitle(*mapping) << " given, but the header of "
-            << name << " says " << mappingTitle(*detected) << '\n';
-    }
-    const Speed headerSpeed = loadedImage.report().speed();
-    if (speed && detected && *speed != headerSpeed) {
-        err << "codeforge-cli: warning: " << (*speed == Speed::FastRom ? "FastRom" : "SlowRom")
-            << " given, but the header of " << name << " says "
-            << (headerSpeed == Speed::FastRom ? "FastRom" : "SlowRom") << '\n';
-    }
-    return RomContext(std::move(*loaded.image), path,
-                      mapping.value_or(detected.value_or(Mapping::LoRom)),
-                      speed.value_or(headerSpeed));
+    return RomContext(std::move(*loaded.image), path, *placement.mapping, placement.speed);
 }
 
 RomFields::RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir)

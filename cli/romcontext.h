@@ -70,7 +70,4 @@ private:
     std::string m_note;
 };
 
-/// "HiRom", "LoRom", "ExHiRom" or "ExLoRom", as messages name a mapping.
-std::string_view mappingTitle(Mapping mapping);
-
 } // namespace codeforge::cli

@@ -250,6 +250,28 @@ ParseResult parseCode(std::string_view text)
     return result;
 }
 
+std::optional<Cheat> readLooseGameGenie(std::string_view text)
+{
+    std::array<char, 9> code{};
+    std::size_t count = 0;
+    for (const char c : text) {
+        if (kHexValue[static_cast<unsigned char>(c)] == kNotADigit) {
+            continue;
+        }
+        if (count == 8) {
+            return std::nullopt;
+        }
+        code[count < 4 ? count : count + 1] = c;
+        ++count;
+    }
+    if (count != 8) {
+        return std::nullopt;
+    }
+    code[4] = '-';
+    const ParseResult parsed = parseCode(std::string_view(code.data(), code.size()));
+    return parsed ? std::optional(parsed.code.cheat) : std::nullopt;
+}
+
 Cheat gameGenieReading(const ParsedCode& code)
 {
     if (!code.ambiguous) {

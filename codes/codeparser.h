@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ struct ParsedCode {
 
     friend bool operator==(const ParsedCode&, const ParsedCode&) = default;
 };
+
+/// A Game Genie code read as the converter's DECODE reads one: its code
+/// characters (hex digits, either case) in order, every other byte dropped;
+/// nothing unless there are exactly eight.
+std::optional<Cheat> readLooseGameGenie(std::string_view text);
 
 /// What the eight characters of an ambiguous code mean as a Game Genie code
 /// (a dash after the fourth); for any other code, its cheat unchanged.

@@ -208,6 +208,26 @@ std::string_view mappingName(Mapping mapping)
     return "exhirom";
 }
 
+std::string_view mappingTitle(Mapping mapping)
+{
+    switch (mapping) {
+    case Mapping::LoRom:
+        return "LoRom";
+    case Mapping::HiRom:
+        return "HiRom";
+    case Mapping::ExLoRom:
+        return "ExLoRom";
+    case Mapping::ExHiRom:
+        break;
+    }
+    return "ExHiRom";
+}
+
+std::string_view speedTitle(Speed speed)
+{
+    return speed == Speed::FastRom ? "FastRom" : "SlowRom";
+}
+
 std::string_view regionName(Region region)
 {
     switch (region) {

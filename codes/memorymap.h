@@ -64,6 +64,11 @@ bool isConsoleArea(std::uint32_t address);
 /// C0:0000-FF:FFFF, LoRom anywhere else.
 Mapping guessMapping(std::uint32_t address);
 
+/// "LoRom", "HiRom", "ExLoRom", "ExHiRom", as messages to a person name them.
+std::string_view mappingTitle(Mapping mapping);
+/// "SlowRom" or "FastRom".
+std::string_view speedTitle(Speed speed);
+
 /// "lorom", "hirom", "exlorom", "exhirom".
 std::string_view mappingName(Mapping mapping);
 /// "rom", "wram", "sram", "io", "none".

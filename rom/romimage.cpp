@@ -212,4 +212,31 @@ bool hasCopierHeader(std::span<const char> file)
     return bestScore(readRomHeader(file, kCopierHeaderSize)) > bestScore(readRomHeader(file, 0));
 }
 
+RomPlacement placeRom(const RomImage& image, std::optional<Mapping> named,
+                      std::optional<Speed> namedSpeed)
+{
+    RomPlacement placement;
+    const std::optional<Mapping> detected = image.detectedMapping();
+    if (!detected && !named) {
+        placement.error = "no plausible SNES header: name its mapping (HiRom, LoRom, ExHiRom or "
+                          "ExLoRom)";
+        return placement;
+    }
+    placement.warnings = image.warnings();
+    if (named && detected && *named != *detected) {
+        placement.warnings.push_back(std::string(mappingTitle(*named)) +
+                                     " named, but the header says " +
+                                     std::string(mappingTitle(*detected)));
+    }
+    const Speed headerSpeed = image.report().speed();
+    if (namedSpeed && detected && *namedSpeed != headerSpeed) {
+        placement.warnings.push_back(std::string(speedTitle(*namedSpeed)) +
+                                     " named, but the header says " +
+                                     std::string(speedTitle(headerSpeed)));
+    }
+    placement.mapping = named.value_or(detected.value_or(Mapping::LoRom));
+    placement.speed = namedSpeed.value_or(headerSpeed);
+    return placement;
+}
+
 } // namespace codeforge

@@ -100,6 +100,23 @@ RomLoadResult loadRomImage(const std::filesystem::path& path);
 /// The same for bytes already in memory; errors do not name a file.
 RomLoadResult romImageFromBytes(std::vector<char> bytes);
 
+/// The mapping and speed to read an image's codes by, and what a person
+/// should be told about that choice.
+struct RomPlacement {
+    std::optional<Mapping> mapping; ///< none: the image cannot be used (see error)
+    Speed speed = Speed::SlowRom;
+    std::vector<std::string> warnings; ///< the image's own, then any disagreement
+    std::string error;                 ///< one line when there is no mapping
+
+    explicit operator bool() const { return mapping.has_value(); }
+};
+
+/// The header's mapping and speed, unless the user named them: a named one
+/// wins, with a warning when the header says otherwise. No mapping, and an
+/// error, for an image without a plausible header when none was named.
+RomPlacement placeRom(const RomImage& image, std::optional<Mapping> named,
+                      std::optional<Speed> namedSpeed);
+
 /// Whether a file of this content has a 512-byte copier header. The size
 /// decides when it can: 512 more than a multiple of 1024 has one, a multiple
 /// of 1024 has none. Any other size (a trimmed or padded dump) is decided by

@@ -155,7 +155,7 @@ class ConverterCode : public ::testing::TestWithParam<ConverterCodeRow> {};
 
 TEST_P(ConverterCode, IsReadAsDecodeReadsIt)
 {
-    EXPECT_EQ(converterCodeCheat(GetParam().code), GetParam().cheat);
+    EXPECT_EQ(readLooseGameGenie(GetParam().code), GetParam().cheat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ConverterCode, ::testing::ValuesIn(kConverterCodeRows), RowName());

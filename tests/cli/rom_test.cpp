@@ -188,7 +188,7 @@ TEST_F(RomCommands, TheRomSetsMappingAndSpeedUnlessTheCommandLineDoes)
     const auto given =
         runCli({"encode", "8200", "EA", "--rom", file, "--hirom", "--format", "json"});
     EXPECT_EQ(json::parse(given.out)["mapping"], "HiRom");
-    EXPECT_NE(given.err.find("warning: HiRom given, but the header"), std::string::npos)
+    EXPECT_NE(given.err.find("HiRom named, but the header says LoRom"), std::string::npos)
         << given.err;
 }
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include "cheattable/romlookup.h"
+#include "codes/codeparser.h"
 #include "opcodes/opdetails.h"
 #include "ui/qt/cheatlistwnd.h"
 #include "ui/qt/converterlayout.h"
@@ -39,6 +40,9 @@ bool isDrag(const QEvent* event)
 
 CConverterMainDlg::CConverterMainDlg(QWidget* parent) : CConverterDlg(parent)
 {
+    // Run modally (CConverterApp), the converter would otherwise block every
+    // other window of the program: the cheat list stands beside it.
+    setWindowModality(Qt::WindowModal);
     setAcceptDrops(true);
     // The fields take dragged text themselves; a dragged file is the window's.
     for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
@@ -127,7 +131,7 @@ void CConverterMainDlg::refreshRom()
     m_romByte.clear();
     if (rom) {
         // The code the form shows: the one decoded, or the one encoded.
-        if (const std::optional<Cheat> cheat = converterCodeCheat(form().m_strCode)) {
+        if (const std::optional<Cheat> cheat = readLooseGameGenie(form().m_strCode)) {
             const ReplacedByte byte = replacedByte(
                 *rom, *cheat, [](std::string value) { return op2details(std::move(value)); });
             m_romByte = fromUtf8(byte.text);
