@@ -14,7 +14,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -395,6 +397,24 @@ TEST_F(MainWindow, ARomOpenedInTheListIsTheConvertersToo)
     ASSERT_TRUE(list.openRom(qpath(folder.put("game.sfc", makeImage(spec)))));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Codeforge v0.4 - CHEAT TABLE TEST"));
     EXPECT_TRUE(radio(IDC_FASTROM)->isChecked());
+}
+
+TEST_F(MainWindow, RunModallyItLeavesTheCheatListUsable)
+{
+    CCheatListWnd& list = main().showCheatList();
+    dlg->hide();
+    Qt::WindowModality during = Qt::ApplicationModal;
+    bool listShown = false;
+    QTimer::singleShot(0, dlg.get(), [&] {
+        during = dlg->windowHandle()->modality();
+        listShown = list.isVisible();
+        dlg->reject();
+    });
+    dlg->exec(); // as CConverterApp runs it
+    // Modal to its own window hierarchy only, which holds no other window.
+    EXPECT_EQ(during, Qt::WindowModal);
+    EXPECT_EQ(list.parentWidget(), nullptr);
+    EXPECT_TRUE(listShown);
 }
 
 TEST_F(MainWindow, UnsavedChangesInTheListAreAskedAboutWhenTheConverterEnds)
