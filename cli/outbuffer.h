@@ -28,6 +28,11 @@ public:
 
     void put(std::string_view text)
     {
+        // An empty text may have no storage at all (a null pointer), which
+        // memcpy must not be given even for no bytes.
+        if (text.empty()) {
+            return;
+        }
         if (text.size() <= m_capacity - m_size) {
             std::memcpy(m_data.get() + m_size, text.data(), text.size());
             m_size += text.size();
