@@ -69,16 +69,30 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
     if (!loaded) {
         return {std::nullopt, loaded.error};
     }
-    OpenedRom rom{std::move(*loaded.image), path, fallbackMapping, fallbackSpeed, {}};
-    rom.warnings = rom.image.warnings();
-    if (const std::optional<Mapping> detected = rom.image.detectedMapping()) {
-        rom.mapping = *detected;
-        rom.speed = rom.image.report().speed();
-    } else {
-        rom.warnings.push_back("codes are read as " + std::string(mappingTitle(fallbackMapping)) +
-                               ", the mapping chosen when the ROM was opened");
+    RomPlacement placement = placeRom(*loaded.image, std::nullopt, std::nullopt);
+    const bool headerless = !placement;
+    if (headerless) {
+        placement = placeRom(*loaded.image, fallbackMapping, fallbackSpeed);
+        placement.warnings.push_back("codes are read as " +
+                                     std::string(mappingTitle(fallbackMapping)) +
+                                     ", the mapping chosen when the ROM was opened");
     }
+    OpenedRom rom{std::move(*loaded.image), path, *placement.mapping, placement.speed,
+                  std::move(placement.warnings)};
     return {std::move(rom), {}};
+}
+
+bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& error)
+{
+    RomPlacement placement = placeRom(rom.image, named, std::nullopt);
+    if (!placement) {
+        error = placement.error;
+        return false;
+    }
+    rom.mapping = *placement.mapping;
+    rom.speed = placement.speed;
+    rom.warnings = std::move(placement.warnings);
+    return true;
 }
 
 std::string opcodeSummary(std::string_view details)

@@ -46,11 +46,18 @@ struct RomOpenResult {
 };
 
 /// Opens the image at `path` as the command line's --rom does: mapping and
-/// speed from the internal header. An image with no plausible header is
-/// still opened, read by `fallbackMapping` and `fallbackSpeed`, with a
-/// warning; a file that is no usable image gives loadRomImage's error.
+/// speed from the internal header (placeRom). An image with no plausible
+/// header is still opened, read by `fallbackMapping` and `fallbackSpeed`,
+/// with a warning; a file that is no usable image gives loadRomImage's error.
 RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping,
                       Speed fallbackSpeed);
+
+/// Reads the codes of an open ROM by `named`, or by its header's mapping
+/// when none is named, as --hirom and the like do on the command line; the
+/// warnings then say where the header disagrees. False, with the reason in
+/// `error` and the ROM as it was, for an image without a header when none is
+/// named.
+bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& error);
 
 /// What a ROM image holds where a code writes.
 struct ReplacedByte {

@@ -198,6 +198,40 @@ TEST(OpenRom, RefusesWhatIsNoImageWithTheLoadersReason)
     EXPECT_FALSE(openRom(folder.file("missing.sfc"), Mapping::HiRom, Speed::SlowRom));
 }
 
+TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
+{
+    const ScratchFolder folder;
+    RomOpenResult result =
+        openRom(folder.put("game.sfc", makeImage(hiRomWithLda())), Mapping::LoRom, Speed::SlowRom);
+    ASSERT_TRUE(result) << result.error;
+    OpenedRom& rom = *result.rom;
+    std::string error;
+    ASSERT_TRUE(placeOpenedRom(rom, Mapping::LoRom, error)) << error;
+    EXPECT_EQ(rom.mapping, Mapping::LoRom);
+    ASSERT_EQ(rom.warnings.size(), 1U);
+    EXPECT_EQ(rom.warnings[0], "LoRom named, but the header says HiRom");
+    // C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image.
+    EXPECT_TRUE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).pastEnd);
+
+    ASSERT_TRUE(placeOpenedRom(rom, std::nullopt, error)) << error;
+    EXPECT_EQ(rom.mapping, Mapping::HiRom);
+    EXPECT_TRUE(rom.warnings.empty());
+}
+
+TEST(PlaceOpenedRom, AnImageWithoutAHeaderNeedsAMappingNamed)
+{
+    const ScratchFolder folder;
+    RomOpenResult result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
+                                   Mapping::HiRom, Speed::SlowRom);
+    ASSERT_TRUE(result) << result.error;
+    std::string error;
+    EXPECT_FALSE(placeOpenedRom(*result.rom, std::nullopt, error));
+    EXPECT_NE(error.find("no plausible SNES header"), std::string::npos) << error;
+    EXPECT_EQ(result.rom->mapping, Mapping::HiRom) << "kept as it was";
+    EXPECT_TRUE(placeOpenedRom(*result.rom, Mapping::ExLoRom, error));
+    EXPECT_EQ(result.rom->mapping, Mapping::ExLoRom);
+}
+
 TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
 {
     const std::vector<std::pair<std::string, std::string>> facts =

@@ -505,24 +505,76 @@ TEST_F(CheatListWindow, TheOriginalByteShowsWhileARomIsOpen)
     EXPECT_FALSE(action("apply")->isEnabled());
 }
 
-TEST_F(CheatListWindow, TheMappingChosenPlacesCodesUntilARomIsOpen)
+/// Chooses an entry of the Mapping menu, as a person clicks it.
+void chooseMapping(const CCheatListWnd& window, const QString& text)
+{
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        if (menu->title() != QStringLiteral("&Mapping")) {
+            continue;
+        }
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == text) {
+                entry->trigger();
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no mapping entry " << text.toStdString();
+}
+
+TEST_F(CheatListWindow, TheMappingChosenPlacesCodesWithoutARom)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("008000:EA Start")));
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("0")); // guessed LoRom
-    for (QAction* choice : window->findChildren<QAction*>()) {
-        if (choice->text() == QStringLiteral("&HiRom")) {
-            choice->trigger();
-        }
-    }
+    chooseMapping(*window, QStringLiteral("&HiRom"));
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("8000"));
+    chooseMapping(*window, QStringLiteral("&Guessed from Each Address"));
+    EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("0"));
+}
+
+TEST_F(CheatListWindow, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLine)
+{
     openRom();
-    EXPECT_FALSE(window->findChildren<QActionGroup*>().isEmpty());
-    for (QActionGroup* group : window->findChildren<QActionGroup*>()) {
-        if (group->actions().size() == 5 &&
-            group->actions().at(0)->text().contains(QStringLiteral("Guessed"))) {
-            EXPECT_FALSE(group->isEnabled()) << "the ROM's header decides";
-        }
-    }
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
+    ASSERT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("8000"));
+
+    chooseMapping(*window, QStringLiteral("&LoRom"));
+    ASSERT_NE(rom.rom(), nullptr);
+    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
+    EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("200000"));
+    EXPECT_EQ(marks(0), static_cast<unsigned>(MarkOutsideRom));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Codes are read as LoRom; LoRom named, but the header says HiRom"));
+    // Apply follows it: C0:8000 is past the end of this image in LoRom.
+    SeenBox seen;
+    answerNextBox(window.get(), seen, QMessageBox::Ok);
+    ASSERT_TRUE(window->applyToRom(qpath(folder.file("patched.sfc")), PatchKind::Copy));
+    EXPECT_TRUE(seen.text.endsWith(QStringLiteral("0 of 1 code applied; 1 skipped.")))
+        << seen.text.toStdString();
+
+    chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
+    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+    EXPECT_EQ(marks(0), 0U);
+}
+
+TEST_F(CheatListWindow, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
+{
+    chooseMapping(*window, QStringLiteral("&HiRom"));
+    SeenBox told;
+    answerNextBox(window.get(), told, QMessageBox::Ok);
+    ASSERT_TRUE(window->openRom(qpath(folder.put("blank.sfc", std::vector<char>(0x10000, 0)))));
+    EXPECT_TRUE(told.text.contains(QStringLiteral("codes are read as HiRom")))
+        << told.text.toStdString();
+    ASSERT_NE(rom.rom(), nullptr);
+    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+
+    chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
+    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom) << "there is no header to follow";
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("no plausible SNES header")))
+        << window->statusBar()->currentMessage().toStdString();
+    chooseMapping(*window, QStringLiteral("&LoRom"));
+    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
 }
 
 struct ApplyRow {

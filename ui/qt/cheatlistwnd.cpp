@@ -286,9 +286,10 @@ void CCheatListWnd::connectActions()
     connect(m_closeRomAction, &QAction::triggered, &m_rom, &RomSession::close);
     connect(m_romInfoAction, &QAction::triggered, this, &CCheatListWnd::onRomInformation);
     connect(m_applyAction, &QAction::triggered, this, &CCheatListWnd::onApply);
-    connect(m_mappings, &QActionGroup::triggered, this, &CCheatListWnd::refreshContext);
+    connect(m_mappings, &QActionGroup::triggered, this, &CCheatListWnd::onMappingChosen);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &CCheatListWnd::onDoubleClicked);
     connect(m_undo, &QUndoStack::cleanChanged, this, &CCheatListWnd::refreshTitle);
+    connect(&m_rom, &RomSession::opened, this, &CCheatListWnd::refreshMappingMenu);
     connect(&m_rom, &RomSession::changed, this, &CCheatListWnd::refreshContext);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CCheatListWnd::refreshActions);
@@ -372,8 +373,10 @@ void CCheatListWnd::refreshContext()
     context.lookup = [](std::string value) { return op2details(std::move(value)); };
     m_model->setContext(std::move(context));
     m_view->setColumnHidden(static_cast<int>(CheatColumn::Original), rom == nullptr);
-    // With a ROM, its header decides the mapping.
-    m_mappings->setEnabled(rom == nullptr);
+    // Named nothing, a ROM's codes follow its header; other codes, their
+    // addresses.
+    m_mappings->actions().front()->setText(rom ? tr("From the ROM's &Header")
+                                               : tr(kMappingEntries.front().text));
     if (rom) {
         m_romLabel->setText(tr("ROM: %1 (%2, %3)")
                                 .arg(fromUtf8(rom->title()), fromUtf8(mappingTitle(rom->mapping)),
@@ -385,6 +388,42 @@ void CCheatListWnd::refreshContext()
         m_romLabel->setToolTip({});
     }
     refreshActions();
+}
+
+void CCheatListWnd::onMappingChosen()
+{
+    if (!m_rom.rom()) {
+        refreshContext();
+        return;
+    }
+    const QString error = m_rom.setMapping(chosenMapping());
+    if (!error.isEmpty()) {
+        statusBar()->showMessage(error, 8000);
+        refreshMappingMenu();
+        return;
+    }
+    const OpenedRom* rom = m_rom.rom();
+    const QString read = tr("Codes are read as %1").arg(fromUtf8(mappingTitle(rom->mapping)));
+    statusBar()->showMessage(
+        rom->warnings.empty()
+            ? read
+            : read + QStringLiteral("; ") +
+                  lines(rom->warnings).replace(QLatin1Char('\n'), QStringLiteral("; ")),
+        8000);
+}
+
+void CCheatListWnd::refreshMappingMenu()
+{
+    // A new ROM follows its header; one without a header, the mapping it
+    // was opened with.
+    const OpenedRom* rom = m_rom.rom();
+    const bool header = !rom || rom->image.report().headerFound;
+    for (QAction* action : m_mappings->actions()) {
+        const auto& entry = kMappingEntries.at(static_cast<std::size_t>(action->data().toInt()));
+        if (header ? !entry.mapping : entry.mapping == rom->mapping) {
+            action->setChecked(true);
+        }
+    }
 }
 
 void CCheatListWnd::fitColumns()

@@ -90,6 +90,8 @@ private:
     void onMove(int step);
     void onPaste();
     void onDoubleClicked(const QModelIndex& index);
+    void onMappingChosen();
+    void refreshMappingMenu();
 
     /// Fits the columns to their texts, none wider than a few codes.
     void fitColumns();

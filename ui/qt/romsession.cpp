@@ -18,6 +18,19 @@ QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fal
     return {};
 }
 
+QString RomSession::setMapping(std::optional<Mapping> named)
+{
+    if (!m_rom) {
+        return {};
+    }
+    std::string error;
+    if (!placeOpenedRom(*m_rom, named, error)) {
+        return fromUtf8(error);
+    }
+    emit changed();
+    return {};
+}
+
 void RomSession::close()
 {
     if (!m_rom) {

@@ -24,6 +24,11 @@ public:
     /// Forgets the image; nothing when none is open.
     void close();
 
+    /// Reads the open image's codes by `named`, or by its header when none
+    /// is named; returns "" or the one-line reason it cannot (an image
+    /// without a header needs a mapping named), and then changes nothing.
+    QString setMapping(std::optional<Mapping> named);
+
     /// The open image, or nullptr.
     [[nodiscard]] const OpenedRom* rom() const { return m_rom ? &*m_rom : nullptr; }
 
