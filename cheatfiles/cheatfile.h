@@ -2,6 +2,7 @@
 
 // Reading and writing whole cheat files: bytes in, bytes out, no I/O.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +10,11 @@
 #include "codes/memorymap.h"
 
 namespace codeforge {
+
+/// The largest cheat file the tools read: far above any real one (the biggest
+/// known is a few hundred KiB), low enough to refuse a disc image given by
+/// mistake.
+inline constexpr std::size_t kMaxCheatFileSize = std::size_t{64} << 20;
 
 /// Reads a cheat file of any supported format; the format is taken from the
 /// content (the file name only breaks a tie). Binary content of no format

@@ -10,10 +10,6 @@ namespace codeforge::cli {
 
 namespace {
 
-/// The largest cheat file read: far above any real one (the biggest known
-/// is a few hundred KiB), low enough to refuse a disc image given by mistake.
-constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
-
 void report(std::ostream& err, const std::string& file, const CheatDiagnostic& diagnostic)
 {
     err << file;
@@ -33,7 +29,7 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
     if (fromStdin) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
-        FileBytes file = readWholeFile(request.input, kMaxCheatFile);
+        FileBytes file = readWholeFile(request.input, kMaxCheatFileSize);
         if (!file.error.empty()) {
             err << "codeforge-cli: " << file.error << '\n';
             return 2;

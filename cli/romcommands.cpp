@@ -18,9 +18,6 @@ namespace codeforge::cli {
 
 namespace {
 
-/// The largest cheat file read, as the cheats command takes it.
-constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
-
 std::string hex4(std::uint16_t number)
 {
     std::array<char, 5> text{};
@@ -178,7 +175,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     std::vector<std::filesystem::path> inputs{request.rom};
     if (request.cheats) {
         inputs.push_back(*request.cheats);
-        const FileBytes file = readWholeFile(*request.cheats, kMaxCheatFile);
+        const FileBytes file = readWholeFile(*request.cheats, kMaxCheatFileSize);
         if (!file.error.empty()) {
             err << "codeforge-cli: " << file.error << '\n';
             return 2;

@@ -35,10 +35,6 @@ namespace codeforge::web {
 
 namespace {
 
-/// The largest cheat file taken, as on the command line: far above any real
-/// one, low enough to refuse a disc image given by mistake.
-constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
-
 /// The longest input a code record repeats; a longer one (a pasted line of
 /// junk) is cut there and ends in "...", so that the table stays readable.
 constexpr std::size_t kMaxEchoedInput = 120;
@@ -664,7 +660,7 @@ emscripten::val writeCheats(const std::string& bytes, const std::string& fileNam
 
 std::size_t maxCheatFileSize()
 {
-    return kMaxCheatFile;
+    return kMaxCheatFileSize;
 }
 
 std::size_t maxRomFileSize()

@@ -57,7 +57,7 @@ std::vector<char> bytesOf(std::string_view text)
 
 std::string contents(const std::filesystem::path& file)
 {
-    const FileBytes read = readWholeFile(file, std::size_t{64} << 20);
+    const FileBytes read = readWholeFile(file, kMaxCheatFileSize);
     return {read.bytes.begin(), read.bytes.end()};
 }
 

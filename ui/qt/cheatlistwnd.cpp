@@ -37,8 +37,6 @@ namespace codeforge {
 
 namespace {
 
-/// The largest cheat file read, as the command line takes it.
-constexpr std::size_t kMaxCheatFile = std::size_t{64} << 20;
 /// How many files File > Open Recent lists.
 constexpr qsizetype kRecentFiles = 8;
 
@@ -484,7 +482,7 @@ bool CCheatListWnd::openFile(const QString& path)
         return false;
     }
     const std::filesystem::path file = toPath(path);
-    const FileBytes read = readWholeFile(file, kMaxCheatFile);
+    const FileBytes read = readWholeFile(file, kMaxCheatFileSize);
     if (!read.error.empty()) {
         QMessageBox::warning(this, tr("Open Cheat File"), fromUtf8(read.error));
         return false;
