@@ -41,7 +41,7 @@ public:
     [[nodiscard]] std::filesystem::path put(const std::string& name,
                                             const std::vector<char>& bytes) const
     {
-        const std::filesystem::path path = file(name);
+        std::filesystem::path path = file(name);
         std::ofstream(path, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;

@@ -242,7 +242,7 @@ TEST(Convert, JunkGetsARecordPerPieceAndEveryLineStaysValidJson)
 {
     std::string input = "7E0DBE09\n";
     input += std::string("\x00\xFF\xFE+7E00D2:FF", 13) + "\n"; // NUL and invalid UTF-8
-    input += std::string(100 * 1024, '7') + "\n";              // a 100 KB line
+    input += std::string(std::size_t{100} * 1024, '7') + "\n"; // a 100 KB line
     input += "\x89PNG\r\n\x1A\n";                              // a picture's first bytes
     const auto result = runCli({"convert", "-", "--format", "json"}, input);
     EXPECT_EQ(result.status, 1);

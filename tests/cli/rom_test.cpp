@@ -60,10 +60,15 @@ protected:
     {
         return (m_dir / name).string();
     }
-    std::string put(const std::string& name, const std::vector<char>& bytes) const
+    void write(const std::string& name, const std::vector<char>& bytes) const
     {
         std::ofstream(path(name), std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    /// Writes the file and returns its path.
+    [[nodiscard]] std::string put(const std::string& name, const std::vector<char>& bytes) const
+    {
+        write(name, bytes);
         return path(name);
     }
     [[nodiscard]] std::vector<char> read(const std::string& name) const
@@ -129,8 +134,8 @@ TEST_F(RomCommands, SaysWhenAChipMovesTheRom)
 TEST_F(RomCommands, RefusesWhatIsNoRomWithOneLine)
 {
     fs::create_directories(path("folder"));
-    put("empty.sfc", {});
-    put("short.sfc", std::vector<char>(1000, 'x'));
+    write("empty.sfc", {});
+    write("short.sfc", std::vector<char>(1000, 'x'));
     for (const std::string& file :
          {path("folder"), path("empty.sfc"), path("short.sfc"), path("missing.sfc")}) {
         const auto result = runCli({"rom", file});
@@ -272,7 +277,7 @@ TEST_F(RomCommands, ApplyTakesTheEnabledCheatsOfACheatFile)
                              "cheat0_enable = true\n"
                              "cheat1_desc = \"Off\"\ncheat1_code = \"C08001:EA\"\n"
                              "cheat1_enable = false\n";
-    put("game.cht", std::vector<char>(text.begin(), text.end()));
+    write("game.cht", std::vector<char>(text.begin(), text.end()));
     const auto result = runCli({"apply", file, "--cheats", path("game.cht"), "--fix-checksum", "-o",
                                 path("out.sfc"), "--format", "json"});
     EXPECT_EQ(result.status, 0) << result.err;
