@@ -157,7 +157,13 @@ CCheatListWnd::CCheatListWnd(RomSession& rom, QWidget* parent)
     refreshTitle();
 }
 
-CCheatListWnd::~CCheatListWnd() = default;
+CCheatListWnd::~CCheatListWnd()
+{
+    // The undo stack, a child, says it is clean again while QObject deletes
+    // it; by then this window is only a QWidget, so nothing may reach its
+    // slots any more.
+    m_undo->disconnect(this);
+}
 
 void CCheatListWnd::createActions()
 {
