@@ -28,11 +28,11 @@ constexpr int kCodes = 10000;
 const std::vector<char>& imageBytes()
 {
     static const std::vector<char> bytes = [] {
-        testing::ImageSpec spec;
-        spec.mapping = Mapping::HiRom;
-        spec.romSize = kImageSize;
-        spec.fastRom = true;
-        std::vector<char> made = testing::makeImage(spec);
+        testing::ImageSpec shape;
+        shape.mapping = Mapping::HiRom;
+        shape.romSize = kImageSize;
+        shape.fastRom = true;
+        std::vector<char> made = testing::makeImage(shape);
         std::mt19937 random(1);
         for (std::size_t i = 0x10000; i < made.size(); ++i) {
             made[i] = static_cast<char>(random() & 0xFF);

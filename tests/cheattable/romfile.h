@@ -55,12 +55,12 @@ private:
 /// C0:8000 reads), is LDA Absolute (AD).
 inline ImageSpec hiRomWithLda()
 {
-    ImageSpec spec;
-    spec.mapping = Mapping::HiRom;
-    spec.romSize = 0x80000;
-    spec.firstInstruction = 0xAD;
-    spec.title = "CHEAT TABLE TEST";
-    return spec;
+    ImageSpec shape;
+    shape.mapping = Mapping::HiRom;
+    shape.romSize = 0x80000;
+    shape.firstInstruction = 0xAD;
+    shape.title = "CHEAT TABLE TEST";
+    return shape;
 }
 
 /// The opcode Details from the source tree's bundled table.

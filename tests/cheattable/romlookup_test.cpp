@@ -23,11 +23,11 @@ using testing::makeImage;
 using testing::RowName;
 using testing::ScratchFolder;
 
-OpenedRom opened(const ImageSpec& spec)
+OpenedRom opened(const ImageSpec& shape)
 {
-    RomLoadResult loaded = romImageFromBytes(makeImage(spec));
+    RomLoadResult loaded = romImageFromBytes(makeImage(shape));
     EXPECT_TRUE(loaded) << loaded.error;
-    OpenedRom rom{std::move(*loaded.image), "test.sfc", spec.mapping, Speed::SlowRom, {}};
+    OpenedRom rom{std::move(*loaded.image), "test.sfc", shape.mapping, Speed::SlowRom, {}};
     return rom;
 }
 
@@ -71,9 +71,9 @@ class Replaced : public ::testing::TestWithParam<ReplacedRow> {};
 TEST_P(Replaced, TellsTheByteAndWhatTheCodeDoesToIt)
 {
     const ReplacedRow& row = GetParam();
-    ImageSpec spec = hiRomWithLda();
-    spec.copierHeader = row.copierHeader;
-    const ReplacedByte found = replacedByte(opened(spec), cheatOf(row.code), bundledLookup());
+    ImageSpec shape = hiRomWithLda();
+    shape.copierHeader = row.copierHeader;
+    const ReplacedByte found = replacedByte(opened(shape), cheatOf(row.code), bundledLookup());
     if (row.prefixOnly) {
         EXPECT_TRUE(found.text.starts_with(row.text)) << found.text;
     } else {
@@ -96,11 +96,11 @@ TEST(ReplacedByte, WithoutALookupShowsTheByteAlone)
 
 TEST(ReplacedByte, ACartridgeWhoseChipMovesRomSaysSoInstead)
 {
-    ImageSpec spec;
-    spec.mapping = Mapping::LoRom;
-    spec.mapMode = 0x23;
-    spec.cartridgeType = 0x35;
-    const OpenedRom rom = opened(spec);
+    ImageSpec shape;
+    shape.mapping = Mapping::LoRom;
+    shape.mapMode = 0x23;
+    shape.cartridgeType = 0x35;
+    const OpenedRom rom = opened(shape);
     ASSERT_FALSE(rom.image.report().addressesCovered);
     const ReplacedByte found = replacedByte(rom, cheatOf("008000:EA"), bundledLookup());
     EXPECT_EQ(found.text, rom.image.report().notCoveredReason);
@@ -163,10 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, ConverterCode, ::testing::ValuesIn(kConverterCo
 TEST(OpenRom, TakesMappingAndSpeedFromTheHeader)
 {
     const ScratchFolder folder;
-    ImageSpec spec = hiRomWithLda();
-    spec.fastRom = true;
+    ImageSpec shape = hiRomWithLda();
+    shape.fastRom = true;
     const RomOpenResult result =
-        openRom(folder.put("game.sfc", makeImage(spec)), Mapping::LoRom, Speed::SlowRom);
+        openRom(folder.put("game.sfc", makeImage(shape)), Mapping::LoRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.rom->mapping, Mapping::HiRom);
     EXPECT_EQ(result.rom->speed, Speed::FastRom);

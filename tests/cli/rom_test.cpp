@@ -28,8 +28,8 @@ using testing::runCli;
 
 /// An image of a mapping and size, with a copier header and the FastRom bit
 /// as asked, everything else as makeImage's defaults.
-ImageSpec spec(Mapping mapping, std::size_t romSize, bool copierHeader = false,
-               bool fastRom = false)
+ImageSpec shape(Mapping mapping, std::size_t romSize, bool copierHeader = false,
+                bool fastRom = false)
 {
     ImageSpec made;
     made.mapping = mapping;
@@ -89,26 +89,26 @@ TEST_F(RomCommands, ReportsTheHeaderOfEachMapping)
 {
     struct Case {
         const char* name;
-        ImageSpec spec;
+        ImageSpec shape;
         std::string mapping;
         std::string headerOffset;
     };
     const std::vector<Case> cases{
-        {"LoRom with copier header", spec(Mapping::LoRom, 0x80000, true), "lorom", "81C0"},
-        {"HiRom FastRom", spec(Mapping::HiRom, 0x100000, false, true), "hirom", "FFC0"},
-        {"ExHiRom", spec(Mapping::ExHiRom, 0x600000), "exhirom", "40FFC0"},
+        {"LoRom with copier header", shape(Mapping::LoRom, 0x80000, true), "lorom", "81C0"},
+        {"HiRom FastRom", shape(Mapping::HiRom, 0x100000, false, true), "hirom", "FFC0"},
+        {"ExHiRom", shape(Mapping::ExHiRom, 0x600000), "exhirom", "40FFC0"},
     };
     for (const Case& c : cases) {
-        const std::string file = put("game.sfc", makeImage(c.spec));
+        const std::string file = put("game.sfc", makeImage(c.shape));
         const auto result = runCli({"rom", file, "--format", "json"});
         EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
         const json report = json::parse(result.out);
         EXPECT_EQ(report["title"], "CODEFORGE TEST") << c.name;
         EXPECT_EQ(report["mapping"], c.mapping) << c.name;
-        EXPECT_EQ(report["fastrom"], c.spec.fastRom) << c.name;
-        EXPECT_EQ(report["copier_header"], c.spec.copierHeader) << c.name;
+        EXPECT_EQ(report["fastrom"], c.shape.fastRom) << c.name;
+        EXPECT_EQ(report["copier_header"], c.shape.copierHeader) << c.name;
         EXPECT_EQ(report["header_offset"], c.headerOffset) << c.name;
-        EXPECT_EQ(report["rom_size"], c.spec.romSize) << c.name;
+        EXPECT_EQ(report["rom_size"], c.shape.romSize) << c.name;
         EXPECT_EQ(report["checksum_valid"], true) << c.name;
         EXPECT_EQ(report["checksum"], report["checksum_computed"]) << c.name;
         EXPECT_EQ(report["addresses_covered"], true) << c.name;
@@ -121,7 +121,7 @@ TEST_F(RomCommands, ReportsTheHeaderOfEachMapping)
 
 TEST_F(RomCommands, SaysWhenAChipMovesTheRom)
 {
-    ImageSpec superFx = spec(Mapping::LoRom, 0x100000);
+    ImageSpec superFx = shape(Mapping::LoRom, 0x100000);
     superFx.cartridgeType = 0x15; // SuperFX + RAM + battery
     superFx.mapMode = 0x20;
     const auto result = runCli({"rom", put("fx.sfc", makeImage(superFx)), "--format", "json"});
@@ -159,7 +159,7 @@ TEST_F(RomCommands, RefusesWhatIsNoRomWithOneLine)
 
 TEST_F(RomCommands, DecodeShowsTheByteOfAHeaderlessHiRomImage)
 {
-    const std::vector<char> image = makeImage(spec(Mapping::HiRom, 0x100000));
+    const std::vector<char> image = makeImage(shape(Mapping::HiRom, 0x100000));
     const std::string file = put("game.sfc", image);
     const auto with = runCli({"decode", "3C6D-7DDD", "--rom", file, "--format", "json"});
     const auto without = runCli({"decode", "3C6D-7DDD", "--format", "json"});
@@ -181,7 +181,7 @@ TEST_F(RomCommands, DecodeShowsTheByteOfAHeaderlessHiRomImage)
 TEST_F(RomCommands, TheRomSetsMappingAndSpeedUnlessTheCommandLineDoes)
 {
     const std::string file =
-        put("game.smc", makeImage(spec(Mapping::LoRom, 0x80000, true, true))); // FastRom, header
+        put("game.smc", makeImage(shape(Mapping::LoRom, 0x80000, true, true))); // FastRom, header
     const auto fromRom = runCli({"encode", "8200", "EA", "--rom", file, "--format", "json"});
     EXPECT_EQ(fromRom.err, "");
     const json a = json::parse(fromRom.out);
@@ -199,7 +199,7 @@ TEST_F(RomCommands, TheRomSetsMappingAndSpeedUnlessTheCommandLineDoes)
 
 TEST_F(RomCommands, ConvertAddsTheFileBytesAndSaysWhyThereIsNone)
 {
-    const std::string file = put("game.smc", makeImage(spec(Mapping::LoRom, 0x80000, true)));
+    const std::string file = put("game.smc", makeImage(shape(Mapping::LoRom, 0x80000, true)));
     const auto result = runCli(
         {"convert", "008000:EA", "7E0DBE09", "FF8000:EA", "--rom", file, "--format", "json"});
     std::vector<json> records;
@@ -236,7 +236,7 @@ TEST_F(RomCommands, ARomWithoutHeaderNeedsAMapping)
 
 TEST_F(RomCommands, ApplyWritesTheCopyAndPatchesThatMakeIt)
 {
-    const std::vector<char> image = makeImage(spec(Mapping::LoRom, 0x80000, true));
+    const std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000, true));
     const std::string file = put("game.smc", image);
     const std::vector<std::string> codes{"008000:EA+008001:EA", "7E0DBE09", "018000=00?AD"};
 
@@ -270,7 +270,7 @@ TEST_F(RomCommands, ApplyWritesTheCopyAndPatchesThatMakeIt)
 
 TEST_F(RomCommands, ApplyTakesTheEnabledCheatsOfACheatFile)
 {
-    const std::vector<char> image = makeImage(spec(Mapping::HiRom, 0x100000));
+    const std::vector<char> image = makeImage(shape(Mapping::HiRom, 0x100000));
     const std::string file = put("game.sfc", image);
     const std::string text = "cheats = 2\n"
                              "cheat0_desc = \"On\"\ncheat0_code = \"C08000:EA\"\n"
@@ -291,7 +291,7 @@ TEST_F(RomCommands, ApplyTakesTheEnabledCheatsOfACheatFile)
 
 TEST_F(RomCommands, ApplyWritesNothingWhenItFails)
 {
-    const std::string file = put("game.sfc", makeImage(spec(Mapping::HiRom, 0x100000)));
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
     struct Case {
         std::vector<std::string> args;
         int status;

@@ -29,7 +29,7 @@ RomReport reportOf(const std::vector<char>& file, bool copier)
 
 struct LayoutRow {
     const char* name;
-    ImageSpec spec;
+    ImageSpec shape;
     Mapping expected;
 };
 
@@ -37,17 +37,17 @@ class DetectsLayout : public ::testing::TestWithParam<LayoutRow> {};
 
 TEST_P(DetectsLayout, FromTheHeaderPlace)
 {
-    const ImageSpec& spec = GetParam().spec;
-    const RomReport report = reportOf(makeImage(spec), spec.copierHeader);
+    const ImageSpec& shape = GetParam().shape;
+    const RomReport report = reportOf(makeImage(shape), shape.copierHeader);
     ASSERT_TRUE(report.headerFound);
     EXPECT_EQ(report.mapping, GetParam().expected);
-    EXPECT_EQ(report.fastRom, spec.fastRom);
-    EXPECT_EQ(report.speed(), spec.fastRom ? Speed::FastRom : Speed::SlowRom);
-    EXPECT_EQ(report.copierHeader, spec.copierHeader);
-    EXPECT_EQ(report.headerPlace, testing::headerPlace(spec.mapping));
+    EXPECT_EQ(report.fastRom, shape.fastRom);
+    EXPECT_EQ(report.speed(), shape.fastRom ? Speed::FastRom : Speed::SlowRom);
+    EXPECT_EQ(report.copierHeader, shape.copierHeader);
+    EXPECT_EQ(report.headerPlace, testing::headerPlace(shape.mapping));
     EXPECT_EQ(report.headerOffset,
-              testing::headerPlace(spec.mapping) + (spec.copierHeader ? 512 : 0));
-    EXPECT_EQ(report.romSize, spec.romSize);
+              testing::headerPlace(shape.mapping) + (shape.copierHeader ? 512 : 0));
+    EXPECT_EQ(report.romSize, shape.romSize);
     EXPECT_TRUE(report.checksumValid);
     EXPECT_EQ(report.computedChecksum, report.checksum);
     EXPECT_EQ(report.resetVector, 0x8000);

@@ -74,18 +74,18 @@ void putTestChecksum(std::span<char> rom, std::size_t place)
     rom[place + 0x1F] = static_cast<char>(sum >> 8);
 }
 
-std::vector<char> makeImage(const ImageSpec& spec)
+std::vector<char> makeImage(const ImageSpec& shape)
 {
-    std::vector<char> rom(spec.romSize);
+    std::vector<char> rom(shape.romSize);
     for (std::size_t i = 0; i < rom.size(); ++i) {
         rom[i] = static_cast<char>(fillByte(i));
     }
-    const std::size_t place = headerPlace(spec.mapping);
+    const std::size_t place = headerPlace(shape.mapping);
     std::fill_n(rom.begin() + static_cast<std::ptrdiff_t>(place), 21, ' ');
-    std::copy_n(spec.title.begin(), std::min<std::size_t>(spec.title.size(), 21),
+    std::copy_n(shape.title.begin(), std::min<std::size_t>(shape.title.size(), 21),
                 rom.begin() + static_cast<std::ptrdiff_t>(place));
     std::uint8_t kind = 0;
-    switch (spec.mapping) {
+    switch (shape.mapping) {
     case Mapping::LoRom:
         kind = 0x0;
         break;
@@ -100,30 +100,30 @@ std::vector<char> makeImage(const ImageSpec& spec)
         break;
     }
     const auto mode =
-        spec.mapMode.value_or(static_cast<std::uint8_t>(0x20 | kind | (spec.fastRom ? 0x10 : 0)));
+        shape.mapMode.value_or(static_cast<std::uint8_t>(0x20 | kind | (shape.fastRom ? 0x10 : 0)));
     std::uint8_t romSizeByte = 0;
-    while ((std::size_t{1024} << romSizeByte) < spec.romSize) {
+    while ((std::size_t{1024} << romSizeByte) < shape.romSize) {
         ++romSizeByte;
     }
     rom[place + 0x15] = static_cast<char>(mode);
-    rom[place + 0x16] = static_cast<char>(spec.cartridgeType);
+    rom[place + 0x16] = static_cast<char>(shape.cartridgeType);
     rom[place + 0x17] = static_cast<char>(romSizeByte);
-    rom[place + 0x18] = static_cast<char>(spec.sramSizeByte);
-    rom[place + 0x19] = static_cast<char>(spec.destination);
-    rom[place + 0x1A] = static_cast<char>(spec.chipSubtype ? 0x33 : 0x01);
-    rom[place + 0x1B] = static_cast<char>(spec.version);
-    if (spec.chipSubtype) {
-        rom[place - 1] = static_cast<char>(*spec.chipSubtype);
+    rom[place + 0x18] = static_cast<char>(shape.sramSizeByte);
+    rom[place + 0x19] = static_cast<char>(shape.destination);
+    rom[place + 0x1A] = static_cast<char>(shape.chipSubtype ? 0x33 : 0x01);
+    rom[place + 0x1B] = static_cast<char>(shape.version);
+    if (shape.chipSubtype) {
+        rom[place - 1] = static_cast<char>(*shape.chipSubtype);
     }
     rom[place + 0x3C] = 0x00; // reset vector 8000
     rom[place + 0x3D] = static_cast<char>(0x80);
-    rom[resetOffset(spec.mapping)] = static_cast<char>(spec.firstInstruction);
+    rom[resetOffset(shape.mapping)] = static_cast<char>(shape.firstInstruction);
     putTestChecksum(rom, place);
-    if (spec.badChecksum) {
+    if (shape.badChecksum) {
         rom[place + 0x1E] = static_cast<char>(rom[place + 0x1E] + 1);
         rom[place + 0x1C] = static_cast<char>(rom[place + 0x1C] - 1);
     }
-    if (!spec.copierHeader) {
+    if (!shape.copierHeader) {
         return rom;
     }
     // A Super Magicom header: the size in 8 KiB blocks, then zeros.

@@ -46,7 +46,7 @@ std::size_t resetOffset(Mapping mapping);
 std::uint16_t testChecksum(std::span<const char> rom);
 
 /// The whole file, copier header included when asked.
-std::vector<char> makeImage(const ImageSpec& spec);
+std::vector<char> makeImage(const ImageSpec& shape);
 
 /// Sets the checksum pair of the header at `place` to the ROM's own sum.
 void putTestChecksum(std::span<char> rom, std::size_t place);

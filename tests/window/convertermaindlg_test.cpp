@@ -181,14 +181,14 @@ class DroppedRom : public MainWindow, public ::testing::WithParamInterface<DropR
 TEST_P(DroppedRom, NamesTheWindowAndSetsTheButtonsOnce)
 {
     const DropRow& row = GetParam();
-    ImageSpec spec = hiRomWithLda();
-    spec.mapping = row.mapping;
-    spec.fastRom = row.fastRom;
-    spec.romSize = row.mapping == Mapping::ExHiRom ? 0x500000 : 0x80000;
+    ImageSpec shape = hiRomWithLda();
+    shape.mapping = row.mapping;
+    shape.fastRom = row.fastRom;
+    shape.romSize = row.mapping == Mapping::ExHiRom ? 0x500000 : 0x80000;
     // The other buttons first, so that the ROM has to change them.
     click(radio(row.hiRom ? IDC_LOROM : IDC_HIROM));
     click(radio(row.fast ? IDC_SLOWROM : IDC_FASTROM));
-    const std::filesystem::path file = folder.put("game.sfc", makeImage(spec));
+    const std::filesystem::path file = folder.put("game.sfc", makeImage(shape));
 
     drop(row.onAField ? static_cast<QWidget*>(edit(IDC_ADDRESS)) : dlg.get(), file);
 
@@ -251,11 +251,11 @@ TEST_F(MainWindow, WithARomEveryResultIsAsWithout)
 
 TEST_F(MainWindow, ACartridgeTheAddressesDoNotCoverSaysSo)
 {
-    ImageSpec spec;
-    spec.mapping = Mapping::LoRom;
-    spec.mapMode = 0x23;
-    spec.cartridgeType = 0x35; // SA-1
-    const std::filesystem::path file = folder.put("sa1.sfc", makeImage(spec));
+    ImageSpec shape;
+    shape.mapping = Mapping::LoRom;
+    shape.mapMode = 0x23;
+    shape.cartridgeType = 0x35; // SA-1
+    const std::filesystem::path file = folder.put("sa1.sfc", makeImage(shape));
     const std::string reason = loadRomImage(file).image->report().notCoveredReason;
     // Said once when it opens, among the image's warnings...
     SeenBox warned;
@@ -392,9 +392,9 @@ TEST_F(MainWindow, DoubleClickingARowDecodesItsCodeHere)
 TEST_F(MainWindow, ARomOpenedInTheListIsTheConvertersToo)
 {
     CCheatListWnd& list = main().showCheatList();
-    ImageSpec spec = hiRomWithLda();
-    spec.fastRom = true;
-    ASSERT_TRUE(list.openRom(qpath(folder.put("game.sfc", makeImage(spec)))));
+    ImageSpec shape = hiRomWithLda();
+    shape.fastRom = true;
+    ASSERT_TRUE(list.openRom(qpath(folder.put("game.sfc", makeImage(shape)))));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Codeforge v0.4 - CHEAT TABLE TEST"));
     EXPECT_TRUE(radio(IDC_FASTROM)->isChecked());
 }
