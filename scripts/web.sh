@@ -21,9 +21,9 @@ build_page() {
     # emcc runs its JavaScript optimizer with node, which finds Debian's
     # acorn only through NODE_PATH.
     export NODE_PATH=/usr/share/nodejs
-    if [ ! -f "$build/build.ninja" ]; then
-        emcmake cmake -S "$here/web" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    fi
+    # Built for size: a smaller module is decoded, compiled and started
+    # sooner, and converting stays far quicker than a person can paste.
+    emcmake cmake -S "$here/web" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
     cmake --build "$build" --parallel 2
 }
 

@@ -56,12 +56,37 @@ export async function openPage(browser, url = pageUrl, options = {}) {
   page.errors = [];
   page.on('request', (request) => page.requests.push(request.url()));
   page.on('pageerror', (error) => page.errors.push(error.message));
-  const started = Date.now();
   await page.goto(url);
-  await page.waitForSelector('html[data-ready-ms]', { timeout: 20000 });
-  page.readyWallMs = Date.now() - started;
-  page.readyMs = Number(await page.getAttribute('html', 'data-ready-ms'));
+  page.readyMs = await whenReady(page);
   return page;
+}
+
+/// Waits for the page to say it is ready and gives the time it took from
+/// the start of its navigation (ms). The waiting is a small timer in the
+/// page rather than Playwright's selector engine, which would load its own
+/// script into the page and delay what it measures.
+export async function whenReady(page, timeoutMs = 20000) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+      awaitPromise: true,
+      returnByValue: true,
+      expression: `new Promise((done, fail) => {
+        const until = performance.now() + ${timeoutMs};
+        const check = () => {
+          const ready = document.documentElement.dataset.readyMs;
+          if (ready) done(Number(ready));
+          else if (performance.now() > until) fail(new Error('the page was not ready after ${timeoutMs} ms'));
+          else setTimeout(check, 10);
+        };
+        check();
+      })`,
+    });
+    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+    return result.value;
+  } finally {
+    await cdp.detach();
+  }
 }
 
 /// The built page served from a folder of its own on 127.0.0.1.

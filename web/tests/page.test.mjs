@@ -5,10 +5,23 @@ import assert from 'node:assert/strict';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { figure, launch, makeImage, openPage, pagePath, pageUrl, paste, serve, temporaryFolder } from './harness.mjs';
+import {
+  figure, launch, makeImage, openPage, pagePath, pageUrl, paste, serve, temporaryFolder, whenReady,
+} from './harness.mjs';
 
 const screenshotPath = resolve(process.env.CODEFORGE_WEB_SCREENSHOT ||
   pagePath.replace(/\.html$/, '.png'));
+
+/// When the page first showed anything (ms from the start of its navigation).
+function firstPaint(page) {
+  return page.evaluate(() => new Promise((done) => {
+    new PerformanceObserver((list) => {
+      const paint = list.getEntriesByName('first-contentful-paint')[0];
+      if (paint) done(paint.startTime);
+    }).observe({ type: 'paint', buffered: true });
+    setTimeout(() => done(NaN), 5000);
+  }));
+}
 
 describe('the page', () => {
   let browser;
@@ -31,20 +44,42 @@ describe('the page', () => {
       const server = where === 'disk' ? null : await serve();
       const url = server ? server.url : pageUrl;
       try {
-        // A browser opening the page for the first time, then the same page again.
+        // Opened in browsers just started, then in new tabs of a running
+        // browser (each a renderer of its own, as a person opening the file
+        // again gets), then reloaded. Medians, with the range beside them.
+        const median = (times) => {
+          const sorted = [...times].sort((a, b) => a - b);
+          const middle = sorted[Math.floor(sorted.length / 2)];
+          return `${middle.toFixed(0)} (${sorted[0].toFixed(0)}-${sorted[sorted.length - 1].toFixed(0)})`;
+        };
+        const started = [];
+        const painted = [];
+        for (let i = 0; i < 2; ++i) {
+          const other = await launch();
+          const page = await openPage(other, url);
+          started.push(page.readyMs);
+          painted.push(await firstPaint(page));
+          await other.close();
+        }
         const fresh = await launch();
         const first = await openPage(fresh, url);
+        started.push(first.readyMs);
+        painted.push(await firstPaint(first));
+        const tabs = [];
+        for (let i = 0; i < 5; ++i) {
+          const tab = await openPage(fresh, url);
+          tabs.push(tab.readyMs);
+          await tab.context().close();
+        }
         await first.reload();
-        await first.waitForSelector('html[data-ready-ms]');
-        const again = Number(await first.getAttribute('html', 'data-ready-ms'));
+        const again = await whenReady(first);
+        figure(`first paint from ${where}, browser just started, median of 3 (ms)`, median(painted));
+        figure(`ready from ${where}, browser just started, median of 3 (ms)`, median(started));
+        figure(`ready from ${where}, new tab, median of 5 (ms)`, median(tabs));
+        figure(`ready from ${where}, reloaded (ms)`, again.toFixed(0));
+        assert.ok(first.readyMs < 5000, `ready after ${first.readyMs} ms`);
         // The form shows and takes typing from its first paint; its
         // commands work once the module is ready.
-        const painted = await first.evaluate(() =>
-          performance.getEntriesByName('first-contentful-paint').map((e) => e.startTime)[0]);
-        figure(`first paint from ${where} (ms)`, painted === undefined ? 'none' : painted.toFixed(0));
-        figure(`ready from ${where}, first opening (ms)`, first.readyMs.toFixed(0));
-        figure(`ready from ${where}, opened again (ms)`, again.toFixed(0));
-        assert.ok(first.readyMs < 5000, `ready after ${first.readyMs} ms`);
         await first.fill('#code', '3C6D-7DDD');
         await first.click('#decode');
         assert.equal(await first.inputValue('#address'), '8200');
