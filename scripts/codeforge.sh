@@ -42,7 +42,7 @@ test)
     install_missing "${packages[@]}"
     configure_and_build -DCODEFORGE_WERROR=ON
     cd "$build"
-    ctest --output-on-failure --timeout 600
+    ctest --output-on-failure --timeout 600 --parallel "$(nproc)"
     ;;
 tools)
     install_missing "${packages[@]}" "${tool_packages[@]}"

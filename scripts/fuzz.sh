@@ -12,17 +12,25 @@ build=${CODEFORGE_FUZZ_BUILD_DIR:-$here/build-fuzz}
 work=${CODEFORGE_FUZZ_WORK_DIR:-$build/work}
 corpus=$here/../shared/corpus
 
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCODEFORGE_FUZZ=ON -DCODEFORGE_WERROR=ON -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF \
-    -DCODEFORGE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel >"$build/build.log" 2>&1 || {
-    tail -n 40 "$build/build.log"
+# A build folder configured already is kept as it is: CI fuzzes from the
+# clang build it has just tested under the sanitizers (-DCODEFORGE_FUZZ=ON).
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCODEFORGE_FUZZ=ON -DCODEFORGE_WERROR=ON -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF \
+        -DCODEFORGE_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --parallel >"$build/fuzz-build.log" 2>&1 || {
+    tail -n 40 "$build/fuzz-build.log"
     exit 1
 }
 
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
+if [ ${#targets[@]} -eq 0 ] && [ -d "$build/fuzz" ]; then
     mapfile -t targets < <(find "$build/fuzz" -maxdepth 1 -type f -name '*_fuzz' -printf '%f\n' | sort)
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz: no fuzz targets in $build (configure it with CXX=clang++ -DCODEFORGE_FUZZ=ON)" >&2
+    exit 1
 fi
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
