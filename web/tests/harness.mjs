@@ -51,6 +51,7 @@ export async function openPage(browser, url = pageUrl, options = {}) {
     acceptDownloads: true,
     viewport: options.viewport || { width: 1280, height: 900 },
   });
+  if (options.init) await context.addInitScript(options.init);
   const page = await context.newPage();
   page.requests = [];
   page.errors = [];

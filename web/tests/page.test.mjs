@@ -94,6 +94,17 @@ describe('the page', () => {
     });
   }
 
+  test('starts in a browser without Uint8Array.fromBase64, through a data: URL', async () => {
+    const page = await openPage(browser, pageUrl, { init: () => { delete Uint8Array.fromBase64; } });
+    assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+    assert.equal(await page.textContent('#status'), 'Ready.');
+    await page.fill('#code', '3C6D-7DDD');
+    await page.click('#decode');
+    assert.equal(await page.inputValue('#address'), '8200');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
   test('says how it is doing before and after it is ready', async () => {
     const page = await openPage(browser);
     assert.equal(await page.textContent('#status'), 'Ready.');
