@@ -46,6 +46,14 @@ OpcodeTable OpcodeTable::load(const std::optional<std::filesystem::path>& dataDi
     return table;
 }
 
+OpcodeTable OpcodeTable::fromContents(std::string ops, std::string mnems)
+{
+    OpcodeTable table;
+    table.m_ops = std::move(ops);
+    table.m_mnems = std::move(mnems);
+    return table;
+}
+
 std::string OpcodeTable::details(std::string value) const
 {
     return tokenlookup::lookUpDetails(

@@ -15,6 +15,10 @@ public:
     /// remembered, so details() gives the same error text op2details would.
     static OpcodeTable load(const std::optional<std::filesystem::path>& dataDir);
 
+    /// The table of an ops.txt and a mnems.txt already in memory, for a
+    /// build without files to read them from.
+    static OpcodeTable fromContents(std::string ops, std::string mnems);
+
     /// What op2details(value) gives for the files as load() read them.
     [[nodiscard]] std::string details(std::string value) const;
 

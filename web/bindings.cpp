@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cheatfiles/cheatfile.h"
@@ -23,13 +24,13 @@
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
 #include "codes/codewriter.h"
-#include "opcodes/opcodetable.h"
 #include "rom/apply.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
 #include "rom/romheader.h"
 #include "rom/romimage.h"
 #include "ui/converterform.h"
+#include "web/bundledtable.h"
 
 namespace codeforge::web {
 
@@ -279,11 +280,7 @@ public:
 
     /// Adds to each record the byte the code replaces in `image`, placed by
     /// the mapping the records use.
-    void lookIn(const RomImage& image)
-    {
-        m_image = &image;
-        m_table.emplace(OpcodeTable::load(std::nullopt));
-    }
+    void lookIn(const RomImage& image) { m_image = &image; }
 
     void code(std::string_view input, std::size_t number)
     {
@@ -377,7 +374,7 @@ private:
         const CodeText original = byteText(*byte.value);
         json.string(hexText(static_cast<std::uint32_t>(byte.fileOffset)).view());
         json.string(original.view());
-        json.string(m_table->details(std::string(original.view())));
+        json.string(bundledTable().details(std::string(original.view())));
         const bool compareHolds = !cheat->compare || *cheat->compare == *byte.value;
         json.flag(compareHolds && *byte.value != cheat->value);
         if (compareHolds) {
@@ -393,7 +390,6 @@ private:
     std::optional<Speed> m_speed;
     std::string m_note;
     const RomImage* m_image = nullptr;
-    std::optional<OpcodeTable> m_table;
 };
 
 /// The ROM image open now, and a number that changes whenever another is
@@ -971,6 +967,13 @@ emscripten::val applyToRom(const std::string& romName, const std::string& text, 
     return answer;
 }
 
+/// The converter form, its Details looked up in the bundled table.
+ConverterForm* makeForm()
+{
+    return new ConverterForm(
+        [](std::string value) { return bundledTable().details(std::move(value)); });
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(codeforge)
@@ -981,7 +984,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
     // The form as the window holds it: the page moves its controls into
     // these fields, presses a command, and shows the fields again.
     class_<ConverterForm>("ConverterForm")
-        .constructor<>()
+        .constructor(&makeForm, emscripten::allow_raw_pointers())
         .property("romType", &ConverterForm::m_nRomType)
         .property("code", &ConverterForm::m_strCode)
         .property("address", &ConverterForm::m_strAddress)

@@ -74,6 +74,10 @@ void expectDetails(const LookupCase& c)
     }
     EXPECT_EQ(op2details(c.value, dir.path()), c.expected) << "op2details";
     EXPECT_EQ(OpcodeTable::load(dir.path()).details(c.value), c.expected) << "OpcodeTable";
+    if (c.ops && c.mnems) {
+        EXPECT_EQ(OpcodeTable::fromContents(*c.ops, *c.mnems).details(c.value), c.expected)
+            << "OpcodeTable from memory";
+    }
 }
 
 class ErrorTexts : public ::testing::TestWithParam<LookupCase> {};
@@ -469,11 +473,13 @@ TEST(LookupAgreement, RandomFilesAndValues)
         dir.write("ops.txt", ops);
         dir.write("mnems.txt", mnems);
         const OpcodeTable table = OpcodeTable::load(dir.path());
+        const OpcodeTable inMemory = OpcodeTable::fromContents(ops, mnems);
         for (int i = 0; i < 30; ++i) {
             const std::string value = i == 0 ? "A9" : randomText(random() % 4, anyByte);
             const std::string expected = referenceDetails(value, ops, mnems);
             EXPECT_EQ(op2details(value, dir.path()), expected) << "round " << round;
             EXPECT_EQ(table.details(value), expected) << "round " << round;
+            EXPECT_EQ(inMemory.details(value), expected) << "round " << round;
             found += expected.find('\r') != std::string::npos && expected != kFiveErrors;
         }
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "opcodes/opcodetable.h"
+
+namespace codeforge::web {
+
+/// The ops.txt and mnems.txt that ship with Codeforge, compiled into the
+/// module (bundledtable.cpp is made from data/ by web/CMakeLists.txt): the
+/// page has no file system to read them from.
+const OpcodeTable& bundledTable();
+
+} // namespace codeforge::web
