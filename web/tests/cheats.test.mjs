@@ -2,10 +2,10 @@
 // and downloaded, against `codeforge-cli cheats` for the same file: the
 // downloaded bytes, the problems listed and the codes kept as written.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { cli, launch, openPage, pageUrl, temporaryFolder } from './harness.mjs';
+import { cli, download, launch, openPage, pageUrl, temporaryFolder } from './harness.mjs';
 
 const folder = temporaryFolder();
 
@@ -121,8 +121,7 @@ describe('cheat files', () => {
     await page.selectOption('#cheats-format', format);
     await page.selectOption('#cheats-codes', codes);
     await page.selectOption('#cheats-mapping', mapping);
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#cheats-write')]);
-    return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+    return download(page, '#cheats-write');
   }
 
   const listed = (selector) => page.$$eval(`${selector} li`, (items) => items.map((li) => li.textContent));

@@ -116,6 +116,13 @@ export async function paste(page, selector, text) {
   }, text);
 }
 
+/// Clicks `selector` and gives the file the page offers for download: the
+/// name it suggests and its bytes.
+export async function download(page, selector) {
+  const [offered] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return { name: offered.suggestedFilename(), bytes: readFileSync(await offered.path()) };
+}
+
 // ---- codeforge-cli ----------------------------------------------------------
 
 export function cli(args, input) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { cli, convertRecords, launch, makeImage, openPage, pageUrl, paste, temporaryFolder } from './harness.mjs';
+import { cli, convertRecords, download, launch, makeImage, openPage, pageUrl, paste, temporaryFolder } from './harness.mjs';
 
 const folder = temporaryFolder();
 
@@ -146,8 +146,7 @@ describe('ROM images', () => {
       }
       await page.selectOption('#rom-mapping', mapping);
       await page.setChecked('#rom-fix-checksum', fix);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click(`#rom-write-${output}`)]);
-      const bytes = readFileSync(await download.path());
+      const { name: offered, bytes } = await download(page, `#rom-write-${output}`);
 
       const target = join(folder, `out-${output}`);
       const args = ['apply', join(folder, image)];
@@ -159,7 +158,7 @@ describe('ROM images', () => {
       const run = cli(args);
       assert.ok(bytes.equals(readFileSync(target)), `${output} differs from the command line's`);
       const stem = image.replace(/\.[^.]*$/, '');
-      assert.equal(download.suggestedFilename(),
+      assert.equal(offered,
         output === 'copy' ? `${stem} (patched)${image.slice(stem.length)}` : `${stem}.${output}`);
 
       const summary = run.stdout.toString().trim().split('\n').map((line) => {
