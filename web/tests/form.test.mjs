@@ -3,7 +3,7 @@
 // in the page must leave every field as the session answers.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch, openPage, pageUrl, session } from './harness.mjs';
+import { launch, openPage, pageUrl, session, whenReady } from './harness.mjs';
 
 // One row per behaviour: the steps a person takes. Each step sets some
 // fields (typed key by key), maybe picks a mapping or speed, and presses a
@@ -120,7 +120,7 @@ describe('the converter form', () => {
   // Each case starts from a page opened afresh: a new form, as in a new window.
   async function fresh() {
     await page.goto(pageUrl);
-    await page.waitForSelector('html[data-ready-ms]');
+    await whenReady(page);
     return page;
   }
 
