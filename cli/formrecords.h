@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/records.h"
-#include "ui/converterform.h"
+#include "form/converterform.h"
 
 namespace codeforge::cli {
 

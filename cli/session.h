@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/converterform.h"
+#include "form/converterform.h"
 
 namespace codeforge::cli {
 

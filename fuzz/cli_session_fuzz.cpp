@@ -10,8 +10,8 @@
 
 #include "cli/cli.h"
 #include "cli/session.h"
+#include "form/converterform.h"
 #include "fuzz/cli_fuzz_util.h"
-#include "ui/converterform.h"
 
 using codeforge::fuzz::check;
 

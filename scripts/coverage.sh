@@ -19,7 +19,7 @@ find "$build" -name '*.gcda' -delete
 (cd "$build" && ctest --output-on-failure --timeout 600 >/dev/null)
 
 mkdir -p "$build/coverage"
-filters=(--filter "$here/engine/" --filter "$here/opcodes/" --filter "$here/ui/converterform")
+filters=(--filter "$here/engine/" --filter "$here/opcodes/" --filter "$here/form/")
 gcovr --root "$here" --object-directory "$build" "${filters[@]}" \
     --exclude-unreachable-branches --exclude-throw-branches \
     --html-details "$build/coverage/index.html" --print-summary \

@@ -24,12 +24,12 @@
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
 #include "codes/codewriter.h"
+#include "form/converterform.h"
 #include "rom/apply.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
 #include "rom/romheader.h"
 #include "rom/romimage.h"
-#include "ui/converterform.h"
 #include "web/bundledtable.h"
 
 namespace codeforge::web {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "form/converterform.h"
 #include "opcodes/opcodetable.h"
 #include "opcodes/opdetails.h"
 #include "tests/named_rows.h"
-#include "ui/converterform.h"
 
 namespace codeforge {
 namespace {

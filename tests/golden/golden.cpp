@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -114,8 +114,8 @@ Outcome runCase(const Case& c)
 
 std::string manifestLine(const Case& c, const Outcome& o)
 {
-    std::string line = c.name + "\t" + std::to_string(o.status) + "\t" + fnv(o.out) + "\t" +
-                       fnv(o.err);
+    std::string line =
+        c.name + "\t" + std::to_string(o.status) + "\t" + fnv(o.out) + "\t" + fnv(o.err);
     for (const std::string& file : o.files) {
         line += "\t" + fnv(file);
     }
@@ -187,23 +187,22 @@ std::string allValues()
     return values + "G0\n\n100\nea\n";
 }
 
-const std::string kSessionScript =
-    R"({"cmd":"decode","code":"3C6D-7DDD"})"
-    "\n"
-    R"({"rom_type":1,"address":"8200","value":"EA","cmd":"encode"})"
-    "\n"
-    R"({"patch":"8000=EA","rom_speed":0,"cmd":"patch"})"
-    "\n"
-    R"({"cmd":"reset"})"
-    "\n"
-    R"({"cmd":"frobnicate"})"
-    "\n"
-    R"({"code":1})"
-    "\n"
-    "not json\n"
-    "\n"
-    R"({"id":7,"code":"XXXX-XXXX","cmd":"decode"})"
-    "\n";
+const std::string kSessionScript = R"({"cmd":"decode","code":"3C6D-7DDD"})"
+                                   "\n"
+                                   R"({"rom_type":1,"address":"8200","value":"EA","cmd":"encode"})"
+                                   "\n"
+                                   R"({"patch":"8000=EA","rom_speed":0,"cmd":"patch"})"
+                                   "\n"
+                                   R"({"cmd":"reset"})"
+                                   "\n"
+                                   R"({"cmd":"frobnicate"})"
+                                   "\n"
+                                   R"({"code":1})"
+                                   "\n"
+                                   "not json\n"
+                                   "\n"
+                                   R"({"id":7,"code":"XXXX-XXXX","cmd":"decode"})"
+                                   "\n";
 
 /// The ROM images the ROM commands open, made here.
 std::vector<std::string> makeImages()
@@ -274,7 +273,8 @@ void addFormCases(std::vector<Case>& cases)
         cases.push_back({"details batch " + format, {"details", "-", "--format", format}, values});
     }
     cases.push_back({"encode args", {"encode", "8200", "EA"}});
-    cases.push_back({"encode args lorom fastrom", {"encode", "8200", "EA", "--lorom", "--fastrom"}});
+    cases.push_back(
+        {"encode args lorom fastrom", {"encode", "8200", "EA", "--lorom", "--fastrom"}});
     cases.push_back({"encode one arg", {"encode", "8200"}});
     cases.push_back({"patch args", {"patch", "8000=EA", "--lorom"}});
     cases.push_back({"details args", {"details", "EA"}});
@@ -306,9 +306,9 @@ void addConvertCases(std::vector<Case>& cases, const std::vector<std::string>& i
             }
             cases.push_back(c);
         }
-        cases.push_back({"convert args " + format,
-                         {"convert", "3C6D-7DDD", "7E0DBE09+7E0DBF09", "", "XX", "--format",
-                          format}});
+        cases.push_back(
+            {"convert args " + format,
+             {"convert", "3C6D-7DDD", "7E0DBE09+7E0DBF09", "", "XX", "--format", format}});
         for (const std::string& image : images) {
             cases.push_back({"convert --rom " + image + " " + format,
                              {"convert", "-", "--rom", image, "--format", format},
@@ -341,7 +341,8 @@ void addConvertCases(std::vector<Case>& cases, const std::vector<std::string>& i
 void addCheatCases(std::vector<Case>& cases, const std::vector<std::string>& cheatFiles,
                    bool everyChoice)
 {
-    const std::vector<std::string> targets{"retroarch", "snes9x", "snes9x-binary", "bsnes", "plain"};
+    const std::vector<std::string> targets{"retroarch", "snes9x", "snes9x-binary", "bsnes",
+                                           "plain"};
     const std::vector<std::string> choices{"", "gg", "par", "raw", "keep"};
     for (const std::string& file : cheatFiles) {
         for (const std::string& target : targets) {
@@ -374,13 +375,10 @@ void addRomCases(std::vector<Case>& cases, const std::vector<std::string>& image
         cases.push_back({"rom " + image, {"rom", image}});
         cases.push_back({"rom " + image + " json", {"rom", image, "--format", "json"}});
         const std::vector<std::string> codes{"C08000:EA", "808000:EA+008001:EA", "7E0DBE09",
-                                             "3C6D-7DDD", "00A1E3=12?02", "XX",
-                                             "FFFFFF:00", "C00000:EA", "008000=78?EA"};
+                                             "3C6D-7DDD", "00A1E3=12?02",        "XX",
+                                             "FFFFFF:00", "C00000:EA",           "008000=78?EA"};
         for (const std::string format : {"text", "tsv", "json"}) {
-            Case c{"apply " + image + " -o " + format,
-                   {"apply", image},
-                   {},
-                   {"patched.sfc"}};
+            Case c{"apply " + image + " -o " + format, {"apply", image}, {}, {"patched.sfc"}};
             c.args.insert(c.args.end(), codes.begin(), codes.end());
             c.args.insert(c.args.end(), {"-o", "patched.sfc", "--format", format});
             cases.push_back(c);
@@ -400,7 +398,8 @@ void addRomCases(std::vector<Case>& cases, const std::vector<std::string>& image
                              {"cheats.ips"}});
         }
     }
-    cases.push_back({"apply over its input", {"apply", "lorom.sfc", "C08000:EA", "-o", "lorom.sfc"}});
+    cases.push_back(
+        {"apply over its input", {"apply", "lorom.sfc", "C08000:EA", "-o", "lorom.sfc"}});
     cases.push_back({"apply no output", {"apply", "lorom.sfc", "C08000:EA"}});
     cases.push_back({"apply no codes", {"apply", "lorom.sfc", "-o", "x.sfc"}, {}, {"x.sfc"}});
     cases.push_back({"rom missing", {"rom", "missing.sfc"}});
@@ -444,8 +443,8 @@ std::vector<Case> fixtureCases()
     addConvertCases(cases, images);
     addCheatCases(cases, cheatFiles, true);
     cases.push_back({"cheats missing", {"cheats", "missing.cht", "--to", "plain"}});
-    cases.push_back(
-        {"cheats over its input", {"cheats", "retroarch.cht", "--to", "plain", "-o", "retroarch.cht"}});
+    cases.push_back({"cheats over its input",
+                     {"cheats", "retroarch.cht", "--to", "plain", "-o", "retroarch.cht"}});
     addRomCases(cases, images, {"retroarch.cht", "seeds/snes9x-binary.cht", "seeds/png.bin"});
     return cases;
 }
@@ -459,7 +458,8 @@ std::vector<Case> corpusCases(const fs::path& corpus)
 
     std::vector<Case> cases;
     for (const std::string format : {"text", "tsv", "json"}) {
-        cases.push_back({"decode gg " + format, {"decode", "-", "--details", "--format", format}, gg});
+        cases.push_back(
+            {"decode gg " + format, {"decode", "-", "--details", "--format", format}, gg});
         cases.push_back({"convert gg " + format, {"convert", "-", "--format", format}, gg});
         cases.push_back({"convert par " + format, {"convert", "-", "--format", format}, par});
         cases.push_back({"convert gg --lorom --fastrom " + format,
@@ -467,8 +467,9 @@ std::vector<Case> corpusCases(const fs::path& corpus)
                          gg});
     }
     for (const std::string image : {"lorom.sfc", "hirom-fast.smc", "noheader.sfc"}) {
-        cases.push_back(
-            {"convert gg --rom " + image, {"convert", "-", "--rom", image, "--format", "json"}, gg});
+        cases.push_back({"convert gg --rom " + image,
+                         {"convert", "-", "--rom", image, "--format", "json"},
+                         gg});
         cases.push_back({"convert par --rom " + image,
                          {"convert", "-", "--rom", image, "--format", "tsv"},
                          par});
@@ -476,11 +477,11 @@ std::vector<Case> corpusCases(const fs::path& corpus)
     addCheatCases(cases, cheatFiles, true);
     for (const std::string& file : cheatFiles) {
         for (const std::string image : {"lorom.sfc", "hirom-fast.smc"}) {
-            cases.push_back({"apply " + image + " --cheats " + file,
-                             {"apply", image, "--cheats", file, "--bps", "cheats.bps", "--format",
-                              "json"},
-                             {},
-                             {"cheats.bps"}});
+            cases.push_back(
+                {"apply " + image + " --cheats " + file,
+                 {"apply", image, "--cheats", file, "--bps", "cheats.bps", "--format", "json"},
+                 {},
+                 {"cheats.bps"}});
         }
     }
     return cases;
@@ -516,8 +517,8 @@ int main(int argc, char** argv)
 
     // Every case runs in a fresh folder that holds the opcode table, so the
     // names the outputs show are the same in every run.
-    const fs::path work = fs::temp_directory_path() /
-                          ("codeforge-golden-" + set + "-" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("codeforge-golden-" + set + "-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
     for (const char* name : {"ops.txt", "mnems.txt"}) {
@@ -559,8 +560,8 @@ int main(int argc, char** argv)
             const fs::path base = *dump / file;
             fs::create_directories(*dump);
             writeFile(base.string() + ".out", outcome.out);
-            writeFile(base.string() + ".err", outcome.err + "status " +
-                                                  std::to_string(outcome.status) + "\n");
+            writeFile(base.string() + ".err",
+                      outcome.err + "status " + std::to_string(outcome.status) + "\n");
             for (std::size_t i = 0; i < outcome.files.size(); ++i) {
                 writeFile(base.string() + ".file" + std::to_string(i), outcome.files[i]);
             }

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "form/converterform.h"
 #include "tests/named_rows.h"
-#include "ui/converterform.h"
 #include "ui/qt/converterdlg.h"
 
 namespace codeforge::testing {

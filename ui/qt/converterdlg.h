@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QIcon>
 
-#include "ui/converterform.h"
+#include "form/converterform.h"
 #include "ui/qt/dataexchange.h"
 #include "ui/qt/dialogunits.h"
 

@@ -1,4 +1,4 @@
-#include "ui/converterform.h"
+#include "form/converterform.h"
 
 #include <utility>
 
