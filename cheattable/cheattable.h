@@ -60,16 +60,16 @@ struct CheatContext {
     /// speed are used.
     const OpenedRom* rom = nullptr;
     /// Opcode texts of the bytes found; none: bytes only.
-    OpcodeLookup lookup;
+    report::OpcodeLookup lookup;
 };
 
 /// One code of a row: as written, read, and what it does.
 struct CheatCode {
     std::string text; ///< as written, trimmed
     ParseResult parsed;
-    CodeReport report;               ///< set when parsed
-    std::string note;                ///< sentences for a person; "" when none
-    std::optional<ReplacedByte> rom; ///< with a ROM and a code that reads
+    CodeReport report;                       ///< set when parsed
+    std::string note;                        ///< sentences for a person; "" when none
+    std::optional<report::ReplacedByte> rom; ///< with a ROM and a code that reads
     unsigned marks = 0;
     std::vector<std::string> reasons; ///< one sentence per mark, in mark order
 };

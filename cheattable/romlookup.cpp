@@ -1,43 +1,10 @@
 #include "cheattable/romlookup.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-
-#include "codes/codeparser.h"
-#include "codes/codewriter.h"
-#include "opcodes/opdetails.h"
 
 namespace codeforge {
 
 namespace {
-
-std::string hex4(std::uint16_t number)
-{
-    std::array<char, 5> digits{};
-    std::snprintf(digits.data(), digits.size(), "%04X", static_cast<unsigned>(number));
-    return digits.data();
-}
-
-std::string text(const CodeText& code)
-{
-    return std::string(code.view());
-}
-
-std::string sizeText(std::size_t bytes)
-{
-    std::string out = std::to_string(bytes) + " bytes";
-    if (bytes >= 1024 && bytes % 1024 == 0) {
-        out += bytes % (std::size_t{1} << 20) == 0 ? " (" + std::to_string(bytes >> 20) + " MiB)"
-                                                   : " (" + std::to_string(bytes >> 10) + " KiB)";
-    }
-    return out;
-}
-
-std::string yesNo(bool value)
-{
-    return value ? "yes" : "no";
-}
 
 bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::string_view> names)
 {
@@ -95,106 +62,10 @@ bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& e
     return true;
 }
 
-std::string opcodeSummary(std::string_view details)
+report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,
+                                  const report::OpcodeLookup& lookup)
 {
-    if (isDetailsError(details)) {
-        return {};
-    }
-    // "key\r\nmnemonic\r\nmode\r\n...": the second and third lines.
-    std::array<std::string_view, 3> lines{};
-    std::size_t at = 0;
-    for (std::string_view& line : lines) {
-        const std::size_t end = details.find("\r\n", at);
-        if (end == std::string_view::npos) {
-            return {};
-        }
-        line = details.substr(at, end - at);
-        at = end + 2;
-    }
-    return std::string(lines[1]) + " " + std::string(lines[2]);
-}
-
-ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat, const OpcodeLookup& lookup)
-{
-    ReplacedByte found;
-    const RomReport& report = rom.image.report();
-    if (report.headerFound && !report.addressesCovered) {
-        found.text = report.notCoveredReason;
-        return found;
-    }
-    const RomByte byte = rom.image.byteAt(cheat.address, rom.mapping);
-    if (!byte) {
-        found.pastEnd = byte.missing == NoRomByte::PastEnd;
-        found.text = "The code " + byte.reason;
-        return found;
-    }
-    found.fileOffset = byte.fileOffset;
-    found.original = byte.value;
-    const std::string original = text(byteText(*byte.value));
-    if (lookup) {
-        found.opcode = opcodeSummary(lookup(original));
-    }
-    found.compareHolds = !cheat.compare || *cheat.compare == *byte.value;
-    found.changes = found.compareHolds && cheat.value != *byte.value;
-
-    found.text = "At file offset " + text(hexText(static_cast<std::uint32_t>(byte.fileOffset))) +
-                 ": " + original;
-    if (!found.opcode.empty()) {
-        found.text += ", " + found.opcode;
-    }
-    if (!found.compareHolds) {
-        found.text += "; not the compare byte " + text(byteText(*cheat.compare)) +
-                      ", so this code does nothing";
-    } else if (found.changes) {
-        found.text += "; this code changes it to " + text(byteText(cheat.value));
-    } else {
-        found.text += "; this code writes the same byte";
-    }
-    return found;
-}
-
-std::vector<std::pair<std::string, std::string>> romFacts(const RomReport& report)
-{
-    std::vector<std::pair<std::string, std::string>> facts;
-    auto add = [&facts](std::string label, std::string value) {
-        facts.emplace_back(std::move(label), std::move(value));
-    };
-    if (report.headerFound) {
-        add("Title", report.title);
-        add("Mapping", std::string(mappingTitle(report.mapping)));
-        add("Speed", report.fastRom ? "FastRom" : "SlowRom");
-        add("Cartridge", describeCartridge(report));
-        if (!report.addressesCovered) {
-            add("Not Covered", report.notCoveredReason);
-        }
-    } else {
-        add("Header", "no plausible SNES header");
-    }
-    add("ROM Size", sizeText(report.romSize));
-    if (report.headerFound) {
-        add("Declared ROM Size", sizeText(report.declaredRomSize));
-        add("SRAM Size", report.sramSize == 0 ? "none" : sizeText(report.sramSize));
-        add("Region", std::string(report.region));
-        add("Version", "1." + std::to_string(report.version));
-        add("Checksum", hex4(report.checksum) + ", complement " + hex4(report.complement) +
-                            (report.checksumValid ? ": valid" : ": not valid"));
-    }
-    add("Computed Checksum", hex4(report.computedChecksum));
-    add("Copier Header", yesNo(report.copierHeader));
-    if (report.headerFound) {
-        add("Header Offset", text(hexText(static_cast<std::uint32_t>(report.headerOffset))));
-    }
-    std::string places;
-    for (const HeaderCandidate& candidate : report.candidates) {
-        if (!places.empty()) {
-            places += ", ";
-        }
-        places += std::string(mappingTitle(candidate.mapping)) + " " +
-                  text(hexText(static_cast<std::uint32_t>(candidate.place))) + ": " +
-                  (candidate.present ? std::to_string(candidate.score) : "not in the file");
-    }
-    add("Header Places", places);
-    return facts;
+    return report::replacedByte(rom.image, rom.mapping, cheat, lookup);
 }
 
 FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size)

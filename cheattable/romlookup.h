@@ -6,21 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "report/replacedbyte.h"
 #include "rom/romimage.h"
 
 namespace codeforge {
-
-/// Turns a value text ("AD") into its opcode Details text, as op2details does.
-using OpcodeLookup = std::function<std::string(std::string)>;
 
 /// A ROM image opened for looking codes up and applying them, with the
 /// mapping and speed they are read by.
@@ -59,33 +54,9 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
 /// named.
 bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& error);
 
-/// What a ROM image holds where a code writes.
-struct ReplacedByte {
-    std::optional<std::size_t>
-        fileOffset; ///< copier header counted; set when the byte is in the file
-    std::optional<std::uint8_t> original; ///< the byte the file holds there
-    std::string opcode;                   ///< "LDA Absolute"; "" when the lookup has none
-    bool compareHolds = true;             ///< no compare byte, or the byte there is it
-    bool changes = false;                 ///< the code puts another byte there
-    bool pastEnd = false;                 ///< the code reaches ROM beyond the end of the file
-    /// One line for a person: "At file offset 8000: AD, LDA Absolute; this
-    /// code changes it to EA", or why there is no such byte.
-    std::string text;
-};
-
-/// The byte that `cheat` replaces in `rom`, read by the ROM's mapping. A
-/// cartridge whose chips move ROM (SA-1, SuperFX, ...) gives the header's
-/// reason instead; an address that reaches no ROM of the file, its reason.
-ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat, const OpcodeLookup& lookup);
-
-/// The mnemonic and addressing mode of a Details text ("LDA Absolute"); ""
-/// for one of the lookup's error texts.
-std::string opcodeSummary(std::string_view details);
-
-/// What the internal header tells, as labelled lines for a person, in the
-/// order the command line's rom command shows them; without a header, the
-/// sizes and the score of each place.
-std::vector<std::pair<std::string, std::string>> romFacts(const RomReport& report);
+/// The byte that `cheat` replaces in `rom`, read by the ROM's mapping.
+report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,
+                                  const report::OpcodeLookup& lookup);
 
 /// What a file dropped on a window is taken for.
 enum class FileKind : std::uint8_t { Rom, Cheats };

@@ -123,14 +123,14 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
 
     OutBuffer buffer(out);
     FormRecord record(request.command, showDetails);
-    std::vector<Column> columns = record.columns();
+    std::vector<Field> columns = record.columns();
     std::optional<RomFields> romFields;
     if (rom) {
         romFields.emplace(*rom, request.dataDir);
-        const std::vector<Column> more = RomFields::columns();
+        const std::span<const Field> more = report::replacedByteFields();
         columns.insert(columns.end(), more.begin(), more.end());
     }
-    RecordWriter writer(buffer, layout, std::move(columns));
+    RecordWriter writer(buffer, layout, columns);
     writer.begin();
     bool anyError = false;
     std::vector<Value> values;

@@ -8,45 +8,56 @@ namespace codeforge::cli {
 
 namespace {
 
-enum class Field : std::uint8_t { Code, Address, Value, Patch, Mapping, Speed, Decimal, Details };
+enum class FormField : std::uint8_t {
+    Code,
+    Address,
+    Value,
+    Patch,
+    Mapping,
+    Speed,
+    Decimal,
+    Details
+};
 
 constexpr std::array<std::string_view, 5> kDetailsLabels{"Hexadecimal", "Mnemonic",
                                                          "Addressing Mode", "Bytes", "More Info"};
 
 // The tsv column / json key, and the label as the window names the field.
-Column columnOf(Field field)
+Field columnOf(FormField field)
 {
     switch (field) {
-    case Field::Code:
+    case FormField::Code:
         return {"code", "Game Genie Code"};
-    case Field::Address:
+    case FormField::Address:
         return {"address", "ROM Address"};
-    case Field::Value:
+    case FormField::Value:
         return {"value", "Value"};
-    case Field::Patch:
+    case FormField::Patch:
         return {"patch", "SNESAdvance Patch"};
-    case Field::Mapping:
+    case FormField::Mapping:
         return {"mapping", "ROM Type"};
-    case Field::Speed:
+    case FormField::Speed:
         return {"speed", "ROM Speed"};
-    case Field::Decimal:
+    case FormField::Decimal:
         return {"decimal", "Decimal Modifier"};
-    case Field::Details:
+    case FormField::Details:
         break;
     }
     return {"details", "Details", kEveryLayout, kDetailsLabels};
 }
 
 // The fields each command shows, in output order; Details always last.
-constexpr std::array kDecodeFields{Field::Code,    Field::Address, Field::Value,  Field::Patch,
-                                   Field::Mapping, Field::Decimal, Field::Details};
-constexpr std::array kEncodeFields{Field::Code,    Field::Address, Field::Value,   Field::Patch,
-                                   Field::Mapping, Field::Speed,   Field::Decimal, Field::Details};
-constexpr std::array kDetailsFields{Field::Value, Field::Details};
+constexpr std::array kDecodeFields{FormField::Code,   FormField::Address, FormField::Value,
+                                   FormField::Patch,  FormField::Mapping, FormField::Decimal,
+                                   FormField::Details};
+constexpr std::array kEncodeFields{FormField::Code,    FormField::Address, FormField::Value,
+                                   FormField::Patch,   FormField::Mapping, FormField::Speed,
+                                   FormField::Decimal, FormField::Details};
+constexpr std::array kDetailsFields{FormField::Value, FormField::Details};
 
-std::span<const Field> fieldsOf(Command command, bool showDetails)
+std::span<const FormField> fieldsOf(Command command, bool showDetails)
 {
-    std::span<const Field> all;
+    std::span<const FormField> all;
     switch (command) {
     case Command::Decode:
         all = kDecodeFields;
@@ -62,11 +73,11 @@ std::span<const Field> fieldsOf(Command command, bool showDetails)
 }
 
 // The fields that hold a result of the command (the others echo its input).
-std::span<const Field> resultsOf(Command command)
+std::span<const FormField> resultsOf(Command command)
 {
-    static constexpr std::array decode{Field::Address, Field::Value, Field::Patch};
-    static constexpr std::array encode{Field::Code, Field::Patch};
-    static constexpr std::array patch{Field::Address, Field::Value, Field::Code};
+    static constexpr std::array decode{FormField::Address, FormField::Value, FormField::Patch};
+    static constexpr std::array encode{FormField::Code, FormField::Patch};
+    static constexpr std::array patch{FormField::Address, FormField::Value, FormField::Code};
     switch (command) {
     case Command::Decode:
         return decode;
@@ -95,22 +106,22 @@ std::string_view choiceText(const std::array<std::string_view, 2>& names, std::i
     return {digits.data(), static_cast<std::size_t>(r.ptr - digits.data())};
 }
 
-std::string_view fieldText(Field field, const ConverterForm& form)
+std::string_view fieldText(FormField field, const ConverterForm& form)
 {
     switch (field) {
-    case Field::Code:
+    case FormField::Code:
         return form.m_strCode;
-    case Field::Address:
+    case FormField::Address:
         return form.m_strAddress;
-    case Field::Value:
+    case FormField::Value:
         return form.m_strValue;
-    case Field::Patch:
+    case FormField::Patch:
         return form.m_strPatch;
-    case Field::Details:
+    case FormField::Details:
         return form.m_strDetails;
-    case Field::Mapping:
-    case Field::Speed:
-    case Field::Decimal:
+    case FormField::Mapping:
+    case FormField::Speed:
+    case FormField::Decimal:
         break;
     }
     return {};
@@ -138,12 +149,12 @@ FormRecord::FormRecord(Command command, bool showDetails)
 {
 }
 
-std::vector<Column> FormRecord::columns() const
+std::vector<Field> FormRecord::columns() const
 {
-    std::vector<Column> columns;
-    for (const Field field : fieldsOf(m_command, m_showDetails)) {
-        Column column = columnOf(field);
-        if (m_command == Command::Details && field != Field::Details) {
+    std::vector<Field> columns;
+    for (const FormField field : fieldsOf(m_command, m_showDetails)) {
+        Field column = columnOf(field);
+        if (m_command == Command::Details && field != FormField::Details) {
             column.layouts = kLineLayouts; // the block is the Details alone
         }
         columns.push_back(column);
@@ -153,16 +164,16 @@ std::vector<Column> FormRecord::columns() const
 
 std::span<const Value> FormRecord::values(const ConverterForm& form)
 {
-    const std::span<const Field> fields = fieldsOf(m_command, m_showDetails);
+    const std::span<const FormField> fields = fieldsOf(m_command, m_showDetails);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         switch (fields[i]) {
-        case Field::Mapping:
+        case FormField::Mapping:
             m_values[i] = Value::of(choiceText(kMappings, form.m_nRomType, m_mapping));
             break;
-        case Field::Speed:
+        case FormField::Speed:
             m_values[i] = Value::of(choiceText(kSpeeds, form.m_nRomSpeed, m_speed));
             break;
-        case Field::Decimal:
+        case FormField::Decimal:
             m_values[i] = Value::of(std::int64_t{form.m_nDecimal});
             break;
         default:
@@ -175,7 +186,7 @@ std::span<const Value> FormRecord::values(const ConverterForm& form)
 
 bool FormRecord::holdsError(const ConverterForm& form) const
 {
-    for (const Field field : resultsOf(m_command)) {
+    for (const FormField field : resultsOf(m_command)) {
         const std::string_view text = fieldText(field, form);
         if (mayHoldError(text) && isErrorText(text)) {
             return true;

@@ -20,7 +20,7 @@ public:
     FormRecord(Command command, bool showDetails);
 
     /// The columns, for a RecordWriter.
-    [[nodiscard]] std::vector<Column> columns() const;
+    [[nodiscard]] std::vector<Field> columns() const;
 
     /// The form's values in column order, valid until the next call or until
     /// the form changes.

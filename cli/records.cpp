@@ -160,8 +160,8 @@ Layout layoutOf(std::string_view format, bool lines)
     return lines ? Layout::TextLine : Layout::Block;
 }
 
-RecordWriter::RecordWriter(OutBuffer& out, Layout layout, std::vector<Column> columns)
-    : m_out(out), m_layout(layout), m_columns(std::move(columns))
+RecordWriter::RecordWriter(OutBuffer& out, Layout layout, std::span<const Field> columns)
+    : m_out(out), m_layout(layout), m_columns(columns.begin(), columns.end())
 {
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         if (shown(m_columns[i])) {
@@ -176,7 +176,7 @@ void RecordWriter::begin()
         return;
     }
     bool first = true;
-    for (const Column& column : m_columns) {
+    for (const Field& column : m_columns) {
         if (!shown(column)) {
             continue;
         }
@@ -214,7 +214,7 @@ void RecordWriter::writeBlock(std::span<const Value> values)
         m_out.put('\n');
     }
     for (std::size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
-        const Column& column = m_columns[i];
+        const Field& column = m_columns[i];
         // A block leaves out what a record does not have.
         if (!shown(column) || values[i].kind == Value::Kind::Null) {
             continue;

@@ -1,8 +1,5 @@
 #include "cli/romcommands.h"
 
-#include <array>
-#include <cstdio>
-
 #include "cheatfiles/cheatfile.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
@@ -10,6 +7,8 @@
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "files/files.h"
+#include "report/applyreport.h"
+#include "report/headerreport.h"
 #include "rom/apply.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
@@ -17,13 +16,6 @@
 namespace codeforge::cli {
 
 namespace {
-
-std::string hex4(std::uint16_t number)
-{
-    std::array<char, 5> text{};
-    std::snprintf(text.data(), text.size(), "%04X", static_cast<unsigned>(number));
-    return text.data();
-}
 
 std::string quoted(const std::filesystem::path& path)
 {
@@ -45,89 +37,11 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
         err << "codeforge-cli: warning: " << quoted(file) << ": " << warning << '\n';
     }
 
-    std::vector<std::string> chips;
-    for (const Chip chip : r.chips) {
-        chips.emplace_back(chipName(chip));
-    }
-    std::vector<std::string> candidates;
-    for (const HeaderCandidate& candidate : r.candidates) {
-        candidates.push_back(
-            std::string(mappingName(candidate.mapping)) + " " +
-            std::string(hexText(static_cast<std::uint32_t>(candidate.place)).view()) + ": " +
-            (candidate.present ? std::to_string(candidate.score) : std::string("not in the file")));
-    }
-    const std::string cartridge = describeCartridge(r);
-    const std::string version = "1." + std::to_string(r.version);
-    const std::string checksum = hex4(r.checksum);
-    const std::string complement = hex4(r.complement);
-    const std::string computed = hex4(r.computedChecksum);
-    const CodeText headerOffset = hexText(static_cast<std::uint32_t>(r.headerOffset));
-
-    const std::vector<Column> columns{
-        {"title", "Title"},
-        {"mapping", "Mapping"},
-        {"fastrom", "FastRom"},
-        {"cartridge", "Cartridge"},
-        {"chips", "Chips"},
-        {"addresses_covered", "Addresses Covered"},
-        {"not_covered_reason", "Not Covered"},
-        {"rom_size", "ROM Size"},
-        {"declared_rom_size", "Declared ROM Size"},
-        {"sram_size", "SRAM Size"},
-        {"region", "Region"},
-        {"version", "Version"},
-        {"checksum", "Checksum"},
-        {"complement", "Complement"},
-        {"checksum_computed", "Computed Checksum"},
-        {"checksum_valid", "Checksum Valid"},
-        {"copier_header", "Copier Header"},
-        {"header_offset", "Header Offset"},
-        {"score", "Score"},
-        {"runner_up", "Runner-up"},
-        {"runner_up_score", "Runner-up Score"},
-        {"candidates", "Header Places"},
-    };
-    std::vector<Value> values(columns.size());
-    auto set = [&columns, &values](std::string_view key, const Value& value) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].key == key) {
-                values[i] = value;
-                return;
-            }
-        }
-    };
-    set("rom_size", Value::of(static_cast<std::int64_t>(r.romSize)));
-    set("checksum_computed", Value::made(computed));
-    set("copier_header", Value::flag(r.copierHeader));
-    set("candidates", Value::list(candidates));
-    if (r.headerFound) {
-        set("title", Value::of(r.title));
-        set("mapping", Value::made(mappingName(r.mapping)));
-        set("fastrom", Value::flag(r.fastRom));
-        set("cartridge", Value::made(cartridge));
-        set("chips", Value::list(chips));
-        set("addresses_covered", Value::flag(r.addressesCovered));
-        if (!r.addressesCovered) {
-            set("not_covered_reason", Value::of(r.notCoveredReason));
-        }
-        set("declared_rom_size", Value::of(static_cast<std::int64_t>(r.declaredRomSize)));
-        set("sram_size", Value::of(static_cast<std::int64_t>(r.sramSize)));
-        set("region", Value::made(r.region));
-        set("version", Value::made(version));
-        set("checksum", Value::made(checksum));
-        set("complement", Value::made(complement));
-        set("checksum_valid", Value::flag(r.checksumValid));
-        set("header_offset", Value::made(headerOffset.view()));
-        set("score", Value::of(std::int64_t{r.score}));
-        if (r.runnerUp) {
-            set("runner_up", Value::made(mappingName(*r.runnerUp)));
-            set("runner_up_score", Value::of(std::int64_t{r.runnerUpScore}));
-        }
-    }
+    const report::HeaderRecord record(r);
     OutBuffer buffer(out);
-    RecordWriter writer(buffer, layout, columns);
+    RecordWriter writer(buffer, layout, report::headerFields());
     writer.begin();
-    writer.write(values);
+    writer.write(record.values());
     buffer.flush();
     if (!buffer.good()) {
         return 2;
@@ -244,40 +158,18 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     }
     // The summary: a line per code, what became of it.
     OutBuffer buffer(out);
-    RecordWriter writer(buffer, request.layout,
-                        {{"code", "Code"},
-                         {"address", "Bus Address"},
-                         {"file_offset", "File Offset"},
-                         {"old", "Old"},
-                         {"new", "New"},
-                         {"outcome", "Outcome"},
-                         {"reason", "Reason"}});
+    RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
     writer.begin();
     std::size_t skipped = 0;
     for (const AppliedCode& code : result.codes) {
-        const CodeText address = busAddressText(code.cheat.address);
-        const CodeText offset =
-            code.fileOffset ? hexText(static_cast<std::uint32_t>(*code.fileOffset)) : CodeText{};
-        const CodeText oldByte = code.oldByte ? byteText(*code.oldByte) : CodeText{};
-        const CodeText newByte = byteText(code.newByte);
-        const bool done =
-            code.outcome == CodeOutcome::Applied || code.outcome == CodeOutcome::Replaced;
-        skipped += done ? 0 : 1;
-        const std::array values{
-            Value::of(code.label),
-            Value::made(address.view()),
-            code.fileOffset ? Value::made(offset.view()) : Value::null(),
-            code.oldByte ? Value::made(oldByte.view()) : Value::null(),
-            Value::made(newByte.view()),
-            Value::made(outcomeName(code.outcome)),
-            code.reason.empty() ? Value::null() : Value::of(code.reason),
-        };
-        writer.write(values);
+        const report::AppliedCodeRecord record(code);
+        skipped += record.done() ? 0U : 1U;
+        writer.write(record.values());
     }
     buffer.flush();
 
     if (result.checksumWritten) {
-        err << "codeforge-cli: checksum " << hex4(*result.checksumWritten) << " written\n";
+        err << "codeforge-cli: checksum " << report::hex4(*result.checksumWritten) << " written\n";
     }
     return skipped + refused == 0 ? 0 : 1;
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/records.h"
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
 #include "opcodes/opcodetable.h"
+#include "report/replacedbyte.h"
 #include "rom/romimage.h"
 
 namespace codeforge::cli {
@@ -46,28 +47,30 @@ private:
     Speed m_speed;
 };
 
-/// The fields --rom adds to a record: where the code's byte is in this very
-/// file, the byte there now, its opcode Details, and whether the code
-/// changes it; a note instead when there is no such byte.
+/// The fields --rom adds to a record (report::replacedByteFields()): the
+/// byte each code replaces in the ROM, its Details read from the opcode
+/// table of `dataDir`.
 class RomFields {
 public:
-    RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir);
-
-    /// The columns, to add after a command's own.
-    static std::vector<Column> columns();
+    RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir)
+        : m_table(OpcodeTable::load(dataDir)),
+          m_record(rom.image(), rom.mapping(),
+                   [this](std::string value) { return m_table.details(std::move(value)); })
+    {
+    }
+    RomFields(const RomFields&) = delete;
+    RomFields& operator=(const RomFields&) = delete;
 
     /// The values for a code's cheat (none when the record holds no code),
     /// valid until the next call.
-    std::span<const Value> values(const std::optional<Cheat>& cheat);
+    std::span<const Value> values(const std::optional<Cheat>& cheat)
+    {
+        return m_record.values(cheat);
+    }
 
 private:
-    const RomContext& m_rom;
     OpcodeTable m_table;
-    std::array<Value, 5> m_values{};
-    CodeText m_offset;
-    CodeText m_original;
-    std::string m_details;
-    std::string m_note;
+    report::ReplacedByteRecord m_record;
 };
 
 } // namespace codeforge::cli

@@ -64,7 +64,7 @@ inline ImageSpec hiRomWithLda()
 }
 
 /// The opcode Details from the source tree's bundled table.
-inline OpcodeLookup bundledLookup()
+inline report::OpcodeLookup bundledLookup()
 {
     return [](std::string value) {
         return op2details(std::move(value), std::filesystem::path(CODEFORGE_SOURCE_DIR) / "data");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "codes/codeparser.h"
+#include "report/headerreport.h"
 #include "tests/cheattable/romfile.h"
 #include "tests/named_rows.h"
 
@@ -73,7 +74,8 @@ TEST_P(Replaced, TellsTheByteAndWhatTheCodeDoesToIt)
     const ReplacedRow& row = GetParam();
     ImageSpec shape = hiRomWithLda();
     shape.copierHeader = row.copierHeader;
-    const ReplacedByte found = replacedByte(opened(shape), cheatOf(row.code), bundledLookup());
+    const report::ReplacedByte found =
+        replacedByte(opened(shape), cheatOf(row.code), bundledLookup());
     if (row.prefixOnly) {
         EXPECT_TRUE(found.text.starts_with(row.text)) << found.text;
     } else {
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, Replaced, ::testing::ValuesIn(kReplacedRows), Ro
 
 TEST(ReplacedByte, WithoutALookupShowsTheByteAlone)
 {
-    const ReplacedByte found = replacedByte(opened(hiRomWithLda()), cheatOf("3C6D-7DDD"), {});
+    const report::ReplacedByte found =
+        replacedByte(opened(hiRomWithLda()), cheatOf("3C6D-7DDD"), {});
     EXPECT_EQ(found.text, "At file offset 8000: AD; this code changes it to EA");
     EXPECT_EQ(found.original, 0xAD);
     EXPECT_EQ(found.fileOffset, 0x8000U);
@@ -102,7 +105,7 @@ TEST(ReplacedByte, ACartridgeWhoseChipMovesRomSaysSoInstead)
     shape.cartridgeType = 0x35;
     const OpenedRom rom = opened(shape);
     ASSERT_FALSE(rom.image.report().addressesCovered);
-    const ReplacedByte found = replacedByte(rom, cheatOf("008000:EA"), bundledLookup());
+    const report::ReplacedByte found = replacedByte(rom, cheatOf("008000:EA"), bundledLookup());
     EXPECT_EQ(found.text, rom.image.report().notCoveredReason);
     EXPECT_NE(found.text.find("SA-1"), std::string::npos) << found.text;
     EXPECT_FALSE(found.original);
@@ -126,14 +129,14 @@ class OpcodeSummary : public ::testing::TestWithParam<SummaryRow> {};
 
 TEST_P(OpcodeSummary, IsTheMnemonicAndModeOrNothing)
 {
-    EXPECT_EQ(opcodeSummary(GetParam().details), GetParam().summary);
+    EXPECT_EQ(report::opcodeSummary(GetParam().details), GetParam().summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Details, OpcodeSummary, ::testing::ValuesIn(kSummaryRows), RowName());
 
 TEST(OpcodeSummary, OfTheBundledTable)
 {
-    EXPECT_EQ(opcodeSummary(bundledLookup()("AD")), "LDA Absolute");
+    EXPECT_EQ(report::opcodeSummary(bundledLookup()("AD")), "LDA Absolute");
 }
 
 struct ConverterCodeRow {
@@ -235,7 +238,7 @@ TEST(PlaceOpenedRom, AnImageWithoutAHeaderNeedsAMappingNamed)
 TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
 {
     const std::vector<std::pair<std::string, std::string>> facts =
-        romFacts(opened(hiRomWithLda()).image.report());
+        report::romFacts(opened(hiRomWithLda()).image.report());
     ASSERT_GE(facts.size(), 4U);
     EXPECT_EQ(facts[0], (std::pair<std::string, std::string>{"Title", "CHEAT TABLE TEST"}));
     EXPECT_EQ(facts[1], (std::pair<std::string, std::string>{"Mapping", "HiRom"}));
@@ -250,7 +253,7 @@ TEST(RomFacts, WithoutAHeaderSayThatAndTheScores)
 {
     const RomLoadResult loaded = romImageFromBytes(std::vector<char>(0x10000, '\0'));
     ASSERT_TRUE(loaded);
-    const auto facts = romFacts(loaded.image->report());
+    const auto facts = report::romFacts(loaded.image->report());
     ASSERT_FALSE(facts.empty());
     EXPECT_EQ(facts.front().first, "Header");
     EXPECT_EQ(facts.back().first, "Header Places");

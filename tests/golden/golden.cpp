@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -48,6 +49,17 @@ std::string fnv(std::string_view bytes)
     std::array<char, 17> text{};
     std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(hash));
     return std::to_string(bytes.size()) + ":" + text.data();
+}
+
+/// The parts joined by blanks: a case's name.
+std::string words(std::initializer_list<std::string_view> parts)
+{
+    std::string joined;
+    for (const std::string_view part : parts) {
+        joined += joined.empty() ? "" : " ";
+        joined += part;
+    }
+    return joined;
 }
 
 std::string readFile(const fs::path& path)
@@ -310,7 +322,7 @@ void addConvertCases(std::vector<Case>& cases, const std::vector<std::string>& i
             {"convert args " + format,
              {"convert", "3C6D-7DDD", "7E0DBE09+7E0DBF09", "", "XX", "--format", format}});
         for (const std::string& image : images) {
-            cases.push_back({"convert --rom " + image + " " + format,
+            cases.push_back({words({"convert --rom", image, format}),
                              {"convert", "-", "--rom", image, "--format", format},
                              kCodes,
                              {}});
@@ -350,14 +362,14 @@ void addCheatCases(std::vector<Case>& cases, const std::vector<std::string>& che
                 if (!everyChoice && !choice.empty() && choice != "gg") {
                     continue;
                 }
-                Case c{"cheats " + file + " --to " + target, {"cheats", file, "--to", target}};
+                Case c{words({"cheats", file, "--to", target}), {"cheats", file, "--to", target}};
                 if (!choice.empty()) {
                     c.name += " --codes " + choice;
                     c.args.insert(c.args.end(), {"--codes", choice});
                 }
                 cases.push_back(c);
             }
-            cases.push_back({"cheats " + file + " --to " + target + " --codes gg --lorom",
+            cases.push_back({words({"cheats", file, "--to", target, "--codes gg --lorom"}),
                              {"cheats", file, "--to", target, "--codes", "gg", "--lorom"}});
         }
         cases.push_back({"cheats " + file + " -o",
@@ -378,7 +390,7 @@ void addRomCases(std::vector<Case>& cases, const std::vector<std::string>& image
                                              "3C6D-7DDD", "00A1E3=12?02",        "XX",
                                              "FFFFFF:00", "C00000:EA",           "008000=78?EA"};
         for (const std::string format : {"text", "tsv", "json"}) {
-            Case c{"apply " + image + " -o " + format, {"apply", image}, {}, {"patched.sfc"}};
+            Case c{words({"apply", image, "-o", format}), {"apply", image}, {}, {"patched.sfc"}};
             c.args.insert(c.args.end(), codes.begin(), codes.end());
             c.args.insert(c.args.end(), {"-o", "patched.sfc", "--format", format});
             cases.push_back(c);
@@ -392,7 +404,7 @@ void addRomCases(std::vector<Case>& cases, const std::vector<std::string>& image
         bps.args.insert(bps.args.end(), {"--bps", "out.bps", "--lorom"});
         cases.push_back(bps);
         for (const std::string& cheats : cheatFiles) {
-            cases.push_back({"apply " + image + " --cheats " + cheats,
+            cases.push_back({words({"apply", image, "--cheats", cheats}),
                              {"apply", image, "--cheats", cheats, "--ips", "cheats.ips"},
                              {},
                              {"cheats.ips"}});
@@ -478,7 +490,7 @@ std::vector<Case> corpusCases(const fs::path& corpus)
     for (const std::string& file : cheatFiles) {
         for (const std::string image : {"lorom.sfc", "hirom-fast.smc"}) {
             cases.push_back(
-                {"apply " + image + " --cheats " + file,
+                {words({"apply", image, "--cheats", file}),
                  {"apply", image, "--cheats", file, "--bps", "cheats.bps", "--format", "json"},
                  {},
                  {"cheats.bps"}});

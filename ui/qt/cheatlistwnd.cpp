@@ -29,6 +29,7 @@
 #include "cheatfiles/cheatfile.h"
 #include "files/files.h"
 #include "opcodes/opdetails.h"
+#include "report/headerreport.h"
 #include "ui/qt/cheattablemodel.h"
 #include "ui/qt/qttext.h"
 #include "ui/qt/romsession.h"
@@ -647,7 +648,7 @@ void CCheatListWnd::onRomInformation()
         return;
     }
     QStringList facts;
-    for (const auto& [label, value] : romFacts(rom->image.report())) {
+    for (const auto& [label, value] : report::romFacts(rom->image.report())) {
         facts << tr("%1: %2").arg(fromUtf8(label), fromUtf8(value));
     }
     QMessageBox box(QMessageBox::Information, tr("ROM Information"),

@@ -132,7 +132,7 @@ void CConverterMainDlg::refreshRom()
     if (rom) {
         // The code the form shows: the one decoded, or the one encoded.
         if (const std::optional<Cheat> cheat = readLooseGameGenie(form().m_strCode)) {
-            const ReplacedByte byte = replacedByte(
+            const report::ReplacedByte byte = replacedByte(
                 *rom, *cheat, [](std::string value) { return op2details(std::move(value)); });
             m_romByte = fromUtf8(byte.text);
         } else {

@@ -1,0 +1,143 @@
+#include "report/coderecord.h"
+
+#include <array>
+
+#include "codes/codewriter.h"
+
+namespace codeforge::report {
+
+namespace {
+
+enum FieldIndex : std::uint8_t {
+    kLine,
+    kInput,
+    kForm,
+    kAmbiguous,
+    kAddress,
+    kValue,
+    kCompare,
+    kRegion,
+    kMapping,
+    kMappingGuessed,
+    kRomOffset,
+    kRomAddress,
+    kSnesAdvance,
+    kMirror,
+    kGameGenie,
+    kMirrorGameGenie,
+    kActionReplay,
+    kRaw,
+    kNote,
+    kError,
+    kFieldCount
+};
+
+constexpr std::array<Field, kFieldCount> kCodeFields{{
+    {"line", "Line", kNotOnATextLine},
+    {"input", "Input"},
+    {"form", "Form"},
+    {"ambiguous", "Ambiguous", kNotOnATextLine},
+    {"address", "Bus Address"},
+    {"value", "Value"},
+    {"compare", "Compare"},
+    {"region", "Region"},
+    {"mapping", "Mapping"},
+    {"mapping_guessed", "Mapping Guessed", kNotOnATextLine},
+    {"rom_offset", "ROM Offset", kNotOnATextLine},
+    {"rom_address", "ROM Address"},
+    {"snesadvance", "SNESAdvance Patch"},
+    {"mirror", "Mirror"},
+    {"game_genie", "Game Genie"},
+    {"mirror_game_genie", "Mirror Game Genie", kNotOnATextLine},
+    {"action_replay", "Action Replay"},
+    {"raw", "Raw"},
+    {"note", "Note", kNotInTsv},
+    {"error", "Error"},
+}};
+
+Value optionalText(const std::optional<CodeText>& text)
+{
+    return text ? Value::made(text->view()) : Value::null();
+}
+
+} // namespace
+
+std::span<const Field> codeFields()
+{
+    return kCodeFields;
+}
+
+std::optional<Cheat> CodeRecord::cheat() const
+{
+    return m_parsed ? std::optional(m_parsed.code.cheat) : std::nullopt;
+}
+
+void CodeRecord::read(std::string_view input, std::size_t line)
+{
+    static_assert(std::tuple_size_v<decltype(m_values)> == kFieldCount);
+    m_values.fill(Value::null());
+    m_values[kLine] = Value::of(static_cast<std::int64_t>(line));
+    if (input.size() > m_options.maxInput) {
+        // Cut before a UTF-8 character rather than inside one.
+        std::size_t end = m_options.maxInput;
+        while (end > 0 && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        m_input.assign(input.substr(0, end));
+        m_input += "...";
+        m_values[kInput] = Value::of(m_input);
+    } else {
+        m_values[kInput] = Value::of(input);
+    }
+    m_parsed = parseCode(input);
+    if (!m_parsed) {
+        m_error = describe(m_parsed.error);
+        m_values[kError] = Value::made(m_error);
+        return;
+    }
+    const Cheat& cheat = m_parsed.code.cheat;
+    m_report = reportCode(cheat, m_options.mapping);
+    const CodeReport& report = m_report;
+    m_address = busAddressText(cheat.address);
+    m_value = byteText(cheat.value);
+    m_values[kForm] = Value::made(formName(formOf(m_parsed.code.style)));
+    m_values[kAmbiguous] = Value::flag(m_parsed.code.ambiguous);
+    m_values[kAddress] = Value::made(m_address.view());
+    m_values[kValue] = Value::made(m_value.view());
+    if (cheat.compare) {
+        m_compare = byteText(*cheat.compare);
+        m_values[kCompare] = Value::made(m_compare.view());
+    }
+    m_values[kRegion] = Value::made(regionName(report.target.region));
+    // A mapping neither given nor needed (work RAM, registers) is not shown.
+    if (report.mappingMatters || m_options.mapping) {
+        m_values[kMapping] = Value::made(mappingName(report.mapping));
+    }
+    m_values[kMappingGuessed] = Value::flag(report.mappingGuessed);
+    if (report.inRom()) {
+        const std::uint32_t offset = report.target.offset;
+        m_romOffset = hexText(offset);
+        m_romAddress = romAddressText(offset);
+        m_snesAdvance = snesAdvanceText(offset, cheat.value);
+        m_values[kRomOffset] = Value::made(m_romOffset.view());
+        m_values[kRomAddress] = Value::made(m_romAddress.view());
+        m_values[kSnesAdvance] = Value::made(m_snesAdvance.view());
+    }
+    if (report.mirror) {
+        m_mirror = busAddressText(*report.mirror);
+        m_values[kMirror] = Value::made(m_mirror.view());
+    }
+    m_values[kGameGenie] = optionalText(report.gameGenie);
+    m_values[kMirrorGameGenie] = optionalText(report.mirrorGameGenie);
+    m_values[kActionReplay] = optionalText(report.actionReplay);
+    m_values[kRaw] = Value::made(report.raw.view());
+    if (m_options.notes) {
+        m_note.clear();
+        appendNotes(m_note, m_parsed.code, report, m_options.speed);
+        if (!m_note.empty()) {
+            m_values[kNote] = Value::made(m_note);
+        }
+    }
+}
+
+} // namespace codeforge::report

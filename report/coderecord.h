@@ -1,0 +1,72 @@
+#pragma once
+
+// What Codeforge tells about one code: the form it is written in, what it
+// touches under a mapping given or guessed, and its other forms.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "codes/codeparser.h"
+#include "codes/codereport.h"
+#include "codes/memorymap.h"
+#include "report/fields.h"
+
+namespace codeforge::report {
+
+/// The fields of a code's record, in order: line, input, form, ambiguous,
+/// address, value, compare, region, mapping, mapping_guessed, rom_offset,
+/// rom_address, snesadvance, mirror, game_genie, mirror_game_genie,
+/// action_replay, raw, note, error.
+std::span<const Field> codeFields();
+
+/// How a run of codes is read and told.
+struct CodeRecordOptions {
+    std::optional<Mapping> mapping; ///< none: guessed per code from its address
+    std::optional<Speed> speed;     ///< for the note on a ROM byte read through its mirror
+    bool notes = true;              ///< false: no note is made (a table for programs has none)
+    /// A longer input is shown cut there, before a UTF-8 character, ending
+    /// in "...".
+    std::size_t maxInput = std::string_view::npos;
+};
+
+/// Reads codes one at a time and holds the record of the last one.
+class CodeRecord {
+public:
+    explicit CodeRecord(CodeRecordOptions options) : m_options(options) {}
+    // The values point into the record.
+    CodeRecord(const CodeRecord&) = delete;
+    CodeRecord& operator=(const CodeRecord&) = delete;
+
+    /// Reads `input`, one code (or no code at all: the record says why), the
+    /// code of input line `line`.
+    void read(std::string_view input, std::size_t line);
+
+    /// The values in codeFields() order, valid until the next read.
+    [[nodiscard]] std::span<const Value> values() const { return m_values; }
+    /// The code as read; its error when the input is no code.
+    [[nodiscard]] const ParseResult& parsed() const { return m_parsed; }
+    /// The cheat read; none when the input is no code.
+    [[nodiscard]] std::optional<Cheat> cheat() const;
+
+private:
+    CodeRecordOptions m_options;
+    ParseResult m_parsed;
+    std::array<Value, 20> m_values{};
+    CodeReport m_report;
+    std::string m_input; ///< the input cut to maxInput, when it is longer
+    CodeText m_address;
+    CodeText m_value;
+    CodeText m_compare;
+    CodeText m_romOffset;
+    CodeText m_romAddress;
+    CodeText m_snesAdvance;
+    CodeText m_mirror;
+    std::string m_note;
+    std::string m_error;
+};
+
+} // namespace codeforge::report

@@ -1,0 +1,129 @@
+#include "report/replacedbyte.h"
+
+#include "codes/codewriter.h"
+#include "opcodes/opdetails.h"
+
+namespace codeforge::report {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kDetailsLabels{
+    "Original Hex", "Original Mnemonic", "Original Mode", "Original Bytes", "Original Info"};
+
+constexpr std::array<Field, 5> kFields{{
+    {"file_offset", "File Offset"},
+    {"original", "Original"},
+    {"original_details", "Original Details", kEveryLayout, kDetailsLabels},
+    {"changes", "Changes"},
+    {"rom_note", "ROM Note"},
+}};
+
+std::string text(const CodeText& code)
+{
+    return std::string(code.view());
+}
+
+} // namespace
+
+ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
+                          const OpcodeLookup& lookup)
+{
+    ReplacedByte found;
+    const RomReport& report = image.report();
+    if (!report.addressesCovered) {
+        found.notCovered = true;
+        found.reason = report.notCoveredReason;
+        found.text = report.notCoveredReason;
+        return found;
+    }
+    const RomByte byte = image.byteAt(cheat.address, mapping);
+    if (!byte) {
+        found.pastEnd = byte.missing == NoRomByte::PastEnd;
+        found.reason = byte.reason;
+        found.text = "The code " + byte.reason;
+        return found;
+    }
+    found.fileOffset = byte.fileOffset;
+    found.original = byte.value;
+    const std::string original = text(byteText(*byte.value));
+    if (lookup) {
+        found.details = lookup(original);
+        found.opcode = opcodeSummary(found.details);
+    }
+    found.compareHolds = !cheat.compare || *cheat.compare == *byte.value;
+    found.changes = found.compareHolds && cheat.value != *byte.value;
+
+    found.text = "At file offset " + text(hexText(static_cast<std::uint32_t>(byte.fileOffset))) +
+                 ": " + original;
+    if (!found.opcode.empty()) {
+        found.text += ", " + found.opcode;
+    }
+    if (!found.compareHolds) {
+        found.text += "; not the compare byte " + text(byteText(*cheat.compare)) +
+                      ", so this code does nothing";
+    } else if (found.changes) {
+        found.text += "; this code changes it to " + text(byteText(cheat.value));
+    } else {
+        found.text += "; this code writes the same byte";
+    }
+    return found;
+}
+
+std::string opcodeSummary(std::string_view details)
+{
+    if (isDetailsError(details)) {
+        return {};
+    }
+    // "key\r\nmnemonic\r\nmode\r\n...": the second and third lines.
+    std::array<std::string_view, 3> lines{};
+    std::size_t at = 0;
+    for (std::string_view& line : lines) {
+        const std::size_t end = details.find("\r\n", at);
+        if (end == std::string_view::npos) {
+            return {};
+        }
+        line = details.substr(at, end - at);
+        at = end + 2;
+    }
+    return std::string(lines[1]) + " " + std::string(lines[2]);
+}
+
+std::span<const Field> replacedByteFields()
+{
+    return kFields;
+}
+
+ReplacedByteRecord::ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup)
+    : m_image(image), m_mapping(mapping), m_lookup(std::move(lookup))
+{
+}
+
+std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& cheat)
+{
+    m_values.fill(Value::null());
+    if (!cheat) {
+        m_note = "no code to look up in the ROM";
+        m_values[4] = Value::made(m_note);
+        return m_values;
+    }
+    m_byte = replacedByte(m_image, m_mapping, *cheat, m_lookup);
+    if (!m_byte.original) {
+        m_note = m_byte.reason;
+        m_values[4] = Value::of(m_note);
+        return m_values;
+    }
+    m_offset = hexText(static_cast<std::uint32_t>(*m_byte.fileOffset));
+    m_original = byteText(*m_byte.original);
+    m_values[0] = Value::made(m_offset.view());
+    m_values[1] = Value::made(m_original.view());
+    m_values[2] = Value::of(m_byte.details);
+    m_values[3] = Value::flag(m_byte.changes);
+    if (!m_byte.compareHolds) {
+        m_note = "the byte there is not the compare byte " +
+                 std::string(byteText(*cheat->compare).view()) + ": the code does nothing";
+        m_values[4] = Value::made(m_note);
+    }
+    return m_values;
+}
+
+} // namespace codeforge::report

@@ -1,0 +1,81 @@
+#pragma once
+
+// What a ROM image holds where a code writes: the byte the code replaces,
+// its opcode, and whether the code changes it; or why there is no such byte.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "codes/cheat.h"
+#include "codes/memorymap.h"
+#include "report/fields.h"
+#include "rom/romimage.h"
+
+namespace codeforge::report {
+
+/// Turns a value text ("AD") into its opcode Details text, as op2details does.
+using OpcodeLookup = std::function<std::string(std::string)>;
+
+/// The byte a code replaces in a ROM image.
+struct ReplacedByte {
+    std::optional<std::size_t>
+        fileOffset; ///< copier header counted; set when the byte is in the file
+    std::optional<std::uint8_t> original; ///< the byte the file holds there
+    std::string details;                  ///< its Details text; "" without a lookup
+    std::string opcode;                   ///< "LDA Absolute"; "" when the lookup has none
+    bool compareHolds = true;             ///< no compare byte, or the byte there is it
+    bool changes = false;                 ///< the code puts another byte there
+    bool pastEnd = false;                 ///< the code reaches ROM beyond the end of the file
+    /// The header names a chip that moves ROM (SA-1, SuperFX, ...): no
+    /// address can be placed in the file.
+    bool notCovered = false;
+    /// Why there is no byte, one line: the header's reason, or what the
+    /// address reaches ("reaches work RAM, not cartridge ROM"); "" when found.
+    std::string reason;
+    /// One line for a person: "At file offset 8000: AD, LDA Absolute; this
+    /// code changes it to EA", or why there is no such byte.
+    std::string text;
+};
+
+/// The byte that `cheat` replaces in `image`, read by `mapping`; its Details
+/// and opcode from `lookup` when there is one.
+ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
+                          const OpcodeLookup& lookup);
+
+/// The mnemonic and addressing mode of a Details text ("LDA Absolute"); ""
+/// for one of the lookup's error texts.
+std::string opcodeSummary(std::string_view details);
+
+/// The fields a ROM image adds to a code's record: file_offset, original,
+/// original_details, changes, rom_note.
+std::span<const Field> replacedByteFields();
+
+/// The replacedByteFields() values of codes looked up in one image.
+class ReplacedByteRecord {
+public:
+    ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup);
+    ReplacedByteRecord(const ReplacedByteRecord&) = delete;
+    ReplacedByteRecord& operator=(const ReplacedByteRecord&) = delete;
+
+    /// The values for a code's cheat (none when the record holds no code),
+    /// valid until the next call.
+    std::span<const Value> values(const std::optional<Cheat>& cheat);
+
+private:
+    const RomImage& m_image;
+    Mapping m_mapping;
+    OpcodeLookup m_lookup;
+    ReplacedByte m_byte;
+    std::array<Value, 5> m_values{};
+    CodeText m_offset;
+    CodeText m_original;
+    std::string m_note;
+};
+
+} // namespace codeforge::report
