@@ -37,4 +37,21 @@ std::optional<CheatFormat> cheatFormatFromName(std::string_view name)
     return std::nullopt;
 }
 
+CodeChoice codeChoiceFromName(std::string_view name)
+{
+    if (name == "gg") {
+        return CodeChoice::GameGenie;
+    }
+    if (name == "par") {
+        return CodeChoice::ActionReplay;
+    }
+    if (name == "raw") {
+        return CodeChoice::Raw;
+    }
+    if (name == "keep") {
+        return CodeChoice::Keep;
+    }
+    return CodeChoice::Default;
+}
+
 } // namespace codeforge

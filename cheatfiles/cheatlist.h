@@ -72,6 +72,10 @@ enum class CodeChoice : std::uint8_t {
     Keep,         ///< as given
 };
 
+/// The choice a name of --codes names: "gg", "par", "raw", "keep"; any other
+/// text (none given) is the target format's own choice, Default.
+CodeChoice codeChoiceFromName(std::string_view name);
+
 /// The bytes of a written file, and what could not be written as asked.
 struct CheatWriteResult {
     std::string bytes;

@@ -374,15 +374,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             CheatsRequest request;
             request.input = cheatsInput;
             request.target = *cheatFormatFromName(cheatsTarget);
-            if (cheatsCodes == "gg") {
-                request.codes = CodeChoice::GameGenie;
-            } else if (cheatsCodes == "par") {
-                request.codes = CodeChoice::ActionReplay;
-            } else if (cheatsCodes == "raw") {
-                request.codes = CodeChoice::Raw;
-            } else if (cheatsCodes == "keep") {
-                request.codes = CodeChoice::Keep;
-            }
+            request.codes = codeChoiceFromName(cheatsCodes);
             request.mapping = cheatsFlags.mapping();
             if (!cheatsOutput.empty()) {
                 request.output = cheatsOutput;

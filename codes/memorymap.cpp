@@ -208,6 +208,27 @@ std::string_view mappingName(Mapping mapping)
     return "exhirom";
 }
 
+std::optional<Mapping> mappingFromName(std::string_view name)
+{
+    for (const Mapping m : {Mapping::LoRom, Mapping::HiRom, Mapping::ExLoRom, Mapping::ExHiRom}) {
+        if (name == mappingName(m)) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Speed> speedFromName(std::string_view name)
+{
+    if (name == "slowrom") {
+        return Speed::SlowRom;
+    }
+    if (name == "fastrom") {
+        return Speed::FastRom;
+    }
+    return std::nullopt;
+}
+
 std::string_view mappingTitle(Mapping mapping)
 {
     switch (mapping) {

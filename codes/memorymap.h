@@ -71,6 +71,11 @@ std::string_view speedTitle(Speed speed);
 
 /// "lorom", "hirom", "exlorom", "exhirom".
 std::string_view mappingName(Mapping mapping);
+/// The mapping a mappingName() names (exactly, lower case); none for any
+/// other text.
+std::optional<Mapping> mappingFromName(std::string_view name);
+/// "slowrom" or "fastrom"; none for any other text.
+std::optional<Speed> speedFromName(std::string_view name);
 /// "rom", "wram", "sram", "io", "none".
 std::string_view regionName(Region region);
 /// "work RAM", "cartridge SRAM", ... for messages to a person.

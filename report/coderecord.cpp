@@ -67,6 +67,20 @@ std::span<const Field> codeFields()
     return kCodeFields;
 }
 
+std::string shortened(std::string_view input, std::size_t max)
+{
+    if (input.size() <= max) {
+        return std::string(input);
+    }
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    std::string cut(input.substr(0, end));
+    cut += "...";
+    return cut;
+}
+
 std::optional<Cheat> CodeRecord::cheat() const
 {
     return m_parsed ? std::optional(m_parsed.code.cheat) : std::nullopt;
@@ -78,13 +92,7 @@ void CodeRecord::read(std::string_view input, std::size_t line)
     m_values.fill(Value::null());
     m_values[kLine] = Value::of(static_cast<std::int64_t>(line));
     if (input.size() > m_options.maxInput) {
-        // Cut before a UTF-8 character rather than inside one.
-        std::size_t end = m_options.maxInput;
-        while (end > 0 && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        m_input.assign(input.substr(0, end));
-        m_input += "...";
+        m_input = shortened(input, m_options.maxInput);
         m_values[kInput] = Value::of(m_input);
     } else {
         m_values[kInput] = Value::of(input);

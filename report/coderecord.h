@@ -23,6 +23,10 @@ namespace codeforge::report {
 /// action_replay, raw, note, error.
 std::span<const Field> codeFields();
 
+/// At most `max` bytes of `input`, cut before a UTF-8 character rather than
+/// inside one and then ending in "..."; `input` itself when it is no longer.
+std::string shortened(std::string_view input, std::size_t max);
+
 /// How a run of codes is read and told.
 struct CodeRecordOptions {
     std::optional<Mapping> mapping; ///< none: guessed per code from its address

@@ -22,9 +22,13 @@
 #include "cheatfiles/cheatfile.h"
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
-#include "codes/codereport.h"
 #include "codes/codewriter.h"
 #include "form/converterform.h"
+#include "report/applyreport.h"
+#include "report/coderecord.h"
+#include "report/headerreport.h"
+#include "report/json.h"
+#include "report/replacedbyte.h"
 #include "rom/apply.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
@@ -44,213 +48,7 @@ constexpr std::size_t kMaxEchoedInput = 120;
 /// always whole.
 constexpr std::size_t kMaxListed = 1000;
 
-/// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are
-/// none (a stray continuation byte, an overlong form, a surrogate, a cut one).
-std::size_t utf8Length(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) {
-        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
-    };
-    const unsigned lead = byte(0);
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-/// JSON text written in one pass: values, arrays and objects, commas put in
-/// by itself.
-class JsonText {
-public:
-    void open(char bracket)
-    {
-        separate();
-        m_text += bracket;
-        m_first = true;
-    }
-    void close(char bracket)
-    {
-        m_text += bracket;
-        m_first = false;
-    }
-    void key(std::string_view name)
-    {
-        string(name);
-        m_text += ':';
-        m_first = true;
-    }
-
-    /// Texts are bytes: control characters are escaped, and each byte that
-    /// is not part of a UTF-8 character is written as U+FFFD.
-    void string(std::string_view text)
-    {
-        separate();
-        m_text += '"';
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c < 0x80) {
-                putAscii(static_cast<char>(c));
-                ++i;
-            } else if (const std::size_t length = utf8Length(text, i); length != 0) {
-                m_text.append(text.substr(i, length));
-                i += length;
-            } else {
-                m_text += "\xEF\xBF\xBD";
-                ++i;
-            }
-        }
-        m_text += '"';
-    }
-    void text(const std::optional<CodeText>& text)
-    {
-        if (text) {
-            string(text->view());
-        } else {
-            null();
-        }
-    }
-    void null()
-    {
-        separate();
-        m_text += "null";
-    }
-    void flag(bool value)
-    {
-        separate();
-        m_text += value ? "true" : "false";
-    }
-    void integer(std::int64_t value)
-    {
-        separate();
-        m_text += std::to_string(value);
-    }
-    void number(std::size_t value)
-    {
-        separate();
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        m_text.append(digits.data(), end);
-    }
-
-    [[nodiscard]] std::string take() { return std::move(m_text); }
-
-private:
-    void separate()
-    {
-        if (!m_first) {
-            m_text += ',';
-        }
-        m_first = false;
-    }
-    void putAscii(char c)
-    {
-        static constexpr std::string_view kHex = "0123456789abcdef";
-        if (c == '"' || c == '\\') {
-            m_text += '\\';
-            m_text += c;
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            m_text += "\\u00";
-            m_text += kHex[static_cast<unsigned char>(c) >> 4];
-            m_text += kHex[static_cast<unsigned char>(c) & 0xF];
-        } else {
-            m_text += c;
-        }
-    }
-
-    std::string m_text;
-    bool m_first = true;
-};
-
-/// "lorom", "hirom", "exlorom" or "exhirom"; anything else (the page's
-/// "guess") names none.
-std::optional<Mapping> mappingFromName(std::string_view name)
-{
-    for (const Mapping m : {Mapping::LoRom, Mapping::HiRom, Mapping::ExLoRom, Mapping::ExHiRom}) {
-        if (name == mappingName(m)) {
-            return m;
-        }
-    }
-    return std::nullopt;
-}
-
-/// "slowrom" or "fastrom"; anything else names none.
-std::optional<Speed> speedFromName(std::string_view name)
-{
-    if (name == "slowrom") {
-        return Speed::SlowRom;
-    }
-    if (name == "fastrom") {
-        return Speed::FastRom;
-    }
-    return std::nullopt;
-}
-
-/// The command line's --codes names: gg, par, raw, keep; anything else is
-/// the target format's own choice.
-CodeChoice codeChoiceFromName(std::string_view name)
-{
-    if (name == "gg") {
-        return CodeChoice::GameGenie;
-    }
-    if (name == "par") {
-        return CodeChoice::ActionReplay;
-    }
-    if (name == "raw") {
-        return CodeChoice::Raw;
-    }
-    if (name == "keep") {
-        return CodeChoice::Keep;
-    }
-    return CodeChoice::Default;
-}
-
-/// At most kMaxEchoedInput bytes of `input`, cut before a UTF-8 character
-/// rather than inside one.
-std::string echoedInput(std::string_view input)
-{
-    if (input.size() <= kMaxEchoedInput) {
-        return std::string(input);
-    }
-    std::size_t end = kMaxEchoedInput;
-    while (end > 0 && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    std::string cut(input.substr(0, end));
-    cut += "...";
-    return cut;
-}
-
-/// The fields of a code record, in the command line's order (convert).
-constexpr std::array<std::string_view, 20> kCodeFields{
-    "line",        "input",  "form",       "ambiguous",         "address",       "value",
-    "compare",     "region", "mapping",    "mapping_guessed",   "rom_offset",    "rom_address",
-    "snesadvance", "mirror", "game_genie", "mirror_game_genie", "action_replay", "raw",
-    "note",        "error"};
-
-/// The fields a ROM image adds to a code record (as `convert --rom`).
-constexpr std::array<std::string_view, 5> kRomFields{"file_offset", "original", "original_details",
-                                                     "changes", "rom_note"};
+using report::JsonText;
 
 /// The ROM image the page has open: one at a time, kept between calls so
 /// that a pasted batch does not copy it again.
@@ -260,136 +58,46 @@ std::optional<RomImage>& openImage()
     return image;
 }
 
-void putStrings(JsonText& json, const std::vector<std::string>& texts)
-{
-    json.open('[');
-    for (const std::string& text : texts) {
-        json.string(text);
-    }
-    json.close(']');
-}
-
-/// Writes the record of a code, one array in the order of kCodeFields (and
-/// kRomFields when an image is looked in).
+/// Writes the record of a code, one array in the order of
+/// report::codeFields() (and report::replacedByteFields() when an image is
+/// looked in), the codes of convert and convert --rom.
 class CodeRecords {
 public:
     CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
-        : m_json(json), m_mapping(mapping), m_speed(speed)
+        : m_json(json), m_mapping(mapping),
+          m_record({.mapping = mapping, .speed = speed, .maxInput = kMaxEchoedInput})
     {
     }
 
     /// Adds to each record the byte the code replaces in `image`, placed by
     /// the mapping the records use.
-    void lookIn(const RomImage& image) { m_image = &image; }
+    void lookIn(const RomImage& image)
+    {
+        // The records' mapping: the page's, or the header's (see placeRom).
+        m_rom.emplace(image, m_mapping.value_or(Mapping::LoRom),
+                      [](std::string value) { return bundledTable().details(std::move(value)); });
+    }
 
     void code(std::string_view input, std::size_t number)
     {
-        JsonText& json = m_json;
-        json.open('[');
-        json.number(number);
-        json.string(echoedInput(input));
-        const ParseResult parsed = parseCode(input);
-        if (!parsed) {
-            for (std::size_t i = 2; i + 1 < kCodeFields.size(); ++i) {
-                json.null();
+        m_record.read(input, number);
+        m_json.open('[');
+        for (const report::Value& value : m_record.values()) {
+            m_json.value(value);
+        }
+        if (m_rom) {
+            for (const report::Value& value : m_rom->values(m_record.cheat())) {
+                m_json.value(value);
             }
-            json.string(describe(parsed.error));
-            romFields(std::nullopt);
-            json.close(']');
-            return;
         }
-        const Cheat& cheat = parsed.code.cheat;
-        const CodeReport report = reportCode(cheat, m_mapping);
-        json.string(formName(formOf(parsed.code.style)));
-        json.flag(parsed.code.ambiguous);
-        json.string(busAddressText(cheat.address).view());
-        json.string(byteText(cheat.value).view());
-        json.text(cheat.compare ? std::optional<CodeText>(byteText(*cheat.compare)) : std::nullopt);
-        json.string(regionName(report.target.region));
-        // A mapping neither given nor needed (work RAM, registers) is not shown.
-        if (report.mappingMatters || m_mapping) {
-            json.string(mappingName(report.mapping));
-        } else {
-            json.null();
-        }
-        json.flag(report.mappingGuessed);
-        if (report.inRom()) {
-            const std::uint32_t offset = report.target.offset;
-            json.string(hexText(offset).view());
-            json.string(romAddressText(offset).view());
-            json.string(snesAdvanceText(offset, cheat.value).view());
-        } else {
-            json.null();
-            json.null();
-            json.null();
-        }
-        json.text(report.mirror ? std::optional<CodeText>(busAddressText(*report.mirror))
-                                : std::nullopt);
-        json.text(report.gameGenie);
-        json.text(report.mirrorGameGenie);
-        json.text(report.actionReplay);
-        json.string(report.raw.view());
-        m_note.clear();
-        appendNotes(m_note, parsed.code, report, m_speed);
-        if (m_note.empty()) {
-            json.null();
-        } else {
-            json.string(m_note);
-        }
-        json.null();
-        romFields(cheat);
-        json.close(']');
+        m_json.close(']');
     }
 
 private:
-    /// Where the code's byte is in the image, the byte there now, its
-    /// Details and whether the code changes it; or why there is no such byte.
-    void romFields(const std::optional<Cheat>& cheat)
-    {
-        if (m_image == nullptr) {
-            return;
-        }
-        JsonText& json = m_json;
-        const auto noByte = [&json](std::string_view why) {
-            for (std::size_t i = 0; i + 1 < kRomFields.size(); ++i) {
-                json.null();
-            }
-            json.string(why);
-        };
-        if (!cheat) {
-            noByte("no code to look up in the ROM");
-            return;
-        }
-        const RomReport& report = m_image->report();
-        if (!report.addressesCovered) {
-            noByte(report.notCoveredReason);
-            return;
-        }
-        // The records' mapping: the page's, or the header's (see placeRom).
-        const RomByte byte = m_image->byteAt(cheat->address, m_mapping.value_or(Mapping::LoRom));
-        if (!byte) {
-            noByte(byte.reason);
-            return;
-        }
-        const CodeText original = byteText(*byte.value);
-        json.string(hexText(static_cast<std::uint32_t>(byte.fileOffset)).view());
-        json.string(original.view());
-        json.string(bundledTable().details(std::string(original.view())));
-        const bool compareHolds = !cheat->compare || *cheat->compare == *byte.value;
-        json.flag(compareHolds && *byte.value != cheat->value);
-        if (compareHolds) {
-            json.null();
-        } else {
-            json.string("the byte there is not the compare byte " +
-                        std::string(byteText(*cheat->compare).view()) + ": the code does nothing");
-        }
-    }
-
     JsonText& m_json;
     std::optional<Mapping> m_mapping;
-    std::optional<Speed> m_speed;
-    std::string m_note;
-    const RomImage* m_image = nullptr;
+    report::CodeRecord m_record;
+    std::optional<report::ReplacedByteRecord> m_rom;
 };
 
 /// The ROM image open now, and a number that changes whenever another is
@@ -469,12 +177,12 @@ public:
         json.null();
         json.key("fields");
         json.open('[');
-        for (const std::string_view field : kCodeFields) {
-            json.string(field);
+        for (const report::Field& field : report::codeFields()) {
+            json.string(field.key);
         }
         if (m_withRom) {
-            for (const std::string_view field : kRomFields) {
-                json.string(field);
+            for (const report::Field& field : report::replacedByteFields()) {
+                json.string(field.key);
             }
         }
         json.close(']');
@@ -489,7 +197,7 @@ public:
         json.key("problems");
         json.number(m_problems.size());
         json.key("warnings");
-        putStrings(json, m_placed.warnings);
+        json.strings(m_placed.warnings);
         json.close('}');
         return json.take();
     }
@@ -664,107 +372,6 @@ std::size_t maxRomFileSize()
     return kMaxRomFileSize;
 }
 
-std::string hex4(std::uint16_t number)
-{
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string text(4, '0');
-    for (int i = 3; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = kHex[number & 0xFU];
-        number = static_cast<std::uint16_t>(number >> 4);
-    }
-    return text;
-}
-
-/// What the header says, with the keys and values of `codeforge-cli rom
-/// --format json`.
-void putRomReport(JsonText& json, const RomReport& r)
-{
-    const bool found = r.headerFound;
-    const auto text = [&json, found](std::string_view key, std::string_view value) {
-        json.key(key);
-        if (found) {
-            json.string(value);
-        } else {
-            json.null();
-        }
-    };
-    const auto flag = [&json, found](std::string_view key, bool value) {
-        json.key(key);
-        if (found) {
-            json.flag(value);
-        } else {
-            json.null();
-        }
-    };
-    const auto integer = [&json, found](std::string_view key, std::int64_t value) {
-        json.key(key);
-        if (found) {
-            json.integer(value);
-        } else {
-            json.null();
-        }
-    };
-    json.open('{');
-    text("title", r.title);
-    text("mapping", mappingName(r.mapping));
-    flag("fastrom", r.fastRom);
-    text("cartridge", describeCartridge(r));
-    json.key("chips");
-    if (found) {
-        json.open('[');
-        for (const Chip chip : r.chips) {
-            json.string(chipName(chip));
-        }
-        json.close(']');
-    } else {
-        json.null();
-    }
-    flag("addresses_covered", r.addressesCovered);
-    json.key("not_covered_reason");
-    if (found && !r.addressesCovered) {
-        json.string(r.notCoveredReason);
-    } else {
-        json.null();
-    }
-    json.key("rom_size");
-    json.number(r.romSize);
-    integer("declared_rom_size", r.declaredRomSize);
-    integer("sram_size", r.sramSize);
-    text("region", r.region);
-    text("version", "1." + std::to_string(r.version));
-    text("checksum", hex4(r.checksum));
-    text("complement", hex4(r.complement));
-    json.key("checksum_computed");
-    json.string(hex4(r.computedChecksum));
-    flag("checksum_valid", r.checksumValid);
-    json.key("copier_header");
-    json.flag(r.copierHeader);
-    text("header_offset", hexText(static_cast<std::uint32_t>(r.headerOffset)).view());
-    integer("score", r.score);
-    json.key("runner_up");
-    if (found && r.runnerUp) {
-        json.string(mappingName(*r.runnerUp));
-    } else {
-        json.null();
-    }
-    json.key("runner_up_score");
-    if (found && r.runnerUp) {
-        json.integer(r.runnerUpScore);
-    } else {
-        json.null();
-    }
-    json.key("candidates");
-    json.open('[');
-    for (const HeaderCandidate& candidate : r.candidates) {
-        json.string(
-            std::string(mappingName(candidate.mapping)) + " " +
-            std::string(hexText(static_cast<std::uint32_t>(candidate.place)).view()) + ": " +
-            (candidate.present ? std::to_string(candidate.score) : std::string("not in the file")));
-    }
-    json.close(']');
-    json.close('}');
-}
-
 /// Opens a ROM image in place of the one open before: {"error":null,
 /// "report":{...},"warnings":[...]}, or {"error":"..."} and no image open
 /// when the bytes are no usable image.
@@ -785,9 +392,10 @@ std::string openRom(const std::string& bytes)
     json.null();
     image = std::move(loaded.image);
     json.key("report");
-    putRomReport(json, image->report());
+    const report::HeaderRecord header(image->report());
+    json.object(report::headerFields(), header.values());
     json.key("warnings");
-    putStrings(json, image->warnings());
+    json.strings(image->warnings());
     json.close('}');
     return json.take();
 }
@@ -808,7 +416,8 @@ void collectCodes(std::string_view line, std::string_view where, std::vector<Lab
     while (splitter.next(piece)) {
         const ParseResult parsed = parseCode(piece.text);
         if (!parsed) {
-            refused.push_back(std::string(where) + "code \"" + echoedInput(piece.text) +
+            refused.push_back(std::string(where) + "code \"" +
+                              report::shortened(piece.text, kMaxEchoedInput) +
                               "\" skipped: " + describe(parsed.error));
             continue;
         }
@@ -930,38 +539,18 @@ emscripten::val applyToRom(const std::string& romName, const std::string& text, 
     JsonText summary;
     summary.open('[');
     for (const AppliedCode& code : result.codes) {
-        summary.open('[');
-        summary.string(code.label);
-        summary.string(busAddressText(code.cheat.address).view());
-        if (code.fileOffset) {
-            summary.string(hexText(static_cast<std::uint32_t>(*code.fileOffset)).view());
-        } else {
-            summary.null();
-        }
-        if (code.oldByte) {
-            summary.string(byteText(*code.oldByte).view());
-        } else {
-            summary.null();
-        }
-        summary.string(byteText(code.newByte).view());
-        summary.string(outcomeName(code.outcome));
-        if (code.reason.empty()) {
-            summary.null();
-        } else {
-            summary.string(code.reason);
-        }
-        summary.close(']');
+        summary.array(report::AppliedCodeRecord(code).values());
     }
     summary.close(']');
     answer.set("summary", summary.take());
     JsonText refusedJson;
-    putStrings(refusedJson, refused);
+    refusedJson.strings(refused);
     answer.set("refused", refusedJson.take());
     JsonText warningsJson;
-    putStrings(warningsJson, warnings);
+    warningsJson.strings(warnings);
     answer.set("warnings", warningsJson.take());
     if (result.checksumWritten) {
-        answer.set("checksum", hex4(*result.checksumWritten));
+        answer.set("checksum", report::hex4(*result.checksumWritten));
     }
     answer.set("error", std::string());
     return answer;
