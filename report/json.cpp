@@ -175,6 +175,20 @@ void JsonText::object(std::span<const Field> fields, std::span<const Value> valu
     close('}');
 }
 
+void JsonText::labels(std::span<const Field> fields)
+{
+    open('[');
+    for (const Field& field : fields) {
+        if (field.shownIn(Layout::Json)) {
+            open('[');
+            string(field.key);
+            string(field.label);
+            close(']');
+        }
+    }
+    close(']');
+}
+
 void JsonText::separate()
 {
     if (!m_first) {

@@ -40,6 +40,9 @@ public:
     void array(std::span<const Value> values);
     /// A record as an object of the fields json shows, in field order.
     void object(std::span<const Field> fields, std::span<const Value> values);
+    /// The key and label of each field json shows, in field order:
+    /// [[key,label],...], for a face that names them.
+    void labels(std::span<const Field> fields);
 
     [[nodiscard]] std::string take() { return std::move(m_text); }
 

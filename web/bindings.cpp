@@ -161,7 +161,7 @@ public:
         }
     }
 
-    /// {"fields":[...],"lines":N,"codes":N,"errors":N,"ambiguous":N,
+    /// {"fields":[...],"labels":[[key,label],...],"lines":N,"codes":N,"errors":N,"ambiguous":N,
     ///  "problems":N,"warnings":[...],"error":null}; "error" holds a text,
     /// and there are no codes, when the open image gives no mapping.
     [[nodiscard]] std::string summary() const
@@ -175,17 +175,19 @@ public:
             return json.take();
         }
         json.null();
+        std::vector<report::Field> fields(report::codeFields().begin(), report::codeFields().end());
+        if (m_withRom) {
+            const std::span<const report::Field> more = report::replacedByteFields();
+            fields.insert(fields.end(), more.begin(), more.end());
+        }
         json.key("fields");
         json.open('[');
-        for (const report::Field& field : report::codeFields()) {
+        for (const report::Field& field : fields) {
             json.string(field.key);
         }
-        if (m_withRom) {
-            for (const report::Field& field : report::replacedByteFields()) {
-                json.string(field.key);
-            }
-        }
         json.close(']');
+        json.key("labels");
+        json.labels(fields);
         json.key("lines");
         json.number(m_lines);
         json.key("codes");
@@ -373,8 +375,8 @@ std::size_t maxRomFileSize()
 }
 
 /// Opens a ROM image in place of the one open before: {"error":null,
-/// "report":{...},"warnings":[...]}, or {"error":"..."} and no image open
-/// when the bytes are no usable image.
+/// "report":{...},"labels":[[key,label],...],"warnings":[...]}, or
+/// {"error":"..."} and no image open when the bytes are no usable image.
 std::string openRom(const std::string& bytes)
 {
     std::optional<RomImage>& image = openImage();
@@ -394,6 +396,8 @@ std::string openRom(const std::string& bytes)
     json.key("report");
     const report::HeaderRecord header(image->report());
     json.object(report::headerFields(), header.values());
+    json.key("labels");
+    json.labels(report::headerFields());
     json.key("warnings");
     json.strings(image->warnings());
     json.close('}');

@@ -124,22 +124,15 @@
 
   // ---- Codes in any form ---------------------------------------------------
 
-  // The columns of the table: a record field each; the form tells an
-  // ambiguous code, the mapping a guessed one. Notes and errors take a row.
-  const codeColumns = [
-    ['line', 'Line'], ['input', 'Input'], ['form', 'Form'], ['address', 'Bus Address'],
-    ['value', 'Value'], ['compare', 'Compare'], ['region', 'Region'], ['mapping', 'Mapping'],
-    ['rom_offset', 'ROM Offset'], ['rom_address', 'ROM Address'],
-    ['snesadvance', 'SNESAdvance Patch'], ['mirror', 'Mirror'], ['game_genie', 'Game Genie'],
-    ['mirror_game_genie', 'Mirror Game Genie'], ['action_replay', 'Action Replay'],
-    ['raw', 'Raw'],
-  ];
+  // The columns of the table: a record field each, titled by the module's
+  // labels; the form tells an ambiguous code, the mapping a guessed one.
+  // Notes and errors take a row.
+  const codeKeys = ['line', 'input', 'form', 'address', 'value', 'compare', 'region', 'mapping',
+    'rom_offset', 'rom_address', 'snesadvance', 'mirror', 'game_genie', 'mirror_game_genie',
+    'action_replay', 'raw'];
   // With a ROM image open: the byte each code replaces there.
-  const romColumns = [
-    ['file_offset', 'File Offset'], ['original', 'Original'], ['changes', 'Changes'],
-    ['rom_note', 'ROM Note'],
-  ];
-  let columns = codeColumns;
+  const romKeys = ['file_offset', 'original', 'changes', 'rom_note'];
+  let columns = [];
   const pageRows = 50;
   // The largest paste converted at once.
   const maxPaste = 32000000;
@@ -208,7 +201,9 @@
     const at = {};
     codes.fields.forEach((name, i) => { at[name] = i; });
     codes.at = at;
-    columns = at.file_offset === undefined ? codeColumns : codeColumns.concat(romColumns);
+    const labels = Object.fromEntries(codes.labels);
+    columns = (at.file_offset === undefined ? codeKeys : codeKeys.concat(romKeys))
+      .map((key) => [key, labels[key]]);
     tableHead();
     firstRow = 0;
     renderCodes();
@@ -498,20 +493,10 @@
   let romOpen = false;
   let romName = '';
   // The header's fields as `codeforge-cli rom` shows them, in its order.
-  const romFields = [
-    ['title', 'Title'], ['mapping', 'Mapping'], ['fastrom', 'FastRom'], ['cartridge', 'Cartridge'],
-    ['chips', 'Chips'], ['addresses_covered', 'Addresses Covered'], ['not_covered_reason', 'Not Covered'],
-    ['rom_size', 'ROM Size'], ['declared_rom_size', 'Declared ROM Size'], ['sram_size', 'SRAM Size'],
-    ['region', 'Region'], ['version', 'Version'], ['checksum', 'Checksum'], ['complement', 'Complement'],
-    ['checksum_computed', 'Computed Checksum'], ['checksum_valid', 'Checksum Valid'],
-    ['copier_header', 'Copier Header'], ['header_offset', 'Header Offset'], ['score', 'Score'],
-    ['runner_up', 'Runner-up'], ['runner_up_score', 'Runner-up Score'], ['candidates', 'Header Places'],
-  ];
-
-  function showReport(report) {
+  function showReport(report, labels) {
     const list = $('rom-report');
     list.textContent = '';
-    for (const [key, label] of romFields) {
+    for (const [key, label] of labels) {
       const value = report[key];
       if (value === null) continue;
       const dt = document.createElement('dt');
@@ -564,7 +549,7 @@
       ? '\u201c' + report.title + '\u201d, ' + report.mapping + (report.fastrom ? ', FastRom' : ', SlowRom')
       : 'no plausible header; pick the mapping to use it') + '.', report.title !== null ? 'ok' : 'bad');
     listDiagnostics($('rom-warnings'), opened.warnings.map((w) => [0, 'Warning: ' + w]), 0);
-    showReport(report);
+    showReport(report, opened.labels);
     romLoaded.hidden = false;
     $('rom-close').hidden = false;
     $('rom-summary').hidden = true;
