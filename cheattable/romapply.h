@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cheattable/cheattable.h"
+#include "report/applyreport.h"
 #include "rom/apply.h"
 
 namespace codeforge {
@@ -19,35 +20,26 @@ enum class PatchKind : std::uint8_t {
     Bps,  ///< a BPS patch likewise
 };
 
+/// The codes of the enabled cheats, in order, each labelled as written, as
+/// their rows read them; the pieces that are no code listed with their
+/// cheat's line.
+report::CollectedCodes enabledCodes(const CheatTable& table);
+
 /// The codes of the enabled cheats, in order, each labelled as written. A
 /// code that does not read is left out and listed in `refused` as
 /// "code: reason".
 std::vector<LabeledCheat> enabledCheats(const CheatTable& table, std::vector<std::string>& refused);
 
-/// A patched copy made, or why none was.
-struct RomPatch {
-    std::string error; ///< one line; "" on success, and the rest is only set then
-    ApplyResult applied;
-    std::vector<std::string> refused; ///< codes that did not read, with why
-    std::vector<char> bytes;          ///< the file to write: the copy or the patch
-
-    explicit operator bool() const { return error.empty(); }
-};
+/// Applies `codes` to a copy of `image` by `mapping` and makes the file
+/// `kind` asks for: the one apply of the command line, the page and the
+/// cheat list.
+report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
+                           PatchKind kind, bool fixChecksum);
 
 /// Applies the enabled cheats of `table` to a copy of `rom` by the ROM's
 /// mapping, as the command line's apply does, and makes the file `kind`
 /// asks for.
-RomPatch patchRom(const OpenedRom& rom, const CheatTable& table, PatchKind kind, bool fixChecksum);
-
-/// What an apply did, for a person.
-struct ApplySummary {
-    std::string headline;              ///< "3 of 5 codes applied; 2 skipped."
-    std::vector<std::string> skipped;  ///< a line per code not applied, with why
-    std::vector<std::string> warnings; ///< two codes on one byte, the checksum, ...
-    std::vector<std::string> applied;  ///< a line per code applied: where, old and new byte
-};
-
-/// The summary of a patch made.
-ApplySummary summarizeApply(const RomPatch& patch);
+report::RomPatch patchRom(const OpenedRom& rom, const CheatTable& table, PatchKind kind,
+                          bool fixChecksum);
 
 } // namespace codeforge

@@ -3,23 +3,11 @@
 #include <iterator>
 #include <string>
 
-#include "cheatfiles/cheatfile.h"
+#include "cheattable/cheatdocument.h"
 #include "files/files.h"
+#include "report/cheatreport.h"
 
 namespace codeforge::cli {
-
-namespace {
-
-void report(std::ostream& err, const std::string& file, const CheatDiagnostic& diagnostic)
-{
-    err << file;
-    if (diagnostic.line != 0) {
-        err << ':' << diagnostic.line;
-    }
-    err << ": " << diagnostic.message << '\n';
-}
-
-} // namespace
 
 int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
@@ -37,18 +25,19 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
         bytes.assign(file.bytes.begin(), file.bytes.end());
     }
 
-    const CheatReadResult read =
-        readCheatFile(bytes, fromStdin ? std::string_view() : request.input.filename().native());
+    CheatTable table;
+    const OpenedCheats read = readCheats(
+        table, bytes, fromStdin ? std::string_view() : request.input.filename().native());
     for (const CheatDiagnostic& problem : read.problems) {
-        report(err, name, problem);
+        err << report::diagnosticLine(name, problem) << '\n';
     }
     if (!read.usable) {
         return 2;
     }
     const CheatWriteResult written =
-        writeCheatFile(read.list, request.target, request.codes, request.mapping);
+        writeCheats(table, request.target, request.codes, request.mapping);
     for (const CheatDiagnostic& kept : written.kept) {
-        report(err, name, kept);
+        err << report::diagnosticLine(name, kept) << '\n';
     }
 
     if (request.output) {

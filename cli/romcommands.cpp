@@ -1,17 +1,13 @@
 #include "cli/romcommands.h"
 
-#include "cheatfiles/cheatfile.h"
+#include "cheattable/cheatdocument.h"
+#include "cheattable/romapply.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
-#include "codes/codeline.h"
-#include "codes/codeparser.h"
-#include "codes/codewriter.h"
 #include "files/files.h"
 #include "report/applyreport.h"
+#include "report/cheatreport.h"
 #include "report/headerreport.h"
-#include "rom/apply.h"
-#include "rom/bps.h"
-#include "rom/ips.h"
 
 namespace codeforge::cli {
 
@@ -49,31 +45,6 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     return r.headerFound ? 0 : 1;
 }
 
-namespace {
-
-/// Reads every code of a line into `cheats`; a piece that is no code is
-/// reported on `err` and counted.
-std::size_t collectCodes(std::string_view line, std::string_view where,
-                         std::vector<LabeledCheat>& cheats, std::ostream& err)
-{
-    std::size_t refused = 0;
-    CodeLineSplitter splitter(line);
-    CodePiece piece;
-    while (splitter.next(piece)) {
-        const ParseResult parsed = parseCode(piece.text);
-        if (!parsed) {
-            err << where << "code \"" << piece.text << "\" skipped: " << describe(parsed.error)
-                << '\n';
-            ++refused;
-            continue;
-        }
-        cheats.push_back({std::string(piece.text), parsed.code.cheat});
-    }
-    return refused;
-}
-
-} // namespace
-
 int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
 {
     std::string error;
@@ -84,8 +55,8 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         return 2;
     }
 
-    std::vector<LabeledCheat> cheats;
-    std::size_t refused = 0;
+    report::CollectedCodes codes;
+    std::size_t problems = 0;
     std::vector<std::filesystem::path> inputs{request.rom};
     if (request.cheats) {
         inputs.push_back(*request.cheats);
@@ -94,64 +65,56 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
             err << "codeforge-cli: " << file.error << '\n';
             return 2;
         }
-        const CheatReadResult read =
-            readCheatFile(std::string_view(file.bytes.data(), file.bytes.size()),
-                          request.cheats->filename().native());
+        const std::string name = request.cheats->string();
+        CheatTable table;
+        const OpenedCheats read =
+            readCheats(table, std::string_view(file.bytes.data(), file.bytes.size()),
+                       request.cheats->filename().native());
         for (const CheatDiagnostic& problem : read.problems) {
-            err << request.cheats->string();
-            if (problem.line != 0) {
-                err << ':' << problem.line;
-            }
-            err << ": " << problem.message << '\n';
+            err << report::diagnosticLine(name, problem) << '\n';
         }
         if (!read.usable) {
             return 2;
         }
-        refused += read.problems.size();
-        for (const CheatEntry& entry : read.list.entries) {
-            if (entry.enabled) {
-                const std::string where =
-                    request.cheats->string() + ":" + std::to_string(entry.line) + ": ";
-                refused += collectCodes(entry.codes, where, cheats, err);
-            }
+        problems = read.problems.size();
+        codes = enabledCodes(table);
+        for (const report::RefusedCode& refused : codes.refused) {
+            err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
+                << '\n';
         }
     } else {
         for (const std::string& line : request.codes) {
-            refused += collectCodes(line, "codeforge-cli: ", cheats, err);
+            report::collectCodes(line, 0, codes);
+        }
+        for (const report::RefusedCode& refused : codes.refused) {
+            err << report::skippedCodeLine("codeforge-cli: ", refused) << '\n';
         }
     }
+    const std::size_t refused = problems + codes.refused.size();
 
-    ApplyOptions options;
-    options.mapping = rom->mapping();
-    options.fixChecksum = request.fixChecksum;
-    const ApplyResult result = applyCheats(rom->image(), cheats, options);
-    if (!result.error.empty()) {
+    // The file to write: the copy, or a patch from the file as given to it.
+    const PatchKind kind = request.output ? PatchKind::Copy
+                           : request.ips  ? PatchKind::Ips
+                                          : PatchKind::Bps;
+    const std::filesystem::path target = request.output ? *request.output
+                                         : request.ips  ? *request.ips
+                                                        : *request.bps;
+    const report::RomPatch patch =
+        makePatch(rom->image(), rom->mapping(), std::move(codes), kind, request.fixChecksum);
+    const ApplyResult& result = patch.applied;
+    if (!result) {
         err << "codeforge-cli: " << result.error << '\n';
         return 2;
     }
     for (const std::string& warning : result.warnings) {
         err << "codeforge-cli: warning: " << warning << '\n';
     }
-
-    // The file to write: the copy, or a patch from the file as given to it.
-    std::span<const char> bytes = result.bytes;
-    std::filesystem::path target;
-    PatchFile patch;
-    if (request.output) {
-        target = *request.output;
-    } else {
-        const bool ips = request.ips.has_value();
-        target = ips ? *request.ips : *request.bps;
-        patch = ips ? makeIps(rom->image().bytes(), result.bytes)
-                    : makeBps(rom->image().bytes(), result.bytes);
-        if (!patch) {
-            err << "codeforge-cli: " << patch.error << '\n';
-            return 2;
-        }
-        bytes = patch.bytes;
+    if (!patch) {
+        err << "codeforge-cli: " << patch.error << '\n';
+        return 2;
     }
 
-    const std::string written = writeFileAtomically(target, bytes, inputs);
+    const std::string written = writeFileAtomically(target, patch.bytes, inputs);
     if (!written.empty()) {
         err << "codeforge-cli: " << written << '\n';
         return 2;
@@ -169,7 +132,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     buffer.flush();
 
     if (result.checksumWritten) {
-        err << "codeforge-cli: checksum " << report::hex4(*result.checksumWritten) << " written\n";
+        err << "codeforge-cli: " << report::checksumWrittenText(*result.checksumWritten) << '\n';
     }
     return skipped + refused == 0 ? 0 : 1;
 }

@@ -4,13 +4,66 @@
 // the byte it put there, or why it was skipped.
 
 #include <array>
+#include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "codes/cheat.h"
 #include "report/fields.h"
 #include "rom/apply.h"
 
 namespace codeforge::report {
+
+/// A piece of a code line that is no code: where it stood and why.
+struct RefusedCode {
+    std::size_t line = 0; ///< the cheat file's line; 0 for codes given alone
+    std::string text;     ///< as written
+    std::string reason;   ///< the parser's description
+};
+
+/// Codes to apply, each labelled as written, and the pieces that are no code.
+struct CollectedCodes {
+    std::vector<LabeledCheat> cheats;
+    std::vector<RefusedCode> refused;
+};
+
+/// Reads every code of a code line ("7E0DBE09+7E0DBF09") into `into`, the
+/// code line of cheat-file line `line` (0: none).
+void collectCodes(std::string_view codeLine, std::size_t line, CollectedCodes& into);
+
+/// A refused code as the command line and the page list it: `where`, then
+/// `code "TEXT" skipped: REASON`, the text cut to `maxText` bytes.
+std::string skippedCodeLine(std::string_view where, const RefusedCode& refused,
+                            std::size_t maxText = std::string_view::npos);
+
+/// A refused code as the cheat list's summary lists it: "TEXT: REASON".
+std::string refusedCodeText(const RefusedCode& refused);
+
+/// A patched copy made, or why none was.
+struct RomPatch {
+    std::string error;                ///< one line; "" on success, and the rest is only set then
+    ApplyResult applied;              ///< its bytes moved to `bytes` when the file is the copy
+    std::vector<RefusedCode> refused; ///< codes that did not read, with why
+    std::vector<char> bytes;          ///< the file to write: the copy or the patch
+
+    explicit operator bool() const { return error.empty(); }
+};
+
+/// What an apply did, for a person.
+struct ApplySummary {
+    std::string headline;              ///< "3 of 5 codes applied; 2 skipped."
+    std::vector<std::string> skipped;  ///< a line per code not applied, with why
+    std::vector<std::string> warnings; ///< two codes on one byte, the checksum, ...
+    std::vector<std::string> applied;  ///< a line per code applied: where, old and new byte
+};
+
+/// The summary of a patch made.
+ApplySummary summarizeApply(const RomPatch& patch);
+
+/// "checksum 0F3A written", when an apply wrote one.
+std::string checksumWrittenText(std::uint16_t checksum);
 
 /// The fields of a code's row in an apply's summary: code, address,
 /// file_offset, old, new, outcome, reason.

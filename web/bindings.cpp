@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "cheatfiles/cheatfile.h"
+#include "cheattable/cheatdocument.h"
+#include "cheattable/romapply.h"
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "form/converterform.h"
 #include "report/applyreport.h"
+#include "report/cheatreport.h"
 #include "report/coderecord.h"
 #include "report/headerreport.h"
 #include "report/json.h"
@@ -262,23 +265,24 @@ void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnost
 ///  "problems":[[line,message],...]}, at most kMaxListed of each listed.
 std::string readCheats(const std::string& bytes, const std::string& fileName)
 {
-    const CheatReadResult read = readCheatFile(bytes, fileName);
+    CheatTable table;
+    const OpenedCheats read = codeforge::readCheats(table, bytes, fileName);
     JsonText json;
     json.open('{');
     json.key("usable");
     json.flag(read.usable);
     json.key("format");
     if (read.usable) {
-        json.string(cheatFormatName(read.list.format));
+        json.string(cheatFormatName(table.format()));
     } else {
         json.null();
     }
     json.key("entryCount");
-    json.number(read.list.entries.size());
+    json.number(table.size());
     json.key("entries");
     json.open('[');
-    for (std::size_t i = 0; i < read.list.entries.size() && i < kMaxListed; ++i) {
-        const CheatEntry& entry = read.list.entries[i];
+    for (std::size_t i = 0; i < table.size() && i < kMaxListed; ++i) {
+        const CheatEntry& entry = table.row(i).entry;
         json.open('[');
         json.number(entry.line);
         json.flag(entry.enabled);
@@ -333,7 +337,8 @@ emscripten::val writeCheats(const std::string& bytes, const std::string& fileNam
 {
     using emscripten::val;
     val answer = val::object();
-    const CheatReadResult read = readCheatFile(bytes, fileName);
+    CheatTable table;
+    const OpenedCheats read = codeforge::readCheats(table, bytes, fileName);
     JsonText problems;
     putDiagnostics(problems, read.problems);
     answer.set("problems", problems.take());
@@ -341,8 +346,7 @@ emscripten::val writeCheats(const std::string& bytes, const std::string& fileNam
     if (!read.usable || !format) {
         std::string error = "no format named \"" + target + "\"";
         if (!read.usable) {
-            error = read.problems.empty() ? std::string("not a cheat file")
-                                          : read.problems.front().message;
+            error = report::notCheatsReason(read.problems);
         }
         answer.set("error", error);
         answer.set("bytes", val::global("Uint8Array").new_(0));
@@ -351,7 +355,7 @@ emscripten::val writeCheats(const std::string& bytes, const std::string& fileNam
         return answer;
     }
     const CheatWriteResult written =
-        writeCheatFile(read.list, *format, codeChoiceFromName(codes), mappingFromName(mapping));
+        codeforge::writeCheats(table, *format, codeChoiceFromName(codes), mappingFromName(mapping));
     const auto* data = reinterpret_cast<const unsigned char*>(written.bytes.data());
     // The view points into the module's memory; the new array is a copy.
     answer.set("bytes", val::global("Uint8Array")
@@ -410,25 +414,6 @@ void closeRom()
     ++imageGeneration();
 }
 
-/// Reads every code of a line into `cheats`; a piece that is no code is
-/// listed in `refused`, as `apply` reports it.
-void collectCodes(std::string_view line, std::string_view where, std::vector<LabeledCheat>& cheats,
-                  std::vector<std::string>& refused)
-{
-    CodeLineSplitter splitter(line);
-    CodePiece piece;
-    while (splitter.next(piece)) {
-        const ParseResult parsed = parseCode(piece.text);
-        if (!parsed) {
-            refused.push_back(std::string(where) + "code \"" +
-                              report::shortened(piece.text, kMaxEchoedInput) +
-                              "\" skipped: " + describe(parsed.error));
-            continue;
-        }
-        cheats.push_back({std::string(piece.text), parsed.code.cheat});
-    }
-}
-
 /// The name offered for what apply writes: the image's name with " (patched)"
 /// for a copy, or with ".ips" / ".bps" for a patch.
 std::string patchedName(std::string_view input, std::string_view output)
@@ -485,55 +470,49 @@ emscripten::val applyToRom(const std::string& romName, const std::string& text, 
     if (!placed) {
         return fail(placed.error);
     }
-    std::vector<LabeledCheat> cheats;
+    report::CollectedCodes codes;
     std::vector<std::string> refused;
     if (fromCheats) {
-        const CheatReadResult read = readCheatFile(cheatBytes, cheatName);
+        CheatTable table;
+        const OpenedCheats read = codeforge::readCheats(table, cheatBytes, cheatName);
         for (const CheatDiagnostic& problem : read.problems) {
-            refused.push_back(
-                cheatName +
-                (problem.line != 0 ? ":" + std::to_string(problem.line) : std::string()) + ": " +
-                problem.message);
+            refused.push_back(report::diagnosticLine(cheatName, problem));
         }
         if (!read.usable) {
-            return fail(read.problems.empty() ? std::string("not a cheat file")
-                                              : read.problems.front().message);
+            return fail(report::notCheatsReason(read.problems));
         }
-        for (const CheatEntry& entry : read.list.entries) {
-            if (entry.enabled) {
-                collectCodes(entry.codes, cheatName + ":" + std::to_string(entry.line) + ": ",
-                             cheats, refused);
-            }
+        codes = enabledCodes(table);
+        for (const report::RefusedCode& code : codes.refused) {
+            refused.push_back(report::skippedCodeLine(report::cheatLinePrefix(cheatName, code.line),
+                                                      code, kMaxEchoedInput));
         }
     } else {
         const std::string_view all(text);
         for (std::size_t start = 0; start < all.size();) {
             const std::size_t end = std::min(all.find('\n', start), all.size());
-            collectCodes(all.substr(start, end - start), "", cheats, refused);
+            report::collectCodes(all.substr(start, end - start), 0, codes);
             start = end + 1;
+        }
+        for (const report::RefusedCode& code : codes.refused) {
+            refused.push_back(report::skippedCodeLine("", code, kMaxEchoedInput));
         }
     }
 
-    ApplyOptions options;
-    options.mapping = placed.mapping;
-    options.fixChecksum = fixChecksum;
-    const ApplyResult result = applyCheats(image, cheats, options);
-    if (!result.error.empty()) {
+    const PatchKind kind = output == "ips"   ? PatchKind::Ips
+                           : output == "bps" ? PatchKind::Bps
+                                             : PatchKind::Copy;
+    const report::RomPatch patch =
+        makePatch(image, *placed.mapping, std::move(codes), kind, fixChecksum);
+    const ApplyResult& result = patch.applied;
+    if (!result) {
         return fail(result.error);
+    }
+    if (!patch) {
+        return fail(patch.error);
     }
     std::vector<std::string> warnings = placed.warnings;
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-
-    std::span<const char> bytes = result.bytes;
-    PatchFile patch;
-    if (output == "ips" || output == "bps") {
-        patch = output == "ips" ? makeIps(image.bytes(), result.bytes)
-                                : makeBps(image.bytes(), result.bytes);
-        if (!patch) {
-            return fail(patch.error);
-        }
-        bytes = patch.bytes;
-    }
+    const std::vector<char>& bytes = patch.bytes;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     answer.set(
         "bytes",

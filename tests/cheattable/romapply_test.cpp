@@ -60,7 +60,7 @@ TEST_F(PatchRom, EnabledCodesAreTakenAndTheOthersListed)
 
 TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
 {
-    const RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
+    const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
     ASSERT_TRUE(patch) << patch.error;
     const std::span<const char> original = m_rom->image.bytes();
     ASSERT_EQ(patch.bytes.size(), original.size());
@@ -75,9 +75,9 @@ TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
 
 TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
 {
-    const RomPatch copy = patchRom(*m_rom, m_table, PatchKind::Copy, false);
-    const RomPatch ips = patchRom(*m_rom, m_table, PatchKind::Ips, false);
-    const RomPatch bps = patchRom(*m_rom, m_table, PatchKind::Bps, false);
+    const report::RomPatch copy = patchRom(*m_rom, m_table, PatchKind::Copy, false);
+    const report::RomPatch ips = patchRom(*m_rom, m_table, PatchKind::Ips, false);
+    const report::RomPatch bps = patchRom(*m_rom, m_table, PatchKind::Bps, false);
     ASSERT_TRUE(copy && ips && bps);
     const testing::IpsApplied fromIps = testing::applyIps(m_rom->image.bytes(), ips.bytes);
     EXPECT_EQ(fromIps.error, "");
@@ -89,7 +89,8 @@ TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
 
 TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
 {
-    const ApplySummary summary = summarizeApply(patchRom(*m_rom, m_table, PatchKind::Copy, false));
+    const report::ApplySummary summary =
+        report::summarizeApply(patchRom(*m_rom, m_table, PatchKind::Copy, false));
     EXPECT_EQ(summary.headline, "1 of 4 codes applied; 3 skipped.");
     ASSERT_EQ(summary.applied.size(), 1U);
     EXPECT_EQ(summary.applied[0], "3C6D-7DDD: applied at file offset 8000, AD to EA");
@@ -102,10 +103,10 @@ TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
 
 TEST_F(PatchRom, TheChecksumFixIsWrittenAndTold)
 {
-    const RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, true);
+    const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, true);
     ASSERT_TRUE(patch) << patch.error;
     ASSERT_TRUE(patch.applied.checksumWritten);
-    const ApplySummary summary = summarizeApply(patch);
+    const report::ApplySummary summary = report::summarizeApply(patch);
     ASSERT_EQ(summary.warnings.size(), 1U);
     EXPECT_TRUE(summary.warnings[0].starts_with("checksum ")) << summary.warnings[0];
     EXPECT_TRUE(summary.warnings[0].ends_with(" written")) << summary.warnings[0];
@@ -119,7 +120,7 @@ TEST_F(PatchRom, OneCodeIsCountedInTheSingular)
 {
     CheatTable one(m_table.context());
     one.insert(0, {entry("3C6D-7DDD")});
-    EXPECT_EQ(summarizeApply(patchRom(*m_rom, one, PatchKind::Copy, false)).headline,
+    EXPECT_EQ(report::summarizeApply(patchRom(*m_rom, one, PatchKind::Copy, false)).headline,
               "1 of 1 code applied.");
 }
 

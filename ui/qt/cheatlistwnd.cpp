@@ -27,6 +27,7 @@
 #include <array>
 
 #include "cheatfiles/cheatfile.h"
+#include "cheattable/cheatdocument.h"
 #include "files/files.h"
 #include "opcodes/opdetails.h"
 #include "report/headerreport.h"
@@ -494,7 +495,7 @@ bool CCheatListWnd::openFile(const QString& path)
         QMessageBox::warning(this, tr("Open Cheat File"), fromUtf8(read.error));
         return false;
     }
-    const CheatReadResult cheats = readCheatFile(
+    const OpenedCheats cheats = m_model->read(
         std::string_view(read.bytes.data(), read.bytes.size()), file.filename().string());
     if (!cheats.usable) {
         const std::string reason = cheats.problems.empty() ? "" : cheats.problems.front().message;
@@ -502,14 +503,13 @@ bool CCheatListWnd::openFile(const QString& path)
                              tr("%1: %2").arg(QDir::toNativeSeparators(path), fromUtf8(reason)));
         return false;
     }
-    m_model->assign(cheats.list);
     m_undo->clear();
     m_path = path;
     rememberFile(path);
     refreshTitle();
     fitColumns();
-    const std::size_t count = cheats.list.entries.size();
-    const QString format = formatTitle(cheats.list.format);
+    const std::size_t count = m_model->table().size();
+    const QString format = formatTitle(m_model->table().format());
     statusBar()->showMessage(count == 1
                                  ? tr("Read 1 cheat from a %1 file").arg(format)
                                  : tr("Read %1 cheats from a %2 file").arg(count).arg(format),
@@ -542,14 +542,11 @@ void CCheatListWnd::onOpen()
 
 bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
 {
-    CheatList list = m_model->table().list();
-    // Numbered by row, so that what is not written as asked names its row.
-    for (std::size_t i = 0; i < list.entries.size(); ++i) {
-        list.entries[i].line = i + 1;
-    }
     const OpenedRom* rom = m_rom.rom();
     const std::optional<Mapping> mapping = rom ? std::optional(rom->mapping) : chosenMapping();
-    const CheatWriteResult written = writeCheatFile(list, format, codeChoice(), mapping);
+    // Numbered by row, so that what is not written as asked names its row.
+    const CheatWriteResult written =
+        writeCheats(m_model->table(), format, codeChoice(), mapping, CheatNumbers::Rows);
     if (!written.kept.empty()) {
         QStringList kept;
         for (const CheatDiagnostic& diagnostic : written.kept) {
@@ -667,7 +664,8 @@ bool CCheatListWnd::applyToRom(const QString& path, PatchKind kind)
         QMessageBox::warning(this, tr("Apply to ROM"), tr("Open a ROM first."));
         return false;
     }
-    const RomPatch patch = patchRom(*rom, m_model->table(), kind, m_fixChecksumAction->isChecked());
+    const report::RomPatch patch =
+        patchRom(*rom, m_model->table(), kind, m_fixChecksumAction->isChecked());
     if (!patch) {
         QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.error));
         return false;
@@ -682,7 +680,7 @@ bool CCheatListWnd::applyToRom(const QString& path, PatchKind kind)
         return false;
     }
 
-    const ApplySummary summary = summarizeApply(patch);
+    const report::ApplySummary summary = report::summarizeApply(patch);
     QMessageBox box(QMessageBox::Information, tr("Apply to ROM"),
                     tr("Wrote %1. %2").arg(QFileInfo(path).fileName(), fromUtf8(summary.headline)),
                     QMessageBox::Ok, this);

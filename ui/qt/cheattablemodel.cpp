@@ -144,6 +144,18 @@ void CheatTableModel::assign(const CheatList& list)
     endResetModel();
 }
 
+OpenedCheats CheatTableModel::read(std::string_view bytes, std::string_view fileName)
+{
+    CheatTable next(m_table.context());
+    OpenedCheats opened = readCheats(next, bytes, fileName);
+    if (opened.usable) {
+        beginResetModel();
+        m_table = std::move(next);
+        endResetModel();
+    }
+    return opened;
+}
+
 void CheatTableModel::setContext(CheatContext context)
 {
     m_table.setContext(std::move(context));

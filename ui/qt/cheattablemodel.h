@@ -3,8 +3,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
+#include "cheattable/cheatdocument.h"
 #include "cheattable/cheattable.h"
 
 class QUndoStack;
@@ -39,6 +41,9 @@ public:
 
     /// Replaces every row with the cheats of `list`; not an edit.
     void assign(const CheatList& list);
+    /// Reads a cheat file in place of every row; a file that is no cheat
+    /// file leaves the rows as they were.
+    OpenedCheats read(std::string_view bytes, std::string_view fileName);
     /// Re-reads every row under a new mapping, speed or ROM; not an edit.
     void setContext(CheatContext context);
     /// The format the list is saved in when none is asked.
