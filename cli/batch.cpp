@@ -122,7 +122,7 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
     form.m_nRomSpeed = romSpeed;
 
     OutBuffer buffer(out);
-    FormRecord record(request.command, showDetails);
+    report::FormRecord record(request.command, showDetails);
     std::vector<Field> columns = record.columns();
     std::optional<RomFields> romFields;
     if (rom) {

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/formrecords.h"
+#include "report/formrecord.h"
 
 namespace codeforge::cli {
+
+using Command = report::FormCommand;
 
 /// One run of decode, encode, patch or details, as the command line asked.
 struct CommandRequest {

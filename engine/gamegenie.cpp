@@ -108,14 +108,13 @@ std::optional<char> valueLetter(char upperDigit)
     return detail::kGameGenieAlphabet[value];
 }
 
-} // namespace
-
-// Texts are taken by value throughout the engine's interface.
-// cppcheck-suppress passedByValue
-std::string gg2address(std::string code, SessionState& state)
+/// The ROM address of a code, or the fixed text of `failure`.
+template <bool kTell>
+std::string romAddressOf(const std::string& code, SessionState& state, TextFailure* failure)
 {
     const std::optional<CodeDigits> digits = readCodeDigits(code);
     if (!digits) {
+        detail::tell<kTell>(failure, TextFailure::NotACode);
         return "XXXX";
     }
     const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits->addressBits));
@@ -124,7 +123,9 @@ std::string gg2address(std::string code, SessionState& state)
     return {text, detail::formatHex(location.romAddress, text)};
 }
 
-std::string gg2value(std::string code)
+/// The value of a code, or the fixed text of `failure`.
+template <bool kTell>
+std::string valueOf(const std::string& code, TextFailure* failure)
 {
     // The first eight characters other than "-" and blank must all be code
     // characters; the first two of them are the value.
@@ -136,6 +137,7 @@ std::string gg2value(std::string code)
         }
         const unsigned digit = detail::kGameGenieValueAnyCase[static_cast<unsigned char>(c)];
         if (digit == kNotADigit) {
+            detail::tell<kTell>(failure, TextFailure::NoValue);
             return "XX";
         }
         if (kept < 2) {
@@ -145,28 +147,36 @@ std::string gg2value(std::string code)
             return {text, 2};
         }
     }
+    detail::tell<kTell>(failure, TextFailure::NoValue);
     return "XX";
 }
 
-std::string address2gg(std::string address, std::string value, std::int32_t romType,
-                       const SessionState& state)
+/// The code of an address and value, or the fixed text of `failure`; a code
+/// with X where the value or the address could not be placed.
+template <bool kTell>
+std::string codeOf(const std::string& address, const std::string& value, std::int32_t romType,
+                   const SessionState& state, TextFailure* failure)
 {
     // VVAA-AAAA: the value letters H1 H2, then H3 H4, "-", H5-H8.
     char code[9] = {'X', 'X', 'X', 'X', '-', 'X', 'X', 'X', 'X'};
+    TextFailure missing = TextFailure::NoValue;
 
     if (value.size() == 2) {
         const char high = detail::asciiUpper(value[0]);
         const char low = detail::asciiUpper(value[1]);
         const std::optional<char> highLetter = valueLetter(high);
         if (!highLetter) {
+            detail::tell<kTell>(failure, TextFailure::ModifierError);
             return std::string("ERROR IN MODIFIER 1! ") + high;
         }
         const std::optional<char> lowLetter = valueLetter(low);
         if (!lowLetter) {
+            detail::tell<kTell>(failure, TextFailure::ModifierError);
             return std::string("ERROR IN MODIFIER 2! ") + low;
         }
         code[0] = *highLetter;
         code[1] = *lowLetter;
+        missing = TextFailure::NoAddress;
     }
 
     if (!address.empty()) {
@@ -182,9 +192,64 @@ std::string address2gg(std::string address, std::string value, std::int32_t romT
                 const std::uint32_t digit = (letters >> (20 - 4 * i)) & 0xFU;
                 code[kLetterPositions[i]] = detail::kGameGenieAlphabet[digit];
             }
+            if (missing == TextFailure::NoAddress) {
+                missing = TextFailure::None;
+            }
         }
     }
+    detail::tell<kTell>(failure, missing);
     return {code, sizeof code};
+}
+
+} // namespace
+
+namespace checked {
+
+// Texts are taken by value throughout the engine's interface.
+// cppcheck-suppress passedByValue
+Converted gg2address(std::string code, SessionState& state)
+{
+    Converted converted;
+    converted.text = romAddressOf<true>(code, state, &converted.failure);
+    return converted;
+}
+
+// cppcheck-suppress passedByValue
+Converted gg2value(std::string code)
+{
+    Converted converted;
+    converted.text = valueOf<true>(code, &converted.failure);
+    return converted;
+}
+
+// cppcheck-suppress passedByValue
+Converted address2gg(std::string address, std::string value, std::int32_t romType,
+                     const SessionState& state)
+{
+    Converted converted;
+    converted.text = codeOf<true>(address, value, romType, state, &converted.failure);
+    return converted;
+}
+
+} // namespace checked
+
+// cppcheck-suppress passedByValue
+std::string gg2address(std::string code, SessionState& state)
+{
+    return romAddressOf<false>(code, state, nullptr);
+}
+
+// cppcheck-suppress passedByValue
+std::string gg2value(std::string code)
+{
+    return valueOf<false>(code, nullptr);
+}
+
+// cppcheck-suppress passedByValue
+std::string address2gg(std::string address, std::string value, std::int32_t romType,
+                       const SessionState& state)
+{
+    return codeOf<false>(address, value, romType, state, nullptr);
 }
 
 } // namespace codeforge

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/converted.h"
 #include "engine/session.h"
 
 namespace codeforge {
@@ -24,5 +25,19 @@ std::string gg2value(std::string code);
 /// "ERROR IN MODIFIER 1! c" or "ERROR IN MODIFIER 2! c" alone.
 std::string address2gg(std::string address, std::string value, std::int32_t romType,
                        const SessionState& state);
+
+/// The same conversions, each telling which fixed text it gave, if any.
+namespace checked {
+
+/// gg2address; NotACode with "XXXX".
+Converted gg2address(std::string code, SessionState& state);
+/// gg2value; NoValue with "XX".
+Converted gg2value(std::string code);
+/// address2gg; ModifierError with "ERROR IN MODIFIER ...", NoValue with a
+/// code starting "XX", NoAddress with one ending "XX-XXXX".
+Converted address2gg(std::string address, std::string value, std::int32_t romType,
+                     const SessionState& state);
+
+} // namespace checked
 
 } // namespace codeforge

@@ -26,22 +26,45 @@ std::string hexText(std::uint32_t number)
     return {text, detail::formatHex(number, text)};
 }
 
-} // namespace
-
-std::string address2patch(std::string address)
+/// The patch offset of `address`, or the fixed text of `failure`.
+template <bool kTell>
+std::string patchOffset(const std::string& address, TextFailure* failure)
 {
     if (address.empty()) {
+        detail::tell<kTell>(failure, TextFailure::NoAddress);
         return "XXXX";
     }
     if (!detail::isHexText(address)) {
+        detail::tell<kTell>(failure, TextFailure::InvalidCharacter);
         return "Invalid character";
     }
     const auto number = static_cast<std::int32_t>(detail::wrappingHexSum(address));
     // Below 0x200 lies the copier header; a negative number is no address.
     if (number < static_cast<std::int32_t>(kCopierHeader)) {
+        detail::tell<kTell>(failure, TextFailure::InsideHeader);
         return "Can't Patch";
     }
     return hexText(static_cast<std::uint32_t>(number) - kCopierHeader);
+}
+
+} // namespace
+
+namespace checked {
+
+// cppcheck-suppress passedByValue
+Converted address2patch(std::string address)
+{
+    Converted converted;
+    converted.text = patchOffset<true>(address, &converted.failure);
+    return converted;
+}
+
+} // namespace checked
+
+// cppcheck-suppress passedByValue
+std::string address2patch(std::string address)
+{
+    return patchOffset<false>(address, nullptr);
 }
 
 std::string patch2address(std::string patch)

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/converted.h"
+
 namespace codeforge {
 
 /// ROM address to SNESAdvance patch offset (address - 0x200). "XXXX" for an
@@ -16,5 +18,13 @@ std::string patch2address(std::string patch);
 /// Patch line to the value: every hex digit after the first "=", upper case;
 /// "" when there is none.
 std::string patch2value(std::string patch);
+
+namespace checked {
+
+/// address2patch; NoAddress with "XXXX", InvalidCharacter with "Invalid
+/// character", InsideHeader with "Can't Patch".
+Converted address2patch(std::string address);
+
+} // namespace checked
 
 } // namespace codeforge

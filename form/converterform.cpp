@@ -18,25 +18,34 @@ ConverterForm::ConverterForm(DetailsLookup lookup) : m_lookup(std::move(lookup))
 
 void ConverterForm::Decode()
 {
-    m_strAddress = gg2address(m_strCode, m_state);
-    m_strValue = gg2value(m_strCode);
-    m_strPatch = address2patch(m_strAddress);
+    Converted address = checked::gg2address(m_strCode, m_state);
+    Converted value = checked::gg2value(m_strCode);
+    Converted patch = checked::address2patch(address.text);
+    m_strAddress = std::move(address.text);
+    m_strValue = std::move(value.text);
+    m_strPatch = std::move(patch.text);
     m_strPatch += '=';
     m_strPatch += m_strValue;
     m_strDetails = m_lookup(m_strValue);
     m_nDecimal = hex2int(m_strValue);
     m_nRomType = m_state.g_detectedRomType;
+    // The patch line ends in the value, "XX" and all.
+    m_failures = {TextFailure::None, address.failure, value.failure,
+                  patch.failed() ? patch.failure : value.failure};
 }
 
 void ConverterForm::EncodeFromAddress()
 {
     m_state.g_romSpeed = m_nRomSpeed;
-    m_strCode = address2gg(m_strAddress, m_strValue, m_nRomType, m_state);
-    m_strPatch = address2patch(m_strAddress);
+    Converted code = checked::address2gg(m_strAddress, m_strValue, m_nRomType, m_state);
+    Converted patch = checked::address2patch(m_strAddress);
+    m_strCode = std::move(code.text);
+    m_strPatch = std::move(patch.text);
     m_strPatch += '=';
     m_strPatch += m_strValue;
     m_strDetails = m_lookup(m_strValue);
     m_nDecimal = hex2int(m_strValue);
+    m_failures = {code.failure, TextFailure::None, TextFailure::None, patch.failure};
 }
 
 void ConverterForm::EncodeFromPatch()
@@ -44,9 +53,11 @@ void ConverterForm::EncodeFromPatch()
     m_state.g_romSpeed = m_nRomSpeed;
     m_strAddress = patch2address(m_strPatch);
     m_strValue = patch2value(m_strPatch);
-    m_strCode = address2gg(m_strAddress, m_strValue, m_nRomType, m_state);
+    Converted code = checked::address2gg(m_strAddress, m_strValue, m_nRomType, m_state);
+    m_strCode = std::move(code.text);
     m_strDetails = m_lookup(m_strValue);
     m_nDecimal = hex2int(m_strValue);
+    m_failures = {code.failure, TextFailure::None, TextFailure::None, TextFailure::None};
 }
 
 void ConverterForm::ResetAll()
@@ -57,6 +68,7 @@ void ConverterForm::ResetAll()
     m_strPatch.clear();
     m_strDetails.clear();
     m_nDecimal = 0;
+    m_failures = {};
 }
 
 } // namespace codeforge

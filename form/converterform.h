@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/converted.h"
 #include "engine/session.h"
 
 namespace codeforge {
@@ -37,8 +38,19 @@ public:
     /// The two integers carried between commands for this form.
     [[nodiscard]] const SessionState& state() const { return m_state; }
 
+    /// Which fixed text each field got from the last command in place of a
+    /// result (None for a result, and for the fields the command only read).
+    struct Failures {
+        TextFailure code = TextFailure::None;
+        TextFailure address = TextFailure::None;
+        TextFailure value = TextFailure::None;
+        TextFailure patch = TextFailure::None;
+    };
+    [[nodiscard]] const Failures& failures() const { return m_failures; }
+
 private:
     SessionState m_state;
+    Failures m_failures;
     DetailsLookup m_lookup;
 };
 

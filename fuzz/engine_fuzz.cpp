@@ -114,5 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string offset = address2patch(rest);
     check(offset == "XXXX" || offset == "Invalid character" || offset == "Can't Patch" ||
           isUpperHexText(offset));
+
+    // The conversions that tell their failure give the same texts, and a
+    // failure exactly where the text is a fixed one.
+    const Converted checkedOffset = checked::address2patch(rest);
+    check(checkedOffset.text == offset && checkedOffset.failed() == !isUpperHexText(offset));
+    SessionState checkedState;
+    checkedState.g_romSpeed = romSpeed;
+    const Converted checkedCode = checked::address2gg(first, second, romType, checkedState);
+    check(checkedCode.text == code &&
+          checkedCode.failed() == (code.find('X') != std::string::npos || code.size() != 9));
     return 0;
 }

@@ -430,5 +430,76 @@ TEST(ConverterFormWithBundledData, EncodeShowsTheOpcodeOfTheValue)
     EXPECT_EQ(form.m_strPatch, "8000=a9");
 }
 
+/// Which fixed text each field holds after a command, as the form tells it.
+struct FailureRow {
+    const char* name;
+    char command;      ///< 'D' decode, 'A' encode from the address, 'P' from the patch line
+    const char* input; ///< the code, the address or the patch line
+    const char* value; ///< the value beside the address
+    ConverterForm::Failures failures;
+};
+
+constexpr TextFailure kNone = TextFailure::None;
+
+const FailureRow kFailureRows[] = {
+    {"a good code", 'D', "3C6D-7DDD", "", {kNone, kNone, kNone, kNone}},
+    {"no code: every result is a fixed text",
+     'D',
+     "3C6D-7DD",
+     "",
+     {kNone, TextFailure::NotACode, TextFailure::NoValue, TextFailure::InvalidCharacter}},
+    {"a code reaching the copier header",
+     'D',
+     "DDEE-2EEE",
+     "",
+     {kNone, kNone, kNone, TextFailure::InsideHeader}},
+    {"an address and value", 'A', "8200", "EA", {kNone, kNone, kNone, kNone}},
+    {"an address in the copier header",
+     'A',
+     "100",
+     "EA",
+     {kNone, kNone, kNone, TextFailure::InsideHeader}},
+    {"a bad value digit", 'A', "8200", "EG", {TextFailure::ModifierError, kNone, kNone, kNone}},
+    {"a patch line", 'P', "8000=EA", "", {kNone, kNone, kNone, kNone}},
+    {"a patch line without its value",
+     'P',
+     "8000=",
+     "",
+     {TextFailure::NoValue, kNone, kNone, kNone}},
+};
+
+class FormFailures : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(FormFailures, NameTheFixedTextOfEachResult)
+{
+    const FailureRow& row = GetParam();
+    FakeDetails details;
+    ConverterForm form(details.lookup());
+    form.m_nRomType = kLoRom;
+    switch (row.command) {
+    case 'D':
+        form.m_strCode = row.input;
+        form.Decode();
+        break;
+    case 'A':
+        form.m_strAddress = row.input;
+        form.m_strValue = row.value;
+        form.EncodeFromAddress();
+        break;
+    default:
+        form.m_strPatch = row.input;
+        form.EncodeFromPatch();
+        break;
+    }
+    EXPECT_EQ(form.failures().code, row.failures.code) << form.m_strCode;
+    EXPECT_EQ(form.failures().address, row.failures.address) << form.m_strAddress;
+    EXPECT_EQ(form.failures().value, row.failures.value) << form.m_strValue;
+    EXPECT_EQ(form.failures().patch, row.failures.patch) << form.m_strPatch;
+    form.ResetAll();
+    EXPECT_EQ(form.failures().patch, kNone) << "reset clears them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormFailures, ::testing::ValuesIn(kFailureRows), testing::RowName());
+
 } // namespace
 } // namespace codeforge

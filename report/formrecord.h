@@ -1,23 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
-#include "cli/records.h"
 #include "form/converterform.h"
+#include "report/fields.h"
 
-namespace codeforge::cli {
+namespace codeforge::report {
 
-/// The form commands the tool runs; Details shows the Details text alone.
-enum class Command : std::uint8_t { Decode, Encode, Patch, Details };
+/// The form's commands as a face runs them; Details shows the Details text
+/// alone.
+enum class FormCommand : std::uint8_t { Decode, Encode, Patch, Details };
 
 /// The form's fields as records of one command: the fields the command
 /// shows, in output order, Details last (in a block always, in the line
 /// layouts when asked for; the details command's block is the Details alone).
 class FormRecord {
 public:
-    FormRecord(Command command, bool showDetails);
+    FormRecord(FormCommand command, bool showDetails);
 
     /// The columns, for a RecordWriter.
     [[nodiscard]] std::vector<Field> columns() const;
@@ -28,15 +30,16 @@ public:
 
     /// Whether a result of the command holds a placeholder or an error text
     /// ("XX", "XXXX", "XX-XXXX", "ERROR IN MODIFIER ...", "Invalid character",
-    /// "Can't Patch", or a Details error text where Details are shown).
+    /// "Can't Patch", as the form's failures tell, or a Details error text
+    /// where Details are shown).
     [[nodiscard]] bool holdsError(const ConverterForm& form) const;
 
 private:
-    Command m_command;
+    FormCommand m_command;
     bool m_showDetails;
     std::array<Value, 8> m_values{};
     std::array<char, 12> m_mapping{};
     std::array<char, 12> m_speed{};
 };
 
-} // namespace codeforge::cli
+} // namespace codeforge::report

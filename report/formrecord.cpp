@@ -1,10 +1,10 @@
-#include "cli/formrecords.h"
+#include "report/formrecord.h"
 
 #include <charconv>
 
 #include "opcodes/opdetails.h"
 
-namespace codeforge::cli {
+namespace codeforge::report {
 
 namespace {
 
@@ -55,37 +55,37 @@ constexpr std::array kEncodeFields{FormField::Code,    FormField::Address, FormF
                                    FormField::Decimal, FormField::Details};
 constexpr std::array kDetailsFields{FormField::Value, FormField::Details};
 
-std::span<const FormField> fieldsOf(Command command, bool showDetails)
+std::span<const FormField> fieldsOf(FormCommand command, bool showDetails)
 {
     std::span<const FormField> all;
     switch (command) {
-    case Command::Decode:
+    case FormCommand::Decode:
         all = kDecodeFields;
         break;
-    case Command::Encode:
-    case Command::Patch:
+    case FormCommand::Encode:
+    case FormCommand::Patch:
         all = kEncodeFields;
         break;
-    case Command::Details:
+    case FormCommand::Details:
         return kDetailsFields;
     }
     return showDetails ? all : all.first(all.size() - 1);
 }
 
 // The fields that hold a result of the command (the others echo its input).
-std::span<const FormField> resultsOf(Command command)
+std::span<const FormField> resultsOf(FormCommand command)
 {
     static constexpr std::array decode{FormField::Address, FormField::Value, FormField::Patch};
     static constexpr std::array encode{FormField::Code, FormField::Patch};
     static constexpr std::array patch{FormField::Address, FormField::Value, FormField::Code};
     switch (command) {
-    case Command::Decode:
+    case FormCommand::Decode:
         return decode;
-    case Command::Encode:
+    case FormCommand::Encode:
         return encode;
-    case Command::Patch:
+    case FormCommand::Patch:
         return patch;
-    case Command::Details:
+    case FormCommand::Details:
         break;
     }
     return {};
@@ -127,24 +127,30 @@ std::string_view fieldText(FormField field, const ConverterForm& form)
     return {};
 }
 
-// Every error text holds an "X" or a blank and no good result does, so the
-// full check runs only on texts with one.
-bool mayHoldError(std::string_view text)
+TextFailure failureOf(FormField field, const ConverterForm& form)
 {
-    return text.find_first_of("X ") != std::string_view::npos;
-}
-
-bool isErrorText(std::string_view t)
-{
-    return t.find("XX") != std::string_view::npos ||
-           t.find("ERROR IN MODIFIER") != std::string_view::npos ||
-           t.find("Invalid character") != std::string_view::npos ||
-           t.find("Can't Patch") != std::string_view::npos;
+    const ConverterForm::Failures& failures = form.failures();
+    switch (field) {
+    case FormField::Code:
+        return failures.code;
+    case FormField::Address:
+        return failures.address;
+    case FormField::Value:
+        return failures.value;
+    case FormField::Patch:
+        return failures.patch;
+    case FormField::Mapping:
+    case FormField::Speed:
+    case FormField::Decimal:
+    case FormField::Details:
+        break;
+    }
+    return TextFailure::None;
 }
 
 } // namespace
 
-FormRecord::FormRecord(Command command, bool showDetails)
+FormRecord::FormRecord(FormCommand command, bool showDetails)
     : m_command(command), m_showDetails(showDetails)
 {
 }
@@ -154,7 +160,7 @@ std::vector<Field> FormRecord::columns() const
     std::vector<Field> columns;
     for (const FormField field : fieldsOf(m_command, m_showDetails)) {
         Field column = columnOf(field);
-        if (m_command == Command::Details && field != FormField::Details) {
+        if (m_command == FormCommand::Details && field != FormField::Details) {
             column.layouts = kLineLayouts; // the block is the Details alone
         }
         columns.push_back(column);
@@ -187,12 +193,11 @@ std::span<const Value> FormRecord::values(const ConverterForm& form)
 bool FormRecord::holdsError(const ConverterForm& form) const
 {
     for (const FormField field : resultsOf(m_command)) {
-        const std::string_view text = fieldText(field, form);
-        if (mayHoldError(text) && isErrorText(text)) {
+        if (failureOf(field, form) != TextFailure::None) {
             return true;
         }
     }
     return m_showDetails && isDetailsError(form.m_strDetails);
 }
 
-} // namespace codeforge::cli
+} // namespace codeforge::report
