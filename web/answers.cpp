@@ -1,0 +1,482 @@
+// The page's questions answered (web/answers.h).
+
+#include "web/answers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cheatfiles/cheatfile.h"
+#include "cheattable/cheatdocument.h"
+#include "cheattable/romapply.h"
+#include "codes/codeline.h"
+#include "codes/codeparser.h"
+#include "codes/codewriter.h"
+#include "form/converterform.h"
+#include "report/applyreport.h"
+#include "report/cheatreport.h"
+#include "report/coderecord.h"
+#include "report/headerreport.h"
+#include "report/json.h"
+#include "report/replacedbyte.h"
+#include "rom/apply.h"
+#include "rom/bps.h"
+#include "rom/ips.h"
+#include "rom/romheader.h"
+#include "rom/romimage.h"
+#include "web/bundledtable.h"
+
+namespace codeforge::web {
+
+namespace {
+
+/// The longest input a code record repeats; a longer one (a pasted line of
+/// junk) is cut there and ends in "...", so that the table stays readable.
+constexpr std::size_t kMaxEchoedInput = 120;
+
+/// How many entries and problems of a cheat file are listed; the counts are
+/// always whole.
+constexpr std::size_t kMaxListed = 1000;
+
+using report::JsonText;
+
+/// The ROM image the page has open: one at a time, kept between calls so
+/// that a pasted batch does not copy it again.
+std::optional<RomImage>& openImage()
+{
+    static std::optional<RomImage> image;
+    return image;
+}
+
+/// Writes the record of a code, one array in the order of
+/// report::codeFields() (and report::replacedByteFields() when an image is
+/// looked in), the codes of convert and convert --rom.
+class CodeRecords {
+public:
+    CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
+        : m_json(json), m_mapping(mapping),
+          m_record({.mapping = mapping, .speed = speed, .maxInput = kMaxEchoedInput})
+    {
+    }
+
+    /// Adds to each record the byte the code replaces in `image`, placed by
+    /// the mapping the records use.
+    void lookIn(const RomImage& image)
+    {
+        // The records' mapping: the page's, or the header's (see placeRom).
+        m_rom.emplace(image, m_mapping.value_or(Mapping::LoRom),
+                      [](std::string value) { return bundledTable().details(std::move(value)); });
+    }
+
+    void code(std::string_view input, std::size_t number)
+    {
+        m_record.read(input, number);
+        m_json.open('[');
+        for (const report::Value& value : m_record.values()) {
+            m_json.value(value);
+        }
+        if (m_rom) {
+            for (const report::Value& value : m_rom->values(m_record.cheat())) {
+                m_json.value(value);
+            }
+        }
+        m_json.close(']');
+    }
+
+private:
+    JsonText& m_json;
+    std::optional<Mapping> m_mapping;
+    report::CodeRecord m_record;
+    std::optional<report::ReplacedByteRecord> m_rom;
+};
+
+/// The ROM image open now, and a number that changes whenever another is
+/// opened or it is closed.
+std::size_t& imageGeneration()
+{
+    static std::size_t generation = 0;
+    return generation;
+}
+
+void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnostics)
+{
+    json.open('[');
+    for (std::size_t i = 0; i < diagnostics.size() && i < kMaxListed; ++i) {
+        json.open('[');
+        json.number(diagnostics[i].line);
+        json.string(diagnostics[i].message);
+        json.close(']');
+    }
+    json.close(']');
+}
+
+/// The name offered for a written file: the input's name with the target's
+/// extension (".bml" for bsnes, ".txt" for a plain list, ".cht" otherwise).
+std::string writtenName(std::string_view input, CheatFormat format)
+{
+    const std::size_t slash = input.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        input.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = input.rfind('.');
+    std::string name(dot == std::string_view::npos || dot == 0 ? input : input.substr(0, dot));
+    if (name.empty()) {
+        name = "cheats";
+    }
+    switch (format) {
+    case CheatFormat::Bsnes:
+        return name + ".bml";
+    case CheatFormat::Plain:
+        return name + ".txt";
+    case CheatFormat::RetroArch:
+    case CheatFormat::Snes9xText:
+    case CheatFormat::Snes9xBinary:
+        break;
+    }
+    return name + ".cht";
+}
+
+/// The name offered for what apply writes: the image's name with " (patched)"
+/// for a copy, or with ".ips" / ".bps" for a patch.
+std::string patchedName(std::string_view input, std::string_view output)
+{
+    const std::size_t slash = input.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        input.remove_prefix(slash + 1);
+    }
+    const std::size_t dot = input.rfind('.');
+    std::string stem(dot == std::string_view::npos || dot == 0 ? input : input.substr(0, dot));
+    const std::string extension(dot == std::string_view::npos || dot == 0 ? std::string_view(".sfc")
+                                                                          : input.substr(dot));
+    if (stem.empty()) {
+        stem = "game";
+    }
+    if (output == "ips") {
+        return stem + ".ips";
+    }
+    if (output == "bps") {
+        return stem + ".bps";
+    }
+    return stem + " (patched)" + extension;
+}
+
+} // namespace
+
+CodeList::CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
+                   bool withRom)
+    : m_text(std::move(text)), m_mapping(mappingFromName(mappingName)),
+      m_speed(speedFromName(speedName))
+{
+    if (withRom && openImage()) {
+        m_generation = imageGeneration();
+        m_placed = placeRom(*openImage(), m_mapping, m_speed);
+        if (!m_placed) {
+            return;
+        }
+        m_mapping = m_placed.mapping;
+        m_speed = m_placed.speed;
+        m_withRom = true;
+    }
+    const std::string_view all(m_text);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+        end = end == std::string_view::npos ? all.size() : end;
+        std::string_view line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        ++m_lines;
+        CodeLineSplitter splitter(line);
+        CodePiece piece;
+        while (splitter.next(piece)) {
+            const ParseResult parsed = parseCode(piece.text);
+            const bool ambiguous = parsed && parsed.code.ambiguous;
+            m_errors += parsed ? 0U : 1U;
+            m_ambiguous += ambiguous ? 1U : 0U;
+            if (!parsed || ambiguous) {
+                m_problems.push_back(static_cast<std::uint32_t>(m_pieces.size()));
+            }
+            m_pieces.push_back({static_cast<std::uint32_t>(piece.text.data() - all.data()),
+                                static_cast<std::uint32_t>(piece.text.size()),
+                                static_cast<std::uint32_t>(m_lines)});
+        }
+        start = next;
+    }
+}
+
+std::string CodeList::summary() const
+{
+    JsonText json;
+    json.open('{');
+    json.key("error");
+    if (!m_placed.error.empty()) {
+        json.string(m_placed.error);
+        json.close('}');
+        return json.take();
+    }
+    json.null();
+    std::vector<report::Field> fields(report::codeFields().begin(), report::codeFields().end());
+    if (m_withRom) {
+        const std::span<const report::Field> more = report::replacedByteFields();
+        fields.insert(fields.end(), more.begin(), more.end());
+    }
+    json.key("fields");
+    json.open('[');
+    for (const report::Field& field : fields) {
+        json.string(field.key);
+    }
+    json.close(']');
+    json.key("labels");
+    json.labels(fields);
+    json.key("lines");
+    json.number(m_lines);
+    json.key("codes");
+    json.number(m_pieces.size());
+    json.key("errors");
+    json.number(m_errors);
+    json.key("ambiguous");
+    json.number(m_ambiguous);
+    json.key("problems");
+    json.number(m_problems.size());
+    json.key("warnings");
+    json.strings(m_placed.warnings);
+    json.close('}');
+    return json.take();
+}
+
+std::string CodeList::records(std::size_t first, std::size_t count, bool problemsOnly) const
+{
+    JsonText json;
+    json.open('[');
+    CodeRecords writer(json, m_mapping, m_speed);
+    // A record looks in the image it was read with, not in one opened since.
+    if (m_withRom && openImage() && imageGeneration() == m_generation) {
+        writer.lookIn(*openImage());
+    }
+    const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
+    for (std::size_t i = first; i < total && i - first < count; ++i) {
+        const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
+        writer.code(std::string_view(m_text).substr(piece.at, piece.size), piece.line);
+    }
+    json.close(']');
+    return json.take();
+}
+
+/// A cheat file read, format told from its content (the name breaks a tie):
+/// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
+///  "entries":[[line,enabled,description,codes],...],"problemCount":N,
+///  "problems":[[line,message],...]}, at most kMaxListed of each listed.
+std::string readCheats(const std::string& bytes, const std::string& fileName)
+{
+    CheatTable table;
+    const OpenedCheats read = codeforge::readCheats(table, bytes, fileName);
+    JsonText json;
+    json.open('{');
+    json.key("usable");
+    json.flag(read.usable);
+    json.key("format");
+    if (read.usable) {
+        json.string(cheatFormatName(table.format()));
+    } else {
+        json.null();
+    }
+    json.key("entryCount");
+    json.number(table.size());
+    json.key("entries");
+    json.open('[');
+    for (std::size_t i = 0; i < table.size() && i < kMaxListed; ++i) {
+        const CheatEntry& entry = table.row(i).entry;
+        json.open('[');
+        json.number(entry.line);
+        json.flag(entry.enabled);
+        json.string(entry.description);
+        json.string(entry.codes);
+        json.close(']');
+    }
+    json.close(']');
+    json.key("problemCount");
+    json.number(read.problems.size());
+    json.key("problems");
+    putDiagnostics(json, read.problems);
+    json.close('}');
+    return json.take();
+}
+
+WrittenCheats writeCheats(const std::string& bytes, const std::string& fileName,
+                          const std::string& target, const std::string& codes,
+                          const std::string& mapping)
+{
+    WrittenCheats answer;
+    CheatTable table;
+    const OpenedCheats read = codeforge::readCheats(table, bytes, fileName);
+    JsonText problems;
+    putDiagnostics(problems, read.problems);
+    answer.problems = problems.take();
+    const std::optional<CheatFormat> format = cheatFormatFromName(target);
+    if (!read.usable || !format) {
+        answer.error = "no format named \"" + target + "\"";
+        if (!read.usable) {
+            answer.error = report::notCheatsReason(read.problems);
+        }
+        return answer;
+    }
+    CheatWriteResult written =
+        codeforge::writeCheats(table, *format, codeChoiceFromName(codes), mappingFromName(mapping));
+    answer.bytes = std::move(written.bytes);
+    answer.name = writtenName(fileName, *format);
+    JsonText kept;
+    putDiagnostics(kept, written.kept);
+    answer.kept = kept.take();
+    return answer;
+}
+
+std::size_t maxCheatFileSize()
+{
+    return kMaxCheatFileSize;
+}
+
+std::size_t maxRomFileSize()
+{
+    return kMaxRomFileSize;
+}
+
+/// Opens a ROM image in place of the one open before: {"error":null,
+/// "report":{...},"labels":[[key,label],...],"warnings":[...]}, or
+/// {"error":"..."} and no image open when the bytes are no usable image.
+std::string openRom(const std::string& bytes)
+{
+    std::optional<RomImage>& image = openImage();
+    image.reset();
+    ++imageGeneration();
+    RomLoadResult loaded = romImageFromBytes(std::vector<char>(bytes.begin(), bytes.end()));
+    JsonText json;
+    json.open('{');
+    json.key("error");
+    if (!loaded) {
+        json.string(loaded.error);
+        json.close('}');
+        return json.take();
+    }
+    json.null();
+    image = std::move(loaded.image);
+    json.key("report");
+    const report::HeaderRecord header(image->report());
+    json.object(report::headerFields(), header.values());
+    json.key("labels");
+    json.labels(report::headerFields());
+    json.key("warnings");
+    json.strings(image->warnings());
+    json.close('}');
+    return json.take();
+}
+
+void closeRom()
+{
+    openImage().reset();
+    ++imageGeneration();
+}
+
+/// Applies codes to a copy of the open image, as `codeforge-cli apply` does:
+/// the codes of `text` (`fromCheats` false), or the cheats that are on in
+/// the cheat file `cheatBytes`. `output` is "copy", "ips" or "bps". The
+/// answer is an object: bytes (a Uint8Array), name, summary (JSON:
+/// [[code,address,file_offset,old,new,outcome,reason],...]), refused,
+/// warnings (JSON lists of texts), checksum ("" unless one was written) and
+/// error ("" unless nothing could be done).
+AppliedCodes applyToRom(const std::string& romName, const std::string& text, bool fromCheats,
+                        const std::string& cheatBytes, const std::string& cheatName,
+                        const std::string& mappingName, bool fixChecksum, const std::string& output)
+{
+    AppliedCodes answer;
+    const auto fail = [&answer](const std::string& error) {
+        answer.error = error;
+        return answer;
+    };
+    if (!openImage()) {
+        return fail("no ROM image is open");
+    }
+    const RomImage& image = *openImage();
+    const RomPlacement placed = placeRom(image, mappingFromName(mappingName), std::nullopt);
+    if (!placed) {
+        return fail(placed.error);
+    }
+    report::CollectedCodes codes;
+    std::vector<std::string> refused;
+    if (fromCheats) {
+        CheatTable table;
+        const OpenedCheats read = codeforge::readCheats(table, cheatBytes, cheatName);
+        for (const CheatDiagnostic& problem : read.problems) {
+            refused.push_back(report::diagnosticLine(cheatName, problem));
+        }
+        if (!read.usable) {
+            return fail(report::notCheatsReason(read.problems));
+        }
+        codes = enabledCodes(table);
+        for (const report::RefusedCode& code : codes.refused) {
+            refused.push_back(report::skippedCodeLine(report::cheatLinePrefix(cheatName, code.line),
+                                                      code, kMaxEchoedInput));
+        }
+    } else {
+        const std::string_view all(text);
+        for (std::size_t start = 0; start < all.size();) {
+            const std::size_t end = std::min(all.find('\n', start), all.size());
+            report::collectCodes(all.substr(start, end - start), 0, codes);
+            start = end + 1;
+        }
+        for (const report::RefusedCode& code : codes.refused) {
+            refused.push_back(report::skippedCodeLine("", code, kMaxEchoedInput));
+        }
+    }
+
+    const PatchKind kind = output == "ips"   ? PatchKind::Ips
+                           : output == "bps" ? PatchKind::Bps
+                                             : PatchKind::Copy;
+    report::RomPatch patch = makePatch(image, *placed.mapping, std::move(codes), kind, fixChecksum);
+    const ApplyResult& result = patch.applied;
+    if (!result) {
+        return fail(result.error);
+    }
+    if (!patch) {
+        return fail(patch.error);
+    }
+    std::vector<std::string> warnings = placed.warnings;
+    warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+    answer.bytes = std::move(patch.bytes);
+    answer.name = patchedName(romName, output);
+
+    JsonText summary;
+    summary.open('[');
+    for (const AppliedCode& code : result.codes) {
+        summary.array(report::AppliedCodeRecord(code).values());
+    }
+    summary.close(']');
+    answer.summary = summary.take();
+    JsonText refusedJson;
+    refusedJson.strings(refused);
+    answer.refused = refusedJson.take();
+    JsonText warningsJson;
+    warningsJson.strings(warnings);
+    answer.warnings = warningsJson.take();
+    if (result.checksumWritten) {
+        answer.checksum = report::hex4(*result.checksumWritten);
+    }
+    return answer;
+}
+
+/// The converter form, its Details looked up in the bundled table.
+ConverterForm* makeForm()
+{
+    return new ConverterForm(
+        [](std::string value) { return bundledTable().details(std::move(value)); });
+}
+
+} // namespace codeforge::web

@@ -1,0 +1,119 @@
+#pragma once
+
+// What the page asks the libraries, answered in JSON text and bytes: the
+// codes of a pasted text, a cheat file read and written in another format,
+// a ROM image opened, codes applied to it. No emscripten here: bindings.cpp
+// hands these to the page's script.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codes/memorymap.h"
+#include "form/converterform.h"
+#include "rom/romimage.h"
+
+namespace codeforge::web {
+
+/// The codes of a pasted text, read once, as `codeforge-cli convert -`
+/// reads a batch: one line per "\n" (a "\r" before it, or at the very end,
+/// belongs to the line end), the codes of each line joined by "+", ",", ";"
+/// or blanks, lines without a code passed over. The page asks for the
+/// records of the rows it shows; each is made when asked for. With
+/// `withRom` and an image open, as `convert --rom`: the mapping and speed
+/// not named come from its header, and each record tells the byte the code
+/// replaces.
+class CodeList {
+public:
+    CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
+             bool withRom);
+
+    /// {"fields":[...],"labels":[[key,label],...],"lines":N,"codes":N,
+    ///  "errors":N,"ambiguous":N,"problems":N,"warnings":[...],"error":null};
+    /// "error" holds a text, and there are no codes, when the open image
+    /// gives no mapping.
+    [[nodiscard]] std::string summary() const;
+
+    /// The records of `count` codes from the `first` (0-based), or of the
+    /// codes with an error or an ambiguity only: [[...],...].
+    [[nodiscard]] std::string records(std::size_t first, std::size_t count,
+                                      bool problemsOnly) const;
+
+private:
+    struct Piece {
+        std::uint32_t at;   ///< byte offset in the text
+        std::uint32_t size; ///< bytes
+        std::uint32_t line; ///< 1-based
+    };
+
+    std::string m_text;
+    std::optional<Mapping> m_mapping;
+    std::optional<Speed> m_speed;
+    RomPlacement m_placed;
+    bool m_withRom = false;
+    std::size_t m_generation = 0;
+    std::vector<Piece> m_pieces;
+    std::vector<std::uint32_t> m_problems; ///< indexes of the pieces with an error or an ambiguity
+    std::size_t m_lines = 0;
+    std::size_t m_errors = 0;
+    std::size_t m_ambiguous = 0;
+};
+
+/// A cheat file read, format told from its content (the name breaks a tie):
+/// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
+///  "entries":[[line,enabled,description,codes],...],"problemCount":N,
+///  "problems":[[line,message],...]}, at most 1,000 of each listed.
+std::string readCheats(const std::string& bytes, const std::string& fileName);
+
+/// A cheat file written in another format.
+struct WrittenCheats {
+    std::string error;           ///< "" unless nothing was written
+    std::string bytes;           ///< the file
+    std::string name;            ///< the file name offered
+    std::string kept = "[]";     ///< JSON [[line,message],...]: not written as asked
+    std::string problems = "[]"; ///< JSON [[line,message],...]: of the input
+};
+
+/// A cheat file read and written in `target` (a cheatFormatName), each code
+/// in the form `codes` asks (gg, par, raw, keep, or "" for the format's own
+/// choice), under `mapping` ("" guesses per code). Nothing is written when
+/// the input is no cheat file or the target is unknown.
+WrittenCheats writeCheats(const std::string& bytes, const std::string& fileName,
+                          const std::string& target, const std::string& codes,
+                          const std::string& mapping);
+
+std::size_t maxCheatFileSize();
+std::size_t maxRomFileSize();
+
+/// Opens a ROM image in place of the one open before: {"error":null,
+/// "report":{...},"labels":[[key,label],...],"warnings":[...]}, or
+/// {"error":"..."} and no image open when the bytes are no usable image.
+std::string openRom(const std::string& bytes);
+
+void closeRom();
+
+/// Codes applied to the open image.
+struct AppliedCodes {
+    std::string error;           ///< "" unless nothing could be done
+    std::vector<char> bytes;     ///< the copy or the patch
+    std::string name;            ///< the file name offered
+    std::string summary = "[]";  ///< JSON [[code,address,file_offset,old,new,outcome,reason],...]
+    std::string refused = "[]";  ///< JSON list of texts: codes and problems left out
+    std::string warnings = "[]"; ///< JSON list of texts
+    std::string checksum;        ///< "" unless one was written
+};
+
+/// Applies codes to a copy of the open image, as `codeforge-cli apply` does:
+/// the codes of `text` (`fromCheats` false), or the cheats that are on in
+/// the cheat file `cheatBytes`. `output` is "copy", "ips" or "bps".
+AppliedCodes applyToRom(const std::string& romName, const std::string& text, bool fromCheats,
+                        const std::string& cheatBytes, const std::string& cheatName,
+                        const std::string& mappingName, bool fixChecksum,
+                        const std::string& output);
+
+/// The converter form, its Details looked up in the bundled table.
+ConverterForm* makeForm();
+
+} // namespace codeforge::web
