@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cheatfiles/cheatblocks.h"
-#include "cheatfiles/codeform.h"
 #include "cheatfiles/detect.h"
+#include "cheatfiles/entrycodes.h"
 #include "cheatfiles/plainlist.h"
 #include "cheatfiles/retroarch.h"
 #include "cheatfiles/snes9xbinary.h"

@@ -1,4 +1,4 @@
-#include "cheatfiles/codeform.h"
+#include "cheatfiles/entrycodes.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cheatfiles/cheatlist.h"
-#include "cheatfiles/codeform.h"
+#include "cheatfiles/entrycodes.h"
 
 namespace codeforge {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "cheatfiles/codeform.h"
+#include "cheatfiles/entrycodes.h"
 #include "cheatfiles/textlines.h"
 #include "codes/codewriter.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "cheatfiles/cheatfile.h"
-#include "cheatfiles/codeform.h"
+#include "cheatfiles/entrycodes.h"
 #include "codes/codewriter.h"
 
 namespace codeforge {
@@ -20,14 +20,14 @@ constexpr std::array<std::string_view, kCheatColumnCount> kTitles{
     "ROM Offset", "Original",    "Game Genie", "Action Replay", "Raw",     "Note",
 };
 
-std::string_view formTitle(CodeForm form)
+std::string_view familyTitle(CodeFamily family)
 {
-    switch (form) {
-    case CodeForm::GameGenie:
+    switch (family) {
+    case CodeFamily::GameGenie:
         return "Game Genie";
-    case CodeForm::ActionReplay:
+    case CodeFamily::ActionReplay:
         return "Action Replay";
-    case CodeForm::Raw:
+    case CodeFamily::Raw:
         break;
     }
     return "raw";
@@ -97,7 +97,7 @@ std::string part(const CheatCode& code, CheatColumn column)
     const CodeReport& report = code.report;
     switch (column) {
     case CheatColumn::Form:
-        return std::string(formTitle(formOf(code.parsed.code.style)));
+        return std::string(familyTitle(familyOf(code.parsed.code.style)));
     case CheatColumn::Address:
         return text(busAddressText(cheat.address));
     case CheatColumn::Region:

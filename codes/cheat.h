@@ -28,33 +28,33 @@ enum class CodeStyle : std::uint8_t {
     RawSlash,     ///< AAAAAA/VV
 };
 
-/// The family of a style, as reports name it.
-enum class CodeForm : std::uint8_t { GameGenie, ActionReplay, Raw };
+/// The family of a style, as reports name it (their "form" field).
+enum class CodeFamily : std::uint8_t { GameGenie, ActionReplay, Raw };
 
-constexpr CodeForm formOf(CodeStyle style)
+constexpr CodeFamily familyOf(CodeStyle style)
 {
     switch (style) {
     case CodeStyle::GameGenie:
-        return CodeForm::GameGenie;
+        return CodeFamily::GameGenie;
     case CodeStyle::ActionReplay:
-        return CodeForm::ActionReplay;
+        return CodeFamily::ActionReplay;
     case CodeStyle::RawColon:
     case CodeStyle::RawEquals:
     case CodeStyle::RawSlash:
         break;
     }
-    return CodeForm::Raw;
+    return CodeFamily::Raw;
 }
 
 /// "game-genie", "action-replay" or "raw".
-constexpr std::string_view formName(CodeForm form)
+constexpr std::string_view familyName(CodeFamily family)
 {
-    switch (form) {
-    case CodeForm::GameGenie:
+    switch (family) {
+    case CodeFamily::GameGenie:
         return "game-genie";
-    case CodeForm::ActionReplay:
+    case CodeFamily::ActionReplay:
         return "action-replay";
-    case CodeForm::Raw:
+    case CodeFamily::Raw:
         break;
     }
     return "raw";

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cheatfiles/cheatfile.h"
-#include "cheatfiles/codeform.h"
 #include "cheatfiles/detect.h"
+#include "cheatfiles/entrycodes.h"
 #include "cheatfiles/textlines.h"
 #include "codes/codeparser.h"
 

@@ -42,7 +42,7 @@ void checkWrittenBack(const codeforge::ParsedCode& code)
     using namespace codeforge;
     check(code.cheat.address <= 0xFFFFFF);
     check(code.ambiguous == (code.style == CodeStyle::ActionReplay));
-    check(!code.cheat.compare || formOf(code.style) == CodeForm::Raw);
+    check(!code.cheat.compare || familyOf(code.style) == CodeFamily::Raw);
     for (const LetterCase letters : {LetterCase::Upper, LetterCase::Lower}) {
         const std::optional<CodeText> text = formatCode(code.cheat, code.style, letters);
         check(text.has_value());

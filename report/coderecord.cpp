@@ -108,7 +108,7 @@ void CodeRecord::read(std::string_view input, std::size_t line)
     const CodeReport& report = m_report;
     m_address = busAddressText(cheat.address);
     m_value = byteText(cheat.value);
-    m_values[kForm] = Value::made(formName(formOf(m_parsed.code.style)));
+    m_values[kForm] = Value::made(familyName(familyOf(m_parsed.code.style)));
     m_values[kAmbiguous] = Value::flag(m_parsed.code.ambiguous);
     m_values[kAddress] = Value::made(m_address.view());
     m_values[kValue] = Value::made(m_value.view());

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cheatfiles/cheatfile.h"
-#include "cheatfiles/codeform.h"
+#include "cheatfiles/entrycodes.h"
 #include "cheatfiles/textlines.h"
 #include "codes/codeparser.h"
 #include "tests/cheatfiles/diagnostics.h"

@@ -160,7 +160,7 @@ TEST(WriteThenRead, EveryStyleAndCaseGivesTheCheatBack)
         for (const CodeStyle style : kStyles) {
             for (const LetterCase letters : {kUpper, kLower}) {
                 const std::optional<CodeText> text = formatCode(cheat, style, letters);
-                const bool noRoom = cheat.compare && formOf(style) != CodeForm::Raw;
+                const bool noRoom = cheat.compare && familyOf(style) != CodeFamily::Raw;
                 if (noRoom) {
                     refusals += text ? 0 : 1;
                     EXPECT_FALSE(text) << "compare byte written in a form without room";

@@ -4,7 +4,7 @@
 // format read back, Apply to ROM on a synthetic image, the ROM's column,
 // unsaved changes asked about, and what QSettings remembers.
 
-#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/cheatlistwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -61,14 +61,14 @@ std::string contents(const std::filesystem::path& file)
     return {read.bytes.begin(), read.bytes.end()};
 }
 
-class CheatListWindow : public ::testing::Test {
+class CheatListWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         testing::qtApp();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            qpath(folder.file("settings")));
-        window = std::make_unique<CCheatListWnd>(rom);
+        window = std::make_unique<CheatListWindow>(rom);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -139,7 +139,7 @@ protected:
 
     ScratchFolder folder;
     RomSession rom;
-    std::unique_ptr<CCheatListWnd> window;
+    std::unique_ptr<CheatListWindow> window;
 };
 
 // ---------------------------------------------------------------------------
@@ -160,7 +160,7 @@ const OpenRow kOpenRows[] = {
     {"plain list", "codes.txt", std::string(testing::kPlainFile), CheatFormat::Plain},
 };
 
-class OpenFormat : public CheatListWindow, public ::testing::WithParamInterface<OpenRow> {};
+class OpenFormat : public CheatListWindowTest, public ::testing::WithParamInterface<OpenRow> {};
 
 TEST_P(OpenFormat, ShowsTheFilesCheatsAsTheLibraryReadsThem)
 {
@@ -185,7 +185,7 @@ TEST_P(OpenFormat, ShowsTheFilesCheatsAsTheLibraryReadsThem)
 
 INSTANTIATE_TEST_SUITE_P(Formats, OpenFormat, ::testing::ValuesIn(kOpenRows), RowName());
 
-TEST_F(CheatListWindow, ANonCheatFileIsRefusedAndTheListKept)
+TEST_F(CheatListWindowTest, ANonCheatFileIsRefusedAndTheListKept)
 {
     openRetroArch();
     const std::filesystem::path picture =
@@ -201,7 +201,7 @@ TEST_F(CheatListWindow, ANonCheatFileIsRefusedAndTheListKept)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("game.cht")));
 }
 
-TEST_F(CheatListWindow, MarkedRowsCarryASignAndTheirReasons)
+TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
 {
     openRetroArch();
     EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
@@ -219,7 +219,7 @@ TEST_F(CheatListWindow, MarkedRowsCarryASignAndTheirReasons)
         cell(3, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
 }
 
-TEST_F(CheatListWindow, ColumnsHaveTheirTitles)
+TEST_F(CheatListWindowTest, ColumnsHaveTheirTitles)
 {
     const QStringList expected{QStringLiteral("On"),         QStringLiteral("Description"),
                                QStringLiteral("Code"),       QStringLiteral("Form"),
@@ -237,7 +237,7 @@ TEST_F(CheatListWindow, ColumnsHaveTheirTitles)
 // ---------------------------------------------------------------------------
 // Editing, with undo and redo.
 
-TEST_F(CheatListWindow, ATypedCodeIsReadAtOnceAndUndone)
+TEST_F(CheatListWindowTest, ATypedCodeIsReadAtOnceAndUndone)
 {
     openRetroArch();
     ASSERT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Game Genie"));
@@ -262,7 +262,7 @@ TEST_F(CheatListWindow, ATypedCodeIsReadAtOnceAndUndone)
     EXPECT_TRUE(window->isWindowModified());
 }
 
-TEST_F(CheatListWindow, ATypedDescriptionIsKeptAndUndone)
+TEST_F(CheatListWindowTest, ATypedDescriptionIsKeptAndUndone)
 {
     openRetroArch();
     typeInto(2, CheatColumn::Description, QStringLiteral("Jump to the moon"));
@@ -272,7 +272,7 @@ TEST_F(CheatListWindow, ATypedDescriptionIsKeptAndUndone)
     EXPECT_EQ(cell(2, CheatColumn::Description), QStringLiteral("Moon jump"));
 }
 
-TEST_F(CheatListWindow, TheSwitchIsAnEditToo)
+TEST_F(CheatListWindowTest, TheSwitchIsAnEditToo)
 {
     openRetroArch();
     const QModelIndex on = model().index(0, static_cast<int>(CheatColumn::Enabled));
@@ -286,7 +286,7 @@ TEST_F(CheatListWindow, TheSwitchIsAnEditToo)
         << "only the switch, the description and the code are edited";
 }
 
-TEST_F(CheatListWindow, PastedLinesBecomeRowsAfterTheCurrentOne)
+TEST_F(CheatListWindowTest, PastedLinesBecomeRowsAfterTheCurrentOne)
 {
     openRetroArch();
     view()->setCurrentIndex(model().index(0, 1));
@@ -305,7 +305,7 @@ TEST_F(CheatListWindow, PastedLinesBecomeRowsAfterTheCurrentOne)
     EXPECT_EQ(model().rowCount(), 4);
 }
 
-TEST_F(CheatListWindow, PastingNoCodesAddsNothing)
+TEST_F(CheatListWindowTest, PastingNoCodesAddsNothing)
 {
     openRetroArch();
     EXPECT_FALSE(window->pasteText(QStringLiteral("nothing to see here")));
@@ -313,7 +313,7 @@ TEST_F(CheatListWindow, PastingNoCodesAddsNothing)
     EXPECT_EQ(window->undoStack().count(), 0);
 }
 
-TEST_F(CheatListWindow, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
+TEST_F(CheatListWindowTest, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
 {
     openRetroArch();
     const std::vector<QString> start = descriptions();
@@ -378,7 +378,7 @@ const SaveRow kSaveRows[] = {
     {"plain list", CheatFormat::Plain, "out.txt"},
 };
 
-class SaveFormat : public CheatListWindow, public ::testing::WithParamInterface<SaveRow> {};
+class SaveFormat : public CheatListWindowTest, public ::testing::WithParamInterface<SaveRow> {};
 
 TEST_P(SaveFormat, WritesWhatTheLibraryWritesAndReadsBack)
 {
@@ -416,7 +416,7 @@ TEST_P(SaveFormat, WritesWhatTheLibraryWritesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveFormat, ::testing::ValuesIn(kSaveRows), RowName());
 
-TEST_F(CheatListWindow, BsnesGetsLowerCaseRawCodesAndAWarningForThePlaceholder)
+TEST_F(CheatListWindowTest, BsnesGetsLowerCaseRawCodesAndAWarningForThePlaceholder)
 {
     openRetroArch();
     SeenBox warned;
@@ -432,7 +432,7 @@ TEST_F(CheatListWindow, BsnesGetsLowerCaseRawCodesAndAWarningForThePlaceholder)
     EXPECT_EQ(back.list.entries[0].codes, "7e0dbe=09+7e0dbf=09");
 }
 
-TEST_F(CheatListWindow, CancelAtTheWarningWritesNothing)
+TEST_F(CheatListWindowTest, CancelAtTheWarningWritesNothing)
 {
     openRetroArch();
     typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
@@ -446,7 +446,7 @@ TEST_F(CheatListWindow, CancelAtTheWarningWritesNothing)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("game.cht")));
 }
 
-TEST_F(CheatListWindow, CodesAreWrittenInTheFormChosen)
+TEST_F(CheatListWindowTest, CodesAreWrittenInTheFormChosen)
 {
     openRetroArch();
     for (QAction* choice : window->findChildren<QAction*>()) {
@@ -464,7 +464,7 @@ TEST_F(CheatListWindow, CodesAreWrittenInTheFormChosen)
     EXPECT_EQ(back.list.entries[1].codes, "B6A861AD");
 }
 
-TEST_F(CheatListWindow, SaveNeverWritesOverTheRom)
+TEST_F(CheatListWindowTest, SaveNeverWritesOverTheRom)
 {
     openRom();
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
@@ -479,7 +479,7 @@ TEST_F(CheatListWindow, SaveNeverWritesOverTheRom)
 // ---------------------------------------------------------------------------
 // The ROM beside the list, and applying the list to it.
 
-TEST_F(CheatListWindow, TheOriginalByteShowsWhileARomIsOpen)
+TEST_F(CheatListWindowTest, TheOriginalByteShowsWhileARomIsOpen)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\nD00000:EA Far\n")));
     const int original = static_cast<int>(CheatColumn::Original);
@@ -506,7 +506,7 @@ TEST_F(CheatListWindow, TheOriginalByteShowsWhileARomIsOpen)
 }
 
 /// Chooses an entry of the Mapping menu, as a person clicks it.
-void chooseMapping(const CCheatListWnd& window, const QString& text)
+void chooseMapping(const CheatListWindow& window, const QString& text)
 {
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         if (menu->title() != QStringLiteral("&Mapping")) {
@@ -522,7 +522,7 @@ void chooseMapping(const CCheatListWnd& window, const QString& text)
     ADD_FAILURE() << "no mapping entry " << text.toStdString();
 }
 
-TEST_F(CheatListWindow, TheMappingChosenPlacesCodesWithoutARom)
+TEST_F(CheatListWindowTest, TheMappingChosenPlacesCodesWithoutARom)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("008000:EA Start")));
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("0")); // guessed LoRom
@@ -532,7 +532,7 @@ TEST_F(CheatListWindow, TheMappingChosenPlacesCodesWithoutARom)
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("0"));
 }
 
-TEST_F(CheatListWindow, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLine)
+TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLine)
 {
     openRom();
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
@@ -557,7 +557,7 @@ TEST_F(CheatListWindow, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLine)
     EXPECT_EQ(marks(0), 0U);
 }
 
-TEST_F(CheatListWindow, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
+TEST_F(CheatListWindowTest, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
 {
     chooseMapping(*window, QStringLiteral("&HiRom"));
     SeenBox told;
@@ -589,7 +589,7 @@ const ApplyRow kApplyRows[] = {
     {"BPS patch", PatchKind::Bps, "cheats.bps"},
 };
 
-class ApplyToRom : public CheatListWindow, public ::testing::WithParamInterface<ApplyRow> {};
+class ApplyToRom : public CheatListWindowTest, public ::testing::WithParamInterface<ApplyRow> {};
 
 TEST_P(ApplyToRom, WritesTheFileAndShowsTheSummary)
 {
@@ -638,7 +638,7 @@ TEST_P(ApplyToRom, WritesTheFileAndShowsTheSummary)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ApplyToRom, ::testing::ValuesIn(kApplyRows), RowName());
 
-TEST_F(CheatListWindow, TheChecksumFixIsToldInTheSummary)
+TEST_F(CheatListWindowTest, TheChecksumFixIsToldInTheSummary)
 {
     openRom();
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
@@ -651,7 +651,7 @@ TEST_F(CheatListWindow, TheChecksumFixIsToldInTheSummary)
     EXPECT_TRUE(seen.informative.endsWith(QStringLiteral(" written")));
 }
 
-TEST_F(CheatListWindow, ApplyWithoutARomAsksForOne)
+TEST_F(CheatListWindowTest, ApplyWithoutARomAsksForOne)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip")));
     SeenBox seen;
@@ -664,7 +664,7 @@ TEST_F(CheatListWindow, ApplyWithoutARomAsksForOne)
 // ---------------------------------------------------------------------------
 // Closing, and what is remembered.
 
-TEST_F(CheatListWindow, UnsavedChangesAreAskedAboutOnClose)
+TEST_F(CheatListWindowTest, UnsavedChangesAreAskedAboutOnClose)
 {
     openRetroArch();
     typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
@@ -683,7 +683,7 @@ TEST_F(CheatListWindow, UnsavedChangesAreAskedAboutOnClose)
     EXPECT_EQ(contents(folder.file("game.cht")), std::string(testing::kRetroArchFile));
 }
 
-TEST_F(CheatListWindow, SaveAtTheQuestionSavesThenCloses)
+TEST_F(CheatListWindowTest, SaveAtTheQuestionSavesThenCloses)
 {
     openRetroArch();
     typeInto(0, CheatColumn::Description, QStringLiteral("Lives"));
@@ -696,7 +696,7 @@ TEST_F(CheatListWindow, SaveAtTheQuestionSavesThenCloses)
     EXPECT_EQ(back.list.format, CheatFormat::RetroArch);
 }
 
-TEST_F(CheatListWindow, GeometryAndRecentFilesAreRemembered)
+TEST_F(CheatListWindowTest, GeometryAndRecentFilesAreRemembered)
 {
     ASSERT_TRUE(window->openFile(qpath(folder.put("a.txt", bytesOf(testing::kPlainFile)))));
     ASSERT_TRUE(window->openFile(qpath(folder.put("b.bml", bytesOf(testing::kBsnesFile)))));
@@ -705,7 +705,7 @@ TEST_F(CheatListWindow, GeometryAndRecentFilesAreRemembered)
     QApplication::processEvents();
     ASSERT_TRUE(window->close());
 
-    const CCheatListWnd again(rom);
+    const CheatListWindow again(rom);
     EXPECT_EQ(again.size(), QSize(700, 333));
     EXPECT_EQ(again.recentFiles(),
               (QStringList{QFileInfo(qpath(folder.file("a.txt"))).absoluteFilePath(),
@@ -721,7 +721,7 @@ TEST_F(CheatListWindow, GeometryAndRecentFilesAreRemembered)
     EXPECT_EQ(recent, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.bml")}));
 }
 
-TEST_F(CheatListWindow, TheToolBarHoldsTheFileAndRomCommands)
+TEST_F(CheatListWindowTest, TheToolBarHoldsTheFileAndRomCommands)
 {
     QStringList names;
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {

@@ -4,7 +4,7 @@
 // first in the context menu, errors in a message box, and the cheat list
 // reached by Ctrl+L, the menu, a dropped cheat file and double-clicking a row.
 
-#include "ui/qt/convertermaindlg.h"
+#include "ui/qt/convertermaindialog.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -29,7 +29,7 @@
 #include "tests/window/modal.h"
 #include "tests/window/qtapp.h"
 #include "ui/qt/aboutdlg.h"
-#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/cheatlistwindow.h"
 #include "ui/qt/cheattablemodel.h"
 #include "ui/qt/converterlayout.h"
 
@@ -59,12 +59,15 @@ protected:
         testing::qtApp();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            qpath(folder.file("settings")));
-        dlg = std::make_unique<CConverterMainDlg>();
+        dlg = std::make_unique<ConverterMainDialog>();
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     }
 
-    [[nodiscard]] CConverterMainDlg& main() const { return static_cast<CConverterMainDlg&>(*dlg); }
+    [[nodiscard]] ConverterMainDialog& main() const
+    {
+        return static_cast<ConverterMainDialog&>(*dlg);
+    }
 
     /// Drops a file on `target` as a file manager does: enter, then drop.
     static void drop(QWidget* target, const std::filesystem::path& file)
@@ -362,7 +365,7 @@ TEST_F(MainWindow, ADroppedCheatFileOpensInTheCheatList)
 TEST_F(MainWindow, DoubleClickingARowDecodesItsCodeHere)
 {
     ASSERT_TRUE(main().openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
-    CCheatListWnd& list = main().showCheatList();
+    CheatListWindow& list = main().showCheatList();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     ASSERT_TRUE(list.pasteText(QStringLiteral("C08000:EA Skip\n7E0DBE09 Lives\n")));
     QTableView* view = list.view();
@@ -391,7 +394,7 @@ TEST_F(MainWindow, DoubleClickingARowDecodesItsCodeHere)
 
 TEST_F(MainWindow, ARomOpenedInTheListIsTheConvertersToo)
 {
-    CCheatListWnd& list = main().showCheatList();
+    CheatListWindow& list = main().showCheatList();
     ImageSpec shape = hiRomWithLda();
     shape.fastRom = true;
     ASSERT_TRUE(list.openRom(qpath(folder.put("game.sfc", makeImage(shape)))));
@@ -401,7 +404,7 @@ TEST_F(MainWindow, ARomOpenedInTheListIsTheConvertersToo)
 
 TEST_F(MainWindow, RunModallyItLeavesTheCheatListUsable)
 {
-    CCheatListWnd& list = main().showCheatList();
+    CheatListWindow& list = main().showCheatList();
     dlg->hide();
     Qt::WindowModality during = Qt::ApplicationModal;
     bool listShown = false;
@@ -419,7 +422,7 @@ TEST_F(MainWindow, RunModallyItLeavesTheCheatListUsable)
 
 TEST_F(MainWindow, UnsavedChangesInTheListAreAskedAboutWhenTheConverterEnds)
 {
-    CCheatListWnd& list = main().showCheatList();
+    CheatListWindow& list = main().showCheatList();
     ASSERT_TRUE(list.pasteText(QStringLiteral("7E0DBE09 Lives")));
     SeenBox seen;
     answerNextBox(dlg.get(), seen, QMessageBox::Cancel);

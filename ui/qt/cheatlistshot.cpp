@@ -16,9 +16,9 @@
 #include <cstdio>
 
 #include "tests/rom/testimage.h"
-#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/cheatlistwindow.h"
 #include "ui/qt/converterapp.h"
-#include "ui/qt/convertermaindlg.h"
+#include "ui/qt/convertermaindialog.h"
 
 namespace {
 
@@ -83,11 +83,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    codeforge::CConverterMainDlg dlg;
+    codeforge::ConverterMainDialog dlg;
     if (!dlg.openRom(rom)) {
         return 1;
     }
-    codeforge::CCheatListWnd& list = dlg.showCheatList();
+    codeforge::CheatListWindow& list = dlg.showCheatList();
     list.resize(1400, 300);
     if (!QTest::qWaitForWindowExposed(&list) || !list.openFile(cheats)) {
         std::fprintf(stderr, "codeforge-cheatlist-screenshot: the cheat list did not open\n");

@@ -1,4 +1,4 @@
-#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/cheatlistwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -68,7 +68,7 @@ QString formatTitle(CheatFormat format)
 {
     for (const FormatFilter& entry : kFormatFilters) {
         if (entry.format == format) {
-            return QCoreApplication::translate("CCheatListWnd", entry.title);
+            return QCoreApplication::translate("CheatListWindow", entry.title);
         }
     }
     return {};
@@ -131,7 +131,7 @@ QString lines(const std::vector<std::string>& texts)
 
 } // namespace
 
-CCheatListWnd::CCheatListWnd(RomSession& rom, QWidget* parent)
+CheatListWindow::CheatListWindow(RomSession& rom, QWidget* parent)
     : QMainWindow(parent), m_rom(rom), m_undo(new QUndoStack(this)),
       m_model(new CheatTableModel(*m_undo, this)), m_view(new QTableView(this)),
       m_romLabel(new QLabel(this))
@@ -159,7 +159,7 @@ CCheatListWnd::CCheatListWnd(RomSession& rom, QWidget* parent)
     refreshTitle();
 }
 
-CCheatListWnd::~CCheatListWnd()
+CheatListWindow::~CheatListWindow()
 {
     // The undo stack, a child, says it is clean again while QObject deletes
     // it; by then this window is only a QWidget, so nothing may reach its
@@ -167,7 +167,7 @@ CCheatListWnd::~CCheatListWnd()
     m_undo->disconnect(this);
 }
 
-void CCheatListWnd::createActions()
+void CheatListWindow::createActions()
 {
     QStyle* look = style();
     auto make = [this](const QString& text, const QList<QKeySequence>& keys, const char* name) {
@@ -228,7 +228,7 @@ void CCheatListWnd::createActions()
     }
 }
 
-void CCheatListWnd::createMenus()
+void CheatListWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(m_newAction);
@@ -276,35 +276,35 @@ void CCheatListWnd::createMenus()
     tools->addAction(m_applyAction);
 }
 
-void CCheatListWnd::connectActions()
+void CheatListWindow::connectActions()
 {
-    connect(m_newAction, &QAction::triggered, this, &CCheatListWnd::onNew);
-    connect(m_openAction, &QAction::triggered, this, &CCheatListWnd::onOpen);
-    connect(m_saveAction, &QAction::triggered, this, &CCheatListWnd::onSave);
-    connect(m_saveAsAction, &QAction::triggered, this, &CCheatListWnd::onSaveAs);
+    connect(m_newAction, &QAction::triggered, this, &CheatListWindow::onNew);
+    connect(m_openAction, &QAction::triggered, this, &CheatListWindow::onOpen);
+    connect(m_saveAction, &QAction::triggered, this, &CheatListWindow::onSave);
+    connect(m_saveAsAction, &QAction::triggered, this, &CheatListWindow::onSaveAs);
     connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
-    connect(m_addAction, &QAction::triggered, this, &CCheatListWnd::onAdd);
-    connect(m_removeAction, &QAction::triggered, this, &CCheatListWnd::onRemove);
+    connect(m_addAction, &QAction::triggered, this, &CheatListWindow::onAdd);
+    connect(m_removeAction, &QAction::triggered, this, &CheatListWindow::onRemove);
     connect(m_moveUpAction, &QAction::triggered, this, [this] { onMove(-1); });
     connect(m_moveDownAction, &QAction::triggered, this, [this] { onMove(1); });
-    connect(m_pasteAction, &QAction::triggered, this, &CCheatListWnd::onPaste);
-    connect(m_openRomAction, &QAction::triggered, this, &CCheatListWnd::onOpenRom);
+    connect(m_pasteAction, &QAction::triggered, this, &CheatListWindow::onPaste);
+    connect(m_openRomAction, &QAction::triggered, this, &CheatListWindow::onOpenRom);
     connect(m_closeRomAction, &QAction::triggered, &m_rom, &RomSession::close);
-    connect(m_romInfoAction, &QAction::triggered, this, &CCheatListWnd::onRomInformation);
-    connect(m_applyAction, &QAction::triggered, this, &CCheatListWnd::onApply);
-    connect(m_mappings, &QActionGroup::triggered, this, &CCheatListWnd::onMappingChosen);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, &CCheatListWnd::onDoubleClicked);
-    connect(m_undo, &QUndoStack::cleanChanged, this, &CCheatListWnd::refreshTitle);
-    connect(&m_rom, &RomSession::opened, this, &CCheatListWnd::refreshMappingMenu);
-    connect(&m_rom, &RomSession::changed, this, &CCheatListWnd::refreshContext);
+    connect(m_romInfoAction, &QAction::triggered, this, &CheatListWindow::onRomInformation);
+    connect(m_applyAction, &QAction::triggered, this, &CheatListWindow::onApply);
+    connect(m_mappings, &QActionGroup::triggered, this, &CheatListWindow::onMappingChosen);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &CheatListWindow::onDoubleClicked);
+    connect(m_undo, &QUndoStack::cleanChanged, this, &CheatListWindow::refreshTitle);
+    connect(&m_rom, &RomSession::opened, this, &CheatListWindow::refreshMappingMenu);
+    connect(&m_rom, &RomSession::changed, this, &CheatListWindow::refreshContext);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &CCheatListWnd::refreshActions);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CCheatListWnd::refreshActions);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CCheatListWnd::refreshActions);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &CCheatListWnd::refreshActions);
+            &CheatListWindow::refreshActions);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CheatListWindow::refreshActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CheatListWindow::refreshActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CheatListWindow::refreshActions);
 }
 
-void CCheatListWnd::readSettings()
+void CheatListWindow::readSettings()
 {
     QSettings stored = settings();
     if (!restoreGeometry(stored.value(QStringLiteral("cheatList/geometry")).toByteArray())) {
@@ -314,19 +314,19 @@ void CCheatListWnd::readSettings()
     refreshRecentMenu();
 }
 
-void CCheatListWnd::writeSettings() const
+void CheatListWindow::writeSettings() const
 {
     QSettings stored = settings();
     stored.setValue(QStringLiteral("cheatList/geometry"), saveGeometry());
     stored.setValue(QStringLiteral("cheatList/fixChecksum"), m_fixChecksumAction->isChecked());
 }
 
-QStringList CCheatListWnd::recentFiles() const
+QStringList CheatListWindow::recentFiles() const
 {
     return settings().value(QStringLiteral("cheatList/recentFiles")).toStringList();
 }
 
-void CCheatListWnd::rememberFile(const QString& path)
+void CheatListWindow::rememberFile(const QString& path)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
     QStringList files = recentFiles();
@@ -339,7 +339,7 @@ void CCheatListWnd::rememberFile(const QString& path)
     refreshRecentMenu();
 }
 
-void CCheatListWnd::refreshRecentMenu()
+void CheatListWindow::refreshRecentMenu()
 {
     m_recentMenu->clear();
     const QStringList files = recentFiles();
@@ -351,26 +351,26 @@ void CCheatListWnd::refreshRecentMenu()
     m_recentMenu->setEnabled(!files.isEmpty());
 }
 
-CodeChoice CCheatListWnd::codeChoice() const
+CodeChoice CheatListWindow::codeChoice() const
 {
     const QAction* checked = m_codeChoices->checkedAction();
     return checked ? static_cast<CodeChoice>(checked->data().toInt()) : CodeChoice::Default;
 }
 
-std::optional<Mapping> CCheatListWnd::chosenMapping() const
+std::optional<Mapping> CheatListWindow::chosenMapping() const
 {
     const QAction* checked = m_mappings->checkedAction();
     return checked ? kMappingEntries.at(static_cast<std::size_t>(checked->data().toInt())).mapping
                    : std::nullopt;
 }
 
-int CCheatListWnd::currentRow() const
+int CheatListWindow::currentRow() const
 {
     const QModelIndex current = m_view->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void CCheatListWnd::refreshContext()
+void CheatListWindow::refreshContext()
 {
     const OpenedRom* rom = m_rom.rom();
     CheatContext context;
@@ -396,7 +396,7 @@ void CCheatListWnd::refreshContext()
     refreshActions();
 }
 
-void CCheatListWnd::onMappingChosen()
+void CheatListWindow::onMappingChosen()
 {
     if (!m_rom.rom()) {
         refreshContext();
@@ -418,7 +418,7 @@ void CCheatListWnd::onMappingChosen()
         8000);
 }
 
-void CCheatListWnd::refreshMappingMenu()
+void CheatListWindow::refreshMappingMenu()
 {
     // A new ROM follows its header; one without a header, the mapping it
     // was opened with.
@@ -432,7 +432,7 @@ void CCheatListWnd::refreshMappingMenu()
     }
 }
 
-void CCheatListWnd::fitColumns()
+void CheatListWindow::fitColumns()
 {
     m_view->resizeColumnsToContents();
     for (int column = 0; column + 1 < m_model->columnCount(); ++column) {
@@ -440,14 +440,14 @@ void CCheatListWnd::fitColumns()
     }
 }
 
-void CCheatListWnd::refreshTitle()
+void CheatListWindow::refreshTitle()
 {
     const QString name = m_path.isEmpty() ? tr("Untitled") : QFileInfo(m_path).fileName();
     setWindowTitle(tr("%1[*] - Cheat List - Codeforge").arg(name));
     setWindowModified(!m_undo->isClean());
 }
 
-void CCheatListWnd::refreshActions()
+void CheatListWindow::refreshActions()
 {
     const bool rom = m_rom.rom() != nullptr;
     const int row = currentRow();
@@ -459,7 +459,7 @@ void CCheatListWnd::refreshActions()
     m_moveDownAction->setEnabled(row >= 0 && row + 1 < m_model->rowCount());
 }
 
-bool CCheatListWnd::maybeSave()
+bool CheatListWindow::maybeSave()
 {
     if (m_undo->isClean()) {
         return true;
@@ -473,7 +473,7 @@ bool CCheatListWnd::maybeSave()
     return answer == QMessageBox::Discard;
 }
 
-void CCheatListWnd::onNew()
+void CheatListWindow::onNew()
 {
     if (!maybeSave()) {
         return;
@@ -484,7 +484,7 @@ void CCheatListWnd::onNew()
     refreshTitle();
 }
 
-bool CCheatListWnd::openFile(const QString& path)
+bool CheatListWindow::openFile(const QString& path)
 {
     if (!maybeSave()) {
         return false;
@@ -530,7 +530,7 @@ bool CCheatListWnd::openFile(const QString& path)
     return true;
 }
 
-void CCheatListWnd::onOpen()
+void CheatListWindow::onOpen()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open Cheat File"), QFileInfo(m_path).absolutePath(),
@@ -540,7 +540,7 @@ void CCheatListWnd::onOpen()
     }
 }
 
-bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
+bool CheatListWindow::saveFile(const QString& path, CheatFormat format)
 {
     const OpenedRom* rom = m_rom.rom();
     const std::optional<Mapping> mapping = rom ? std::optional(rom->mapping) : chosenMapping();
@@ -584,7 +584,7 @@ bool CCheatListWnd::saveFile(const QString& path, CheatFormat format)
     return true;
 }
 
-bool CCheatListWnd::onSave()
+bool CheatListWindow::onSave()
 {
     if (m_path.isEmpty()) {
         return onSaveAs();
@@ -592,7 +592,7 @@ bool CCheatListWnd::onSave()
     return saveFile(m_path, m_model->table().format());
 }
 
-bool CCheatListWnd::onSaveAs()
+bool CheatListWindow::onSaveAs()
 {
     QStringList filters;
     QString selected;
@@ -615,7 +615,7 @@ bool CCheatListWnd::onSaveAs()
     return saveFile(path, format.format);
 }
 
-bool CCheatListWnd::openRom(const QString& path)
+bool CheatListWindow::openRom(const QString& path)
 {
     const std::optional<Mapping> chosen = chosenMapping();
     const QString error = m_rom.open(path, chosen.value_or(Mapping::LoRom), Speed::SlowRom);
@@ -629,7 +629,7 @@ bool CCheatListWnd::openRom(const QString& path)
     return true;
 }
 
-void CCheatListWnd::onOpenRom()
+void CheatListWindow::onOpenRom()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open ROM"), {}, tr("SNES ROM images (*.sfc *.smc *.swc *.fig);;All files (*)"));
@@ -638,7 +638,7 @@ void CCheatListWnd::onOpenRom()
     }
 }
 
-void CCheatListWnd::onRomInformation()
+void CheatListWindow::onRomInformation()
 {
     const OpenedRom* rom = m_rom.rom();
     if (!rom) {
@@ -657,7 +657,7 @@ void CCheatListWnd::onRomInformation()
     box.exec();
 }
 
-bool CCheatListWnd::applyToRom(const QString& path, PatchKind kind)
+bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
 {
     const OpenedRom* rom = m_rom.rom();
     if (!rom) {
@@ -695,7 +695,7 @@ bool CCheatListWnd::applyToRom(const QString& path, PatchKind kind)
     return true;
 }
 
-void CCheatListWnd::onApply()
+void CheatListWindow::onApply()
 {
     const OpenedRom* rom = m_rom.rom();
     if (!rom) {
@@ -723,7 +723,7 @@ void CCheatListWnd::onApply()
     applyToRom(path, kind.kind);
 }
 
-bool CCheatListWnd::pasteText(const QString& text)
+bool CheatListWindow::pasteText(const QString& text)
 {
     std::vector<CheatEntry> cheats = pastedCheats(toUtf8(text));
     if (cheats.empty()) {
@@ -741,12 +741,12 @@ bool CCheatListWnd::pasteText(const QString& text)
     return true;
 }
 
-void CCheatListWnd::onPaste()
+void CheatListWindow::onPaste()
 {
     pasteText(QApplication::clipboard()->text());
 }
 
-void CCheatListWnd::onAdd()
+void CheatListWindow::onAdd()
 {
     const int at = currentRow() + 1 > 0 ? currentRow() + 1 : m_model->rowCount();
     CheatEntry cheat;
@@ -757,7 +757,7 @@ void CCheatListWnd::onAdd()
     m_view->edit(code);
 }
 
-void CCheatListWnd::onRemove()
+void CheatListWindow::onRemove()
 {
     std::vector<int> rows;
     for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
@@ -769,7 +769,7 @@ void CCheatListWnd::onRemove()
     m_model->removeCheats(std::move(rows));
 }
 
-void CCheatListWnd::onMove(int step)
+void CheatListWindow::onMove(int step)
 {
     const int from = currentRow();
     const int to = from + step;
@@ -781,7 +781,7 @@ void CCheatListWnd::onMove(int step)
     m_view->setCurrentIndex(m_model->index(to, column));
 }
 
-void CCheatListWnd::onDoubleClicked(const QModelIndex& index)
+void CheatListWindow::onDoubleClicked(const QModelIndex& index)
 {
     if (!index.isValid()) {
         return;
@@ -801,7 +801,7 @@ void CCheatListWnd::onDoubleClicked(const QModelIndex& index)
     statusBar()->showMessage(tr("Nothing for the converter: %1").arg(fromUtf8(why)), 8000);
 }
 
-void CCheatListWnd::closeEvent(QCloseEvent* event)
+void CheatListWindow::closeEvent(QCloseEvent* event)
 {
     if (!maybeSave()) {
         event->ignore();
@@ -818,14 +818,14 @@ void CCheatListWnd::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void CCheatListWnd::dragEnterEvent(QDragEnterEvent* event)
+void CheatListWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!droppedLocalFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
-void CCheatListWnd::dropEvent(QDropEvent* event)
+void CheatListWindow::dropEvent(QDropEvent* event)
 {
     const QString path = droppedLocalFile(event->mimeData());
     if (path.isEmpty()) {

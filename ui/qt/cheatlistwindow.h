@@ -26,14 +26,14 @@ class RomSession;
 /// saved in every format the cheat file library writes; applied to the open
 /// ROM as a patched copy, IPS or BPS. The conversions are the libraries'; the
 /// rows are a CheatTableModel.
-class CCheatListWnd : public QMainWindow {
+class CheatListWindow : public QMainWindow {
     Q_OBJECT
 public:
     /// `rom` is the ROM the windows share; it must outlive this window.
-    explicit CCheatListWnd(RomSession& rom, QWidget* parent = nullptr);
-    ~CCheatListWnd() override;
-    CCheatListWnd(const CCheatListWnd&) = delete;
-    CCheatListWnd& operator=(const CCheatListWnd&) = delete;
+    explicit CheatListWindow(RomSession& rom, QWidget* parent = nullptr);
+    ~CheatListWindow() override;
+    CheatListWindow(const CheatListWindow&) = delete;
+    CheatListWindow& operator=(const CheatListWindow&) = delete;
 
     /// Reads a cheat file of any format in place of the list; a message box
     /// and false when it cannot be read or is no cheat file (the list stays).

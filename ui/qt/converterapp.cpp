@@ -1,6 +1,6 @@
 #include "ui/qt/converterapp.h"
 
-#include "ui/qt/convertermaindlg.h"
+#include "ui/qt/convertermaindialog.h"
 #include "ui/qt/resources.h"
 
 namespace codeforge {
@@ -16,7 +16,7 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv)
 
 bool CConverterApp::InitInstance()
 {
-    CConverterMainDlg dlg;
+    ConverterMainDialog dlg;
     dlg.exec();
     return false;
 }

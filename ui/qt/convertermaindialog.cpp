@@ -1,4 +1,4 @@
-#include "ui/qt/convertermaindlg.h"
+#include "ui/qt/convertermaindialog.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -16,7 +16,7 @@
 #include "cheattable/romlookup.h"
 #include "codes/codeparser.h"
 #include "opcodes/opdetails.h"
-#include "ui/qt/cheatlistwnd.h"
+#include "ui/qt/cheatlistwindow.h"
 #include "ui/qt/converterlayout.h"
 #include "ui/qt/qttext.h"
 
@@ -38,7 +38,7 @@ bool isDrag(const QEvent* event)
 
 } // namespace
 
-CConverterMainDlg::CConverterMainDlg(QWidget* parent) : CConverterDlg(parent)
+ConverterMainDialog::ConverterMainDialog(QWidget* parent) : CConverterDlg(parent)
 {
     // Run modally (CConverterApp), the converter would otherwise block every
     // other window of the program: the cheat list stands beside it.
@@ -58,26 +58,26 @@ CConverterMainDlg::CConverterMainDlg(QWidget* parent) : CConverterDlg(parent)
     m_cheatListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     addAction(m_cheatListAction);
 
-    connect(m_openRomAction, &QAction::triggered, this, &CConverterMainDlg::onOpenRom);
-    connect(m_closeRomAction, &QAction::triggered, this, &CConverterMainDlg::closeRom);
+    connect(m_openRomAction, &QAction::triggered, this, &ConverterMainDialog::onOpenRom);
+    connect(m_closeRomAction, &QAction::triggered, this, &ConverterMainDialog::closeRom);
     connect(m_cheatListAction, &QAction::triggered, this, [this] { showCheatList(); });
-    connect(&m_rom, &RomSession::opened, this, &CConverterMainDlg::onRomOpened);
-    connect(&m_rom, &RomSession::changed, this, &CConverterMainDlg::refreshRom);
+    connect(&m_rom, &RomSession::opened, this, &ConverterMainDialog::onRomOpened);
+    connect(&m_rom, &RomSession::changed, this, &ConverterMainDialog::refreshRom);
     // After the button's own command, which CConverterDlg connected first.
     for (const int id : kCommandButtons) {
         connect(qobject_cast<QPushButton*>(control(id)), &QPushButton::clicked, this,
-                &CConverterMainDlg::refreshRom);
+                &ConverterMainDialog::refreshRom);
     }
     refreshRom();
 }
 
 // The cheat list goes first: it may still look at the ROM.
-CConverterMainDlg::~CConverterMainDlg()
+ConverterMainDialog::~ConverterMainDialog()
 {
     m_cheatList.reset();
 }
 
-bool CConverterMainDlg::openRom(const QString& path)
+bool ConverterMainDialog::openRom(const QString& path)
 {
     // A ROM without a header is read as the buttons say.
     const bool loRom = qobject_cast<QRadioButton*>(control(IDC_LOROM))->isChecked();
@@ -98,12 +98,12 @@ bool CConverterMainDlg::openRom(const QString& path)
     return true;
 }
 
-void CConverterMainDlg::closeRom()
+void ConverterMainDialog::closeRom()
 {
     m_rom.close();
 }
 
-void CConverterMainDlg::onOpenRom()
+void ConverterMainDialog::onOpenRom()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Open ROM"), {}, tr("SNES ROM images (*.sfc *.smc *.swc *.fig);;All files (*)"));
@@ -112,7 +112,7 @@ void CConverterMainDlg::onOpenRom()
     }
 }
 
-void CConverterMainDlg::onRomOpened()
+void ConverterMainDialog::onRomOpened()
 {
     // Once, as a click on the buttons would: the user may change them after.
     const OpenedRom* rom = m_rom.rom();
@@ -122,7 +122,7 @@ void CConverterMainDlg::onRomOpened()
         ->setChecked(true);
 }
 
-void CConverterMainDlg::refreshRom()
+void ConverterMainDialog::refreshRom()
 {
     const OpenedRom* rom = m_rom.rom();
     const QString caption = fromUtf8(kConverterCaption);
@@ -144,12 +144,12 @@ void CConverterMainDlg::refreshRom()
     }
 }
 
-CCheatListWnd& CConverterMainDlg::showCheatList()
+CheatListWindow& ConverterMainDialog::showCheatList()
 {
     if (!m_cheatList) {
-        m_cheatList = std::make_unique<CCheatListWnd>(m_rom);
-        connect(m_cheatList.get(), &CCheatListWnd::decodeRequested, this,
-                &CConverterMainDlg::decodeCode);
+        m_cheatList = std::make_unique<CheatListWindow>(m_rom);
+        connect(m_cheatList.get(), &CheatListWindow::decodeRequested, this,
+                &ConverterMainDialog::decodeCode);
     }
     m_cheatList->show();
     m_cheatList->raise();
@@ -157,7 +157,7 @@ CCheatListWnd& CConverterMainDlg::showCheatList()
     return *m_cheatList;
 }
 
-bool CConverterMainDlg::openDroppedFile(const QString& path)
+bool ConverterMainDialog::openDroppedFile(const QString& path)
 {
     const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
     if (kindOfFile(toPath(path), size) == FileKind::Rom) {
@@ -166,7 +166,7 @@ bool CConverterMainDlg::openDroppedFile(const QString& path)
     return showCheatList().openFile(path);
 }
 
-void CConverterMainDlg::decodeCode(const QString& code)
+void ConverterMainDialog::decodeCode(const QString& code)
 {
     qobject_cast<QLineEdit*>(control(IDC_CODE))->setText(code);
     OnDecode();
@@ -175,7 +175,7 @@ void CConverterMainDlg::decodeCode(const QString& code)
     activateWindow();
 }
 
-void CConverterMainDlg::done(int result)
+void ConverterMainDialog::done(int result)
 {
     if (m_cheatList) {
         const bool letGo =
@@ -187,7 +187,7 @@ void CConverterMainDlg::done(int result)
     CConverterDlg::done(result);
 }
 
-void CConverterMainDlg::contextMenuEvent(QContextMenuEvent* event)
+void ConverterMainDialog::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     if (m_rom.rom()) {
@@ -203,14 +203,14 @@ void CConverterMainDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-void CConverterMainDlg::dragEnterEvent(QDragEnterEvent* event)
+void ConverterMainDialog::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!droppedLocalFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
-void CConverterMainDlg::dropEvent(QDropEvent* event)
+void ConverterMainDialog::dropEvent(QDropEvent* event)
 {
     const QString path = droppedLocalFile(event->mimeData());
     if (path.isEmpty()) {
@@ -220,7 +220,7 @@ void CConverterMainDlg::dropEvent(QDropEvent* event)
     openDroppedFile(path);
 }
 
-bool CConverterMainDlg::eventFilter(QObject* watched, QEvent* event)
+bool ConverterMainDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isDrag(event)) {
         return CConverterDlg::eventFilter(watched, event);

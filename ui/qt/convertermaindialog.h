@@ -12,7 +12,7 @@ class QDropEvent;
 
 namespace codeforge {
 
-class CCheatListWnd;
+class CheatListWindow;
 
 /// The program's main window: the converter dialog as it is, with a ROM
 /// beside it and the cheat list behind its context menu. The context menu
@@ -20,13 +20,13 @@ class CCheatListWnd;
 /// first, the byte the code shown replaces; the ROM Address and Value fields
 /// show that byte as their tool tip. A ROM image or a cheat file dropped on
 /// the window is opened. Everything else is CConverterDlg's.
-class CConverterMainDlg : public CConverterDlg {
+class ConverterMainDialog : public CConverterDlg {
     Q_OBJECT
 public:
-    explicit CConverterMainDlg(QWidget* parent = nullptr);
-    ~CConverterMainDlg() override;
-    CConverterMainDlg(const CConverterMainDlg&) = delete;
-    CConverterMainDlg& operator=(const CConverterMainDlg&) = delete;
+    explicit ConverterMainDialog(QWidget* parent = nullptr);
+    ~ConverterMainDialog() override;
+    ConverterMainDialog(const ConverterMainDialog&) = delete;
+    ConverterMainDialog& operator=(const ConverterMainDialog&) = delete;
 
     /// Opens a ROM image read-only in place of the one open: the title names
     /// it, and the mapping and speed buttons take its header's. A message box
@@ -35,7 +35,7 @@ public:
     /// Forgets the ROM: the title and the fields' tool tips go back.
     void closeRom();
     /// Shows the cheat list window, made on first use.
-    CCheatListWnd& showCheatList();
+    CheatListWindow& showCheatList();
     /// Opens a dropped file: a ROM image here, a cheat file in the cheat list.
     bool openDroppedFile(const QString& path);
     /// Puts a Game Genie code in the code field and runs DECODE.
@@ -43,7 +43,7 @@ public:
 
     [[nodiscard]] RomSession& romSession() { return m_rom; }
     /// The cheat list window, or nullptr before it was first shown.
-    [[nodiscard]] CCheatListWnd* cheatList() const { return m_cheatList.get(); }
+    [[nodiscard]] CheatListWindow* cheatList() const { return m_cheatList.get(); }
     /// What the ROM holds where the code shown writes; "" without a ROM.
     [[nodiscard]] const QString& romByteText() const { return m_romByte; }
 
@@ -63,7 +63,7 @@ private:
     void refreshRom();
 
     RomSession m_rom;
-    std::unique_ptr<CCheatListWnd> m_cheatList;
+    std::unique_ptr<CheatListWindow> m_cheatList;
     QAction* m_openRomAction = nullptr;
     QAction* m_closeRomAction = nullptr;
     QAction* m_cheatListAction = nullptr;
