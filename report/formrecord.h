@@ -1,5 +1,8 @@
 #pragma once
 
+// The converter form's fields as the record of one command, and whether a
+// result of the command is one of the form's fixed texts.
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -21,11 +24,11 @@ class FormRecord {
 public:
     FormRecord(FormCommand command, bool showDetails);
 
-    /// The columns, for a RecordWriter.
+    /// The fields the command shows, in output order.
     [[nodiscard]] std::vector<Field> columns() const;
 
-    /// The form's values in column order, valid until the next call or until
-    /// the form changes.
+    /// The form's values in the order of columns(), valid until the next
+    /// call or until the form changes.
     std::span<const Value> values(const ConverterForm& form);
 
     /// Whether a result of the command holds a placeholder or an error text
