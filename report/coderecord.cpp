@@ -103,17 +103,17 @@ void CodeRecord::read(std::string_view input, std::size_t line)
         m_values[kError] = Value::made(m_error);
         return;
     }
-    const Cheat& cheat = m_parsed.code.cheat;
-    m_report = reportCode(cheat, m_options.mapping);
+    const Cheat& code = m_parsed.code.cheat;
+    m_report = reportCode(code, m_options.mapping);
     const CodeReport& report = m_report;
-    m_address = busAddressText(cheat.address);
-    m_value = byteText(cheat.value);
+    m_address = busAddressText(code.address);
+    m_value = byteText(code.value);
     m_values[kForm] = Value::made(familyName(familyOf(m_parsed.code.style)));
     m_values[kAmbiguous] = Value::flag(m_parsed.code.ambiguous);
     m_values[kAddress] = Value::made(m_address.view());
     m_values[kValue] = Value::made(m_value.view());
-    if (cheat.compare) {
-        m_compare = byteText(*cheat.compare);
+    if (code.compare) {
+        m_compare = byteText(*code.compare);
         m_values[kCompare] = Value::made(m_compare.view());
     }
     m_values[kRegion] = Value::made(regionName(report.target.region));
@@ -126,7 +126,7 @@ void CodeRecord::read(std::string_view input, std::size_t line)
         const std::uint32_t offset = report.target.offset;
         m_romOffset = hexText(offset);
         m_romAddress = romAddressText(offset);
-        m_snesAdvance = snesAdvanceText(offset, cheat.value);
+        m_snesAdvance = snesAdvanceText(offset, code.value);
         m_values[kRomOffset] = Value::made(m_romOffset.view());
         m_values[kRomAddress] = Value::made(m_romAddress.view());
         m_values[kSnesAdvance] = Value::made(m_snesAdvance.view());

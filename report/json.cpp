@@ -123,8 +123,8 @@ void JsonText::number(std::size_t value)
 void JsonText::strings(const std::vector<std::string>& texts)
 {
     open('[');
-    for (const std::string& text : texts) {
-        string(text);
+    for (const std::string& each : texts) {
+        string(each);
     }
     close(']');
 }

@@ -63,7 +63,7 @@ class CodeRecords {
 public:
     CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
         : m_json(json), m_mapping(mapping),
-          m_record({.mapping = mapping, .speed = speed, .maxInput = kMaxEchoedInput})
+          m_record({.mapping = mapping, .speed = speed, .notes = true, .maxInput = kMaxEchoedInput})
     {
     }
 

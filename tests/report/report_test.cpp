@@ -1,0 +1,133 @@
+// The report layer: the page's JSON text, the wording shared by the command
+// line and the page, and a code's record.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report/applyreport.h"
+#include "report/cheatreport.h"
+#include "report/coderecord.h"
+#include "report/json.h"
+#include "tests/named_rows.h"
+
+namespace codeforge::report {
+namespace {
+
+struct JsonRow {
+    const char* name;
+    std::string text;
+    std::string json;
+};
+
+const JsonRow kJsonRows[] = {
+    {"plain text", "LDA #$03", "\"LDA #$03\""},
+    {"quote and backslash", "say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+    {"control characters and DEL", std::string("a\tb\nc\x01\x7F", 7),
+     "\"a\\u0009b\\u000ac\\u0001\\u007f\""},
+    {"UTF-8 kept", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE",
+     "\"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE\""},
+    {"a stray continuation byte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
+    {"an overlong form", "\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"a surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"a sequence cut at the end", "ok\xE2\x82", "\"ok\xEF\xBF\xBD\xEF\xBF\xBD\""},
+};
+
+class JsonStrings : public ::testing::TestWithParam<JsonRow> {};
+
+TEST_P(JsonStrings, AreValidJsonWhateverTheBytes)
+{
+    JsonText json;
+    json.string(GetParam().text);
+    EXPECT_EQ(json.take(), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JsonStrings, ::testing::ValuesIn(kJsonRows), testing::RowName());
+
+TEST(JsonRecords, ShowEachKindOfValueAndOnlyTheFieldsJsonShows)
+{
+    const std::vector<std::string> items{"SA-1", "RTC"};
+    const std::array<Field, 6> fields{{
+        {"text", "Text"},
+        {"number", "Number"},
+        {"flag", "Flag"},
+        {"none", "None"},
+        {"list", "List"},
+        {"note", "Note", kEveryLayout & ~layoutBit(Layout::Json)},
+    }};
+    const std::array<Value, 6> values{Value::of("A"),     Value::of(std::int64_t{-2}),
+                                      Value::flag(true),  Value::null(),
+                                      Value::list(items), Value::made("hidden")};
+    JsonText object;
+    object.object(fields, values);
+    EXPECT_EQ(object.take(),
+              R"({"text":"A","number":-2,"flag":true,"none":null,"list":["SA-1","RTC"]})");
+    JsonText array;
+    array.array(values);
+    EXPECT_EQ(array.take(), R"(["A",-2,true,null,["SA-1","RTC"],"hidden"])");
+    JsonText labels;
+    labels.labels(fields);
+    EXPECT_EQ(labels.take(),
+              R"([["text","Text"],["number","Number"],["flag","Flag"],["none","None"],)"
+              R"(["list","List"]])");
+}
+
+TEST(Shortened, CutsLongInputBeforeAUtf8Character)
+{
+    EXPECT_EQ(shortened("7E0DBE09", 8), "7E0DBE09") << "no longer than the limit";
+    EXPECT_EQ(shortened("7E0DBE09", 4), "7E0D...");
+    // "é" is two bytes at offsets 3-4: a cut at 4 would split it.
+    EXPECT_EQ(shortened("caf\xC3\xA9s", 4), "caf...");
+}
+
+TEST(Wording, NamesTheFileLineAndCode)
+{
+    EXPECT_EQ(diagnosticLine("game.cht", {3, "no code"}), "game.cht:3: no code");
+    EXPECT_EQ(diagnosticLine("game.cht", {0, "not a cheat file"}), "game.cht: not a cheat file");
+    EXPECT_EQ(cheatLinePrefix("game.cht", 0), "game.cht:0: ") << "a cheat's line is always named";
+    const RefusedCode refused{7, "7E0DBF??", "a placeholder"};
+    EXPECT_EQ(skippedCodeLine("codeforge-cli: ", refused),
+              "codeforge-cli: code \"7E0DBF??\" skipped: a placeholder");
+    EXPECT_EQ(skippedCodeLine("", refused, 4), "code \"7E0D...\" skipped: a placeholder");
+    EXPECT_EQ(refusedCodeText(refused), "7E0DBF??: a placeholder");
+    EXPECT_EQ(notCheatsReason({}), "not a cheat file");
+}
+
+TEST(CollectCodes, TakesEveryCodeOfALineAndListsTheRest)
+{
+    CollectedCodes codes;
+    collectCodes("7E0DBE09+XX, C08000=EA", 12, codes);
+    ASSERT_EQ(codes.cheats.size(), 2U);
+    EXPECT_EQ(codes.cheats[0].label, "7E0DBE09");
+    EXPECT_EQ(codes.cheats[1].cheat.address, 0xC08000U);
+    ASSERT_EQ(codes.refused.size(), 1U);
+    EXPECT_EQ(codes.refused[0].line, 12U);
+    EXPECT_EQ(codes.refused[0].text, "XX");
+}
+
+TEST(CodeRecords, OfNoCodeHoldOnlyTheLineTheInputAndWhy)
+{
+    CodeRecordOptions options;
+    options.maxInput = 5;
+    CodeRecord record(options);
+    record.read("ZZZZ-ZZZZ", 4);
+    ASSERT_EQ(record.values().size(), codeFields().size());
+    EXPECT_FALSE(record.cheat());
+    for (std::size_t i = 0; i < codeFields().size(); ++i) {
+        const std::string_view key = codeFields()[i].key;
+        const Value& value = record.values()[i];
+        if (key == "line") {
+            EXPECT_EQ(value.number, 4);
+        } else if (key == "input") {
+            EXPECT_EQ(value.text, "ZZZZ-...");
+        } else if (key == "error") {
+            EXPECT_NE(value.text.find("'Z'"), std::string_view::npos) << value.text;
+        } else {
+            EXPECT_TRUE(value.isNull()) << key;
+        }
+    }
+}
+
+} // namespace
+} // namespace codeforge::report
