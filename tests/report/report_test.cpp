@@ -23,9 +23,9 @@ struct JsonRow {
 
 const JsonRow kJsonRows[] = {
     {"plain text", "LDA #$03", "\"LDA #$03\""},
-    {"quote and backslash", "say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+    {"quote and backslash", R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
     {"control characters and DEL", std::string("a\tb\nc\x01\x7F", 7),
-     "\"a\\u0009b\\u000ac\\u0001\\u007f\""},
+     R"("a\u0009b\u000ac\u0001\u007f")"},
     {"UTF-8 kept", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE",
      "\"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE\""},
     {"a stray continuation byte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
