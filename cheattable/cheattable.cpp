@@ -7,6 +7,7 @@
 #include "cheatfiles/cheatfile.h"
 #include "cheatfiles/entrycodes.h"
 #include "codes/codewriter.h"
+#include "report/coderecord.h"
 
 namespace codeforge {
 
@@ -20,19 +21,6 @@ constexpr std::array<std::string_view, kCheatColumnCount> kTitles{
     "ROM Offset", "Original",    "Game Genie", "Action Replay", "Raw",     "Note",
 };
 
-std::string_view familyTitle(CodeFamily family)
-{
-    switch (family) {
-    case CodeFamily::GameGenie:
-        return "Game Genie";
-    case CodeFamily::ActionReplay:
-        return "Action Replay";
-    case CodeFamily::Raw:
-        break;
-    }
-    return "raw";
-}
-
 std::string text(const CodeText& code)
 {
     return std::string(code.view());
@@ -41,16 +29,6 @@ std::string text(const CodeText& code)
 std::string text(const std::optional<CodeText>& code)
 {
     return code ? std::string(code->view()) : std::string();
-}
-
-/// Why an ambiguous code is marked: what its eight characters mean as a
-/// Game Genie code.
-std::string ambiguityReason(const ParsedCode& code)
-{
-    const Cheat other = gameGenieReading(code);
-    return "eight hex digits, read as Action Replay as emulators read them; with a dash, " +
-           text(formatCode(other, CodeStyle::GameGenie)) + " would be a Game Genie code setting " +
-           text(busAddressText(other.address)) + " to " + text(byteText(other.value));
 }
 
 CheatCode readCode(std::string_view written, const CheatContext& context,
@@ -70,12 +48,11 @@ CheatCode readCode(std::string_view written, const CheatContext& context,
     appendNotes(code.note, parsed, code.report, speed);
     if (parsed.ambiguous) {
         code.marks |= MarkAmbiguous;
-        code.reasons.push_back(ambiguityReason(parsed));
+        code.reasons.push_back(report::ambiguityReason(parsed));
     }
     if (!code.report.inRom()) {
         code.marks |= MarkNoGameGenie;
-        code.reasons.push_back(std::string(code.report.noGameGenie) +
-                               " (a Game Genie patches cartridge ROM reads only)");
+        code.reasons.push_back(report::noGameGenieReason(code.report));
     }
     if (context.rom) {
         code.rom = replacedByte(*context.rom, parsed.cheat, context.lookup);
@@ -94,24 +71,24 @@ std::string part(const CheatCode& code, CheatColumn column)
         return column == CheatColumn::Form ? "not a code" : std::string();
     }
     const Cheat& cheat = code.parsed.code.cheat;
-    const CodeReport& report = code.report;
+    const CodeReport& told = code.report;
     switch (column) {
     case CheatColumn::Form:
-        return std::string(familyTitle(familyOf(code.parsed.code.style)));
+        return std::string(report::familyTitle(familyOf(code.parsed.code.style)));
     case CheatColumn::Address:
         return text(busAddressText(cheat.address));
     case CheatColumn::Region:
-        return std::string(regionDescription(report.target.region));
+        return std::string(regionDescription(told.target.region));
     case CheatColumn::RomOffset:
-        return report.inRom() ? text(hexText(report.target.offset)) : std::string();
+        return told.inRom() ? text(hexText(told.target.offset)) : std::string();
     case CheatColumn::Original:
         return code.rom && code.rom->original ? text(byteText(*code.rom->original)) : std::string();
     case CheatColumn::GameGenie:
-        return text(report.gameGenie);
+        return text(told.gameGenie);
     case CheatColumn::ActionReplay:
-        return text(report.actionReplay);
+        return text(told.actionReplay);
     case CheatColumn::Raw:
-        return text(report.raw);
+        return text(told.raw);
     case CheatColumn::Enabled:
     case CheatColumn::Description:
     case CheatColumn::Code:
@@ -119,25 +96,6 @@ std::string part(const CheatCode& code, CheatColumn column)
         break;
     }
     return {};
-}
-
-/// Where a ROM code's byte is, in the converter's terms: the mapping, the
-/// ROM address (copier header counted), the SNESAdvance patch line and the
-/// mirror with its Game Genie code.
-std::string whereInRom(const CheatCode& code)
-{
-    const CodeReport& report = code.report;
-    std::string out(mappingTitle(report.mapping));
-    out += report.mappingGuessed ? " (guessed from the address)" : "";
-    out += ": ROM address " + text(romAddressText(report.target.offset)) + ", SNESAdvance " +
-           text(snesAdvanceText(report.target.offset, report.cheat.value));
-    if (report.mirror) {
-        out += ", mirror " + text(busAddressText(*report.mirror));
-        if (report.mirrorGameGenie) {
-            out += " (" + text(*report.mirrorGameGenie) + ")";
-        }
-    }
-    return out;
 }
 
 /// A code's note, or why it is no code.
@@ -305,7 +263,7 @@ std::string CheatTable::toolTip(std::size_t index) const
             line(code.text, reason);
         }
         if (code.parsed && code.report.inRom()) {
-            line(code.text, whereInRom(code));
+            line(code.text, report::whereInRom(code.report));
         }
         // Off ROM, the mark says it already.
         if (code.rom && code.report.inRom() && (code.marks & MarkOutsideRom) == 0) {

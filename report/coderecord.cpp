@@ -55,6 +55,11 @@ constexpr std::array<Field, kFieldCount> kCodeFields{{
     {"error", "Error"},
 }};
 
+std::string textOf(const std::optional<CodeText>& text)
+{
+    return text ? std::string(text->view()) : std::string();
+}
+
 Value optionalText(const std::optional<CodeText>& text)
 {
     return text ? Value::made(text->view()) : Value::null();
@@ -146,6 +151,50 @@ void CodeRecord::read(std::string_view input, std::size_t line)
             m_values[kNote] = Value::made(m_note);
         }
     }
+}
+
+std::string_view familyTitle(CodeFamily family)
+{
+    switch (family) {
+    case CodeFamily::GameGenie:
+        return "Game Genie";
+    case CodeFamily::ActionReplay:
+        return "Action Replay";
+    case CodeFamily::Raw:
+        break;
+    }
+    return "raw";
+}
+
+std::string ambiguityReason(const ParsedCode& code)
+{
+    const Cheat other = gameGenieReading(code);
+    return "eight hex digits, read as Action Replay as emulators read them; with a dash, " +
+           textOf(formatCode(other, CodeStyle::GameGenie)) +
+           " would be a Game Genie code setting " +
+           std::string(busAddressText(other.address).view()) + " to " +
+           std::string(byteText(other.value).view());
+}
+
+std::string noGameGenieReason(const CodeReport& report)
+{
+    return std::string(report.noGameGenie) + " (a Game Genie patches cartridge ROM reads only)";
+}
+
+std::string whereInRom(const CodeReport& report)
+{
+    std::string out(mappingTitle(report.mapping));
+    out += report.mappingGuessed ? " (guessed from the address)" : "";
+    out += ": ROM address " + std::string(romAddressText(report.target.offset).view()) +
+           ", SNESAdvance " +
+           std::string(snesAdvanceText(report.target.offset, report.cheat.value).view());
+    if (report.mirror) {
+        out += ", mirror " + std::string(busAddressText(*report.mirror).view());
+        if (report.mirrorGameGenie) {
+            out += " (" + textOf(report.mirrorGameGenie) + ")";
+        }
+    }
+    return out;
 }
 
 } // namespace codeforge::report

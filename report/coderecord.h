@@ -73,4 +73,22 @@ private:
     std::string m_error;
 };
 
+/// The sentences and titles a person reads about a code (the cheat list's
+/// columns and tool tips).
+
+/// "Game Genie", "Action Replay" or "raw".
+std::string_view familyTitle(CodeFamily family);
+
+/// Why an ambiguous code is marked: what its eight characters mean as a
+/// Game Genie code.
+std::string ambiguityReason(const ParsedCode& code);
+
+/// Why a code has no Game Genie form, and what a Game Genie can patch.
+std::string noGameGenieReason(const CodeReport& report);
+
+/// Where a ROM code's byte is, in the converter's terms: the mapping, the
+/// ROM address (copier header counted), the SNESAdvance patch line and the
+/// mirror with its Game Genie code.
+std::string whereInRom(const CodeReport& report);
+
 } // namespace codeforge::report
