@@ -1,7 +1,7 @@
 #pragma once
 
-// A ROM image opened beside the code tools, and what it holds where a code
-// writes: the byte the code replaces, told as a person reads it.
+// A ROM image opened beside the code tools, with the mapping and speed its
+// codes are read by, and the byte a code replaces in it (report/replacedbyte).
 
 #include <cstddef>
 #include <cstdint>
