@@ -76,9 +76,9 @@ void writeFile(const fs::path& path, std::string_view bytes)
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeImage(const fs::path& path, const codeforge::testing::ImageSpec& spec)
+void writeImage(const fs::path& path, const codeforge::testing::ImageSpec& shape)
 {
-    const std::vector<char> bytes = codeforge::testing::makeImage(spec);
+    const std::vector<char> bytes = codeforge::testing::makeImage(shape);
     writeFile(path, std::string_view(bytes.data(), bytes.size()));
 }
 
@@ -221,8 +221,8 @@ std::vector<std::string> makeImages()
 {
     using codeforge::testing::ImageSpec;
     std::vector<std::string> names;
-    const auto add = [&names](const std::string& name, const ImageSpec& spec) {
-        writeImage(name, spec);
+    const auto add = [&names](const std::string& name, const ImageSpec& shape) {
+        writeImage(name, shape);
         names.push_back(name);
     };
     add("lorom.sfc", ImageSpec{});
