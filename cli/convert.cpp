@@ -1,12 +1,13 @@
 #include "cli/convert.h"
 
-#include <array>
+#include <string>
+#include <utility>
 
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "codes/codeline.h"
-#include "report/coderecord.h"
+#include "report/replacedbyte.h"
 
 namespace codeforge::cli {
 
@@ -16,15 +17,12 @@ namespace {
 class Converter {
 public:
     Converter(const ConvertRequest& request, OutBuffer& out, const RomContext* rom)
-        : m_writer(out, request.layout, columnsWith(rom)),
-          m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
+        : m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
                     .speed = rom ? std::optional(rom->speed()) : request.speed,
                     // A table for other programs has no notes.
-                    .notes = request.layout != Layout::Tsv})
+                    .notes = request.layout != Layout::Tsv}),
+          m_writer(out, request.layout, lookIn(rom))
     {
-        if (rom) {
-            m_rom.emplace(*rom, std::nullopt);
-        }
         m_writer.begin();
     }
 
@@ -47,41 +45,29 @@ public:
     [[nodiscard]] bool anyError() const { return m_anyError; }
 
 private:
-    static std::vector<Field> columnsWith(const RomContext* rom)
+    /// With a ROM, the records tell the byte each code replaces, its Details
+    /// from the opcode table; the fields of the records either way.
+    std::span<const Field> lookIn(const RomContext* rom)
     {
-        const std::span<const Field> own = report::codeFields();
-        std::vector<Field> columns(own.begin(), own.end());
         if (rom) {
-            const std::span<const Field> more = report::replacedByteFields();
-            columns.insert(columns.end(), more.begin(), more.end());
+            m_table = OpcodeTable::load(std::nullopt);
+            m_record.lookIn(rom->image(), rom->mapping(), [this](std::string value) {
+                return m_table->details(std::move(value));
+            });
         }
-        return columns;
-    }
-
-    /// Writes the record, with the ROM's fields when there is a ROM.
-    void write(std::span<const Value> values, const std::optional<Cheat>& cheat)
-    {
-        if (!m_rom) {
-            m_writer.write(values);
-            return;
-        }
-        const std::span<const Value> more = m_rom->values(cheat);
-        m_values.assign(values.begin(), values.end());
-        m_values.insert(m_values.end(), more.begin(), more.end());
-        m_writer.write(m_values);
+        return m_record.fields();
     }
 
     void code(std::string_view input, std::size_t number)
     {
         m_record.read(input, number);
-        m_anyError = m_anyError || !m_record.parsed();
-        write(m_record.values(), m_record.cheat());
+        m_anyError = m_anyError || !m_record.code().parsed();
+        m_writer.write(m_record.values());
     }
 
+    std::optional<OpcodeTable> m_table;
+    report::CodeInRomRecord m_record;
     RecordWriter m_writer;
-    report::CodeRecord m_record;
-    std::optional<RomFields> m_rom;
-    std::vector<Value> m_values;
     bool m_anyError = false;
 };
 

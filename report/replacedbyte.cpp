@@ -1,5 +1,7 @@
 #include "report/replacedbyte.h"
 
+#include <utility>
+
 #include "codes/codewriter.h"
 #include "opcodes/opdetails.h"
 
@@ -124,6 +126,33 @@ std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& ch
         m_values[4] = Value::made(m_note);
     }
     return m_values;
+}
+
+std::vector<Field> codeInRomFields(bool withRom)
+{
+    std::vector<Field> fields(codeFields().begin(), codeFields().end());
+    if (withRom) {
+        fields.insert(fields.end(), kFields.begin(), kFields.end());
+    }
+    return fields;
+}
+
+void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup)
+{
+    m_rom.emplace(image, mapping, std::move(lookup));
+    m_fields = codeInRomFields(true);
+}
+
+void CodeInRomRecord::read(std::string_view input, std::size_t line)
+{
+    m_code.read(input, line);
+    if (!m_rom) {
+        return;
+    }
+    const std::span<const Value> own = m_code.values();
+    const std::span<const Value> more = m_rom->values(m_code.cheat());
+    m_values.assign(own.begin(), own.end());
+    m_values.insert(m_values.end(), more.begin(), more.end());
 }
 
 } // namespace codeforge::report

@@ -11,9 +11,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "report/coderecord.h"
 #include "report/fields.h"
 #include "rom/romimage.h"
 
@@ -76,6 +78,44 @@ private:
     CodeText m_offset;
     CodeText m_original;
     std::string m_note;
+};
+
+/// The fields of a code's record, and with an image looked in, the fields
+/// of the byte it replaces after them (convert, convert --rom).
+std::vector<Field> codeInRomFields(bool withRom);
+
+/// A code's record and, once an image is looked in, the byte the code
+/// replaces there: the records of convert and convert --rom, and of the
+/// page's pasted codes.
+class CodeInRomRecord {
+public:
+    explicit CodeInRomRecord(CodeRecordOptions options) : m_code(options) {}
+    CodeInRomRecord(const CodeInRomRecord&) = delete;
+    CodeInRomRecord& operator=(const CodeInRomRecord&) = delete;
+
+    /// Adds to each record the byte the code replaces in `image`, read by
+    /// `mapping`, its Details from `lookup`.
+    void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup);
+
+    /// The fields of the records, codeInRomFields().
+    [[nodiscard]] std::span<const Field> fields() const { return m_fields; }
+
+    /// Reads `input`, one code of input line `line`.
+    void read(std::string_view input, std::size_t line);
+
+    /// The values in fields() order, valid until the next read.
+    [[nodiscard]] std::span<const Value> values() const
+    {
+        return m_rom ? std::span<const Value>(m_values) : m_code.values();
+    }
+    /// The code's own record.
+    [[nodiscard]] const CodeRecord& code() const { return m_code; }
+
+private:
+    CodeRecord m_code;
+    std::optional<ReplacedByteRecord> m_rom;
+    std::vector<Field> m_fields = codeInRomFields(false);
+    std::vector<Value> m_values;
 };
 
 } // namespace codeforge::report

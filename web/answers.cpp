@@ -56,48 +56,6 @@ std::optional<RomImage>& openImage()
     return image;
 }
 
-/// Writes the record of a code, one array in the order of
-/// report::codeFields() (and report::replacedByteFields() when an image is
-/// looked in), the codes of convert and convert --rom.
-class CodeRecords {
-public:
-    CodeRecords(JsonText& json, std::optional<Mapping> mapping, std::optional<Speed> speed)
-        : m_json(json), m_mapping(mapping),
-          m_record({.mapping = mapping, .speed = speed, .notes = true, .maxInput = kMaxEchoedInput})
-    {
-    }
-
-    /// Adds to each record the byte the code replaces in `image`, placed by
-    /// the mapping the records use.
-    void lookIn(const RomImage& image)
-    {
-        // The records' mapping: the page's, or the header's (see placeRom).
-        m_rom.emplace(image, m_mapping.value_or(Mapping::LoRom),
-                      [](std::string value) { return bundledTable().details(std::move(value)); });
-    }
-
-    void code(std::string_view input, std::size_t number)
-    {
-        m_record.read(input, number);
-        m_json.open('[');
-        for (const report::Value& value : m_record.values()) {
-            m_json.value(value);
-        }
-        if (m_rom) {
-            for (const report::Value& value : m_rom->values(m_record.cheat())) {
-                m_json.value(value);
-            }
-        }
-        m_json.close(']');
-    }
-
-private:
-    JsonText& m_json;
-    std::optional<Mapping> m_mapping;
-    report::CodeRecord m_record;
-    std::optional<report::ReplacedByteRecord> m_rom;
-};
-
 /// The ROM image open now, and a number that changes whenever another is
 /// opened or it is closed.
 std::size_t& imageGeneration()
@@ -224,11 +182,7 @@ std::string CodeList::summary() const
         return json.take();
     }
     json.null();
-    std::vector<report::Field> fields(report::codeFields().begin(), report::codeFields().end());
-    if (m_withRom) {
-        const std::span<const report::Field> more = report::replacedByteFields();
-        fields.insert(fields.end(), more.begin(), more.end());
-    }
+    const std::vector<report::Field> fields = report::codeInRomFields(m_withRom);
     json.key("fields");
     json.open('[');
     for (const report::Field& field : fields) {
@@ -257,15 +211,19 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
 {
     JsonText json;
     json.open('[');
-    CodeRecords writer(json, m_mapping, m_speed);
-    // A record looks in the image it was read with, not in one opened since.
+    report::CodeInRomRecord record(
+        {.mapping = m_mapping, .speed = m_speed, .notes = true, .maxInput = kMaxEchoedInput});
+    // A record looks in the image it was read with, not in one opened since,
+    // by the records' mapping: the page's, or the header's (see placeRom).
     if (m_withRom && openImage() && imageGeneration() == m_generation) {
-        writer.lookIn(*openImage());
+        record.lookIn(*openImage(), m_mapping.value_or(Mapping::LoRom),
+                      [](std::string value) { return bundledTable().details(std::move(value)); });
     }
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {
         const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
-        writer.code(std::string_view(m_text).substr(piece.at, piece.size), piece.line);
+        record.read(std::string_view(m_text).substr(piece.at, piece.size), piece.line);
+        json.array(record.values());
     }
     json.close(']');
     return json.take();
