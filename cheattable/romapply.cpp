@@ -26,15 +26,6 @@ report::CollectedCodes enabledCodes(const CheatTable& table)
     return codes;
 }
 
-std::vector<LabeledCheat> enabledCheats(const CheatTable& table, std::vector<std::string>& refused)
-{
-    report::CollectedCodes codes = enabledCodes(table);
-    for (const report::RefusedCode& code : codes.refused) {
-        refused.push_back(report::refusedCodeText(code));
-    }
-    return std::move(codes.cheats);
-}
-
 report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
                            PatchKind kind, bool fixChecksum)
 {

@@ -25,11 +25,6 @@ enum class PatchKind : std::uint8_t {
 /// cheat's line.
 report::CollectedCodes enabledCodes(const CheatTable& table);
 
-/// The codes of the enabled cheats, in order, each labelled as written. A
-/// code that does not read is left out and listed in `refused` as
-/// "code: reason".
-std::vector<LabeledCheat> enabledCheats(const CheatTable& table, std::vector<std::string>& refused);
-
 /// Applies `codes` to a copy of `image` by `mapping` and makes the file
 /// `kind` asks for: the one apply of the command line, the page and the
 /// cheat list.

@@ -47,15 +47,16 @@ protected:
 
 TEST_F(PatchRom, EnabledCodesAreTakenAndTheOthersListed)
 {
-    std::vector<std::string> refused;
-    const std::vector<LabeledCheat> cheats = enabledCheats(m_table, refused);
+    const report::CollectedCodes codes = enabledCodes(m_table);
+    const std::vector<LabeledCheat>& cheats = codes.cheats;
     ASSERT_EQ(cheats.size(), 3U);
     EXPECT_EQ(cheats[0].label, "3C6D-7DDD");
     EXPECT_EQ(cheats[0].cheat, (Cheat{0xC08000, 0xEA, {}}));
     EXPECT_EQ(cheats[1].label, "7E0DBE09");
     EXPECT_EQ(cheats[2].label, "D00000:EA");
-    ASSERT_EQ(refused.size(), 1U);
-    EXPECT_EQ(refused[0], "7E1090??: " + describe(parseCode("7E1090??").error));
+    ASSERT_EQ(codes.refused.size(), 1U);
+    EXPECT_EQ(report::refusedCodeText(codes.refused[0]),
+              "7E1090??: " + describe(parseCode("7E1090??").error));
 }
 
 TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
