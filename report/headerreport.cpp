@@ -72,6 +72,14 @@ std::string sizeText(std::size_t bytes)
     return out;
 }
 
+/// A place the header was looked for and its score: "lorom 7FC0: 12", or
+/// "... not in the file"; the mapping as `mapping` names it.
+std::string placeText(std::string_view mapping, const HeaderCandidate& candidate)
+{
+    return std::string(mapping) + " " + text(hexText(static_cast<std::uint32_t>(candidate.place))) +
+           ": " + (candidate.present ? std::to_string(candidate.score) : "not in the file");
+}
+
 } // namespace
 
 std::span<const Field> headerFields()
@@ -93,10 +101,7 @@ HeaderRecord::HeaderRecord(const RomReport& r)
         m_chips.emplace_back(chipName(chip));
     }
     for (const HeaderCandidate& candidate : r.candidates) {
-        m_candidates.push_back(
-            std::string(mappingName(candidate.mapping)) + " " +
-            text(hexText(static_cast<std::uint32_t>(candidate.place))) + ": " +
-            (candidate.present ? std::to_string(candidate.score) : std::string("not in the file")));
+        m_candidates.push_back(placeText(mappingName(candidate.mapping), candidate));
     }
     m_cartridge = describeCartridge(r);
     m_version = "1." + std::to_string(r.version);
@@ -172,9 +177,7 @@ std::vector<std::pair<std::string, std::string>> romFacts(const RomReport& repor
         if (!places.empty()) {
             places += ", ";
         }
-        places += std::string(mappingTitle(candidate.mapping)) + " " +
-                  text(hexText(static_cast<std::uint32_t>(candidate.place))) + ": " +
-                  (candidate.present ? std::to_string(candidate.score) : "not in the file");
+        places += placeText(mappingTitle(candidate.mapping), candidate);
     }
     add("Header Places", places);
     return facts;
