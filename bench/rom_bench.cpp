@@ -45,7 +45,7 @@ const std::vector<char>& imageBytes()
 
 const RomImage& image()
 {
-    static const RomImage loaded = *romImageFromBytes(imageBytes()).image;
+    static const RomImage loaded = *romImageFromBytes(imageBytes());
     return loaded;
 }
 
@@ -78,7 +78,7 @@ void loadAndDetect4MiB(benchmark::State& state)
 {
     for (auto _ : state) {
         RomLoadResult loaded = romImageFromBytes(imageBytes());
-        if (!loaded || loaded.image->report().mapping != Mapping::HiRom) {
+        if (!loaded || loaded->report().mapping != Mapping::HiRom) {
             state.SkipWithError("the image was not read as HiRom");
             break;
         }
@@ -92,13 +92,13 @@ void loadFileAndDetect4MiB(benchmark::State& state)
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() /
         ("codeforge-rom-bench-" + std::to_string(::getpid()) + ".sfc");
-    if (const std::string error = writeFileAtomically(file, imageBytes()); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (const Result<void> written = writeFileAtomically(file, imageBytes()); !written) {
+        state.SkipWithError(written.message().c_str());
         return;
     }
     for (auto _ : state) {
         RomLoadResult loaded = loadRomImage(file);
-        if (!loaded || loaded.image->report().mapping != Mapping::HiRom) {
+        if (!loaded || loaded->report().mapping != Mapping::HiRom) {
             state.SkipWithError("the file was not read as HiRom");
             break;
         }
@@ -125,17 +125,21 @@ void apply10000CodesWithIpsAndBps(benchmark::State& state)
     options.fixChecksum = true;
     for (auto _ : state) {
         const ApplyResult result = applyCheats(rom, cheats(), options);
-        PatchFile ips = makeIps(rom.bytes(), result.bytes);
-        PatchFile bps = makeBps(rom.bytes(), result.bytes);
-        if (!result || !ips || !bps) {
+        if (!result) {
+            state.SkipWithError("the cheats were not applied");
+            break;
+        }
+        PatchFile ips = makeIps(rom.bytes(), result->bytes);
+        PatchFile bps = makeBps(rom.bytes(), result->bytes);
+        if (!ips || !bps) {
             state.SkipWithError("a patch was not made");
             break;
         }
         benchmark::DoNotOptimize(ips);
         benchmark::DoNotOptimize(bps);
-        state.counters["applied"] = static_cast<double>(result.appliedCount);
-        state.counters["ips_bytes"] = static_cast<double>(ips.bytes.size());
-        state.counters["bps_bytes"] = static_cast<double>(bps.bytes.size());
+        state.counters["applied"] = static_cast<double>(result->appliedCount);
+        state.counters["ips_bytes"] = static_cast<double>(ips->size());
+        state.counters["bps_bytes"] = static_cast<double>(bps->size());
     }
 }
 BENCHMARK(apply10000CodesWithIpsAndBps)->Unit(benchmark::kMillisecond);
@@ -145,7 +149,7 @@ void writeIps(benchmark::State& state)
     const RomImage& rom = image();
     const ApplyResult result = applyCheats(rom, cheats());
     for (auto _ : state) {
-        PatchFile ips = makeIps(rom.bytes(), result.bytes);
+        PatchFile ips = makeIps(rom.bytes(), result->bytes);
         benchmark::DoNotOptimize(ips);
     }
 }
@@ -156,7 +160,7 @@ void writeBps(benchmark::State& state)
     const RomImage& rom = image();
     const ApplyResult result = applyCheats(rom, cheats());
     for (auto _ : state) {
-        PatchFile bps = makeBps(rom.bytes(), result.bytes);
+        PatchFile bps = makeBps(rom.bytes(), result->bytes);
         benchmark::DoNotOptimize(bps);
     }
 }

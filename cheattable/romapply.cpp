@@ -36,21 +36,16 @@ report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::Colle
     options.fixChecksum = fixChecksum;
     patch.applied = applyCheats(image, codes.cheats, options);
     if (!patch.applied) {
-        patch.error = patch.applied.error;
         return patch;
     }
+    std::vector<char>& copy = patch.applied->bytes;
     if (kind == PatchKind::Copy) {
         // The copy is the file: moved, not copied again.
-        patch.bytes = std::move(patch.applied.bytes);
+        patch.file = std::move(copy);
         return patch;
     }
-    PatchFile made = kind == PatchKind::Ips ? makeIps(image.bytes(), patch.applied.bytes)
-                                            : makeBps(image.bytes(), patch.applied.bytes);
-    if (!made) {
-        patch.error = made.error;
-        return patch;
-    }
-    patch.bytes = std::move(made.bytes);
+    patch.file =
+        kind == PatchKind::Ips ? makeIps(image.bytes(), copy) : makeBps(image.bytes(), copy);
     return patch;
 }
 

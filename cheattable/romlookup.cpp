@@ -34,32 +34,31 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
 {
     RomLoadResult loaded = loadRomImage(path);
     if (!loaded) {
-        return {std::nullopt, loaded.error};
+        return failed(loaded.message());
     }
-    RomPlacement placement = placeRom(*loaded.image, std::nullopt, std::nullopt);
+    RomPlacement placement = placeRom(*loaded, std::nullopt, std::nullopt);
     const bool headerless = !placement;
     if (headerless) {
-        placement = placeRom(*loaded.image, fallbackMapping, fallbackSpeed);
+        placement = placeRom(*loaded, fallbackMapping, fallbackSpeed);
         placement.warnings.push_back("codes are read as " +
                                      std::string(mappingTitle(fallbackMapping)) +
                                      ", the mapping chosen when the ROM was opened");
     }
-    OpenedRom rom{std::move(*loaded.image), path, *placement.mapping, placement.speed,
+    OpenedRom rom{std::move(*loaded), path, *placement.mapping, placement.speed,
                   std::move(placement.warnings)};
-    return {std::move(rom), {}};
+    return rom;
 }
 
-bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& error)
+Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named)
 {
     RomPlacement placement = placeRom(rom.image, named, std::nullopt);
     if (!placement) {
-        error = placement.error;
-        return false;
+        return failed(std::move(placement.error));
     }
     rom.mapping = *placement.mapping;
     rom.speed = placement.speed;
     rom.warnings = std::move(placement.warnings);
-    return true;
+    return {};
 }
 
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,

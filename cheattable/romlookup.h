@@ -13,6 +13,7 @@
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
 #include "report/replacedbyte.h"
+#include "result/result.h"
 #include "rom/romimage.h"
 
 namespace codeforge {
@@ -33,12 +34,7 @@ struct OpenedRom {
 };
 
 /// An opened ROM, or the one-line reason there is none.
-struct RomOpenResult {
-    std::optional<OpenedRom> rom;
-    std::string error; ///< "" when rom is set
-
-    explicit operator bool() const { return rom.has_value(); }
-};
+using RomOpenResult = Result<OpenedRom>;
 
 /// Opens the image at `path` as the command line's --rom does: mapping and
 /// speed from the internal header (placeRom). An image with no plausible
@@ -49,10 +45,9 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
 
 /// Reads the codes of an open ROM by `named`, or by its header's mapping
 /// when none is named, as --hirom and the like do on the command line; the
-/// warnings then say where the header disagrees. False, with the reason in
-/// `error` and the ROM as it was, for an image without a header when none is
-/// named.
-bool placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named, std::string& error);
+/// warnings then say where the header disagrees. A failure, and the ROM as it
+/// was, for an image without a header when none is named.
+Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named);
 
 /// The byte that `cheat` replaces in `rom`, read by the ROM's mapping.
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,

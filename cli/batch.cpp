@@ -77,19 +77,19 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
     std::int32_t romSpeed = request.romSpeed;
     if (request.rom) {
         const bool hiRom = request.romType == 0;
-        std::string error;
-        rom = RomContext::open(
+        Result<RomContext> opened = RomContext::open(
             *request.rom,
             request.mappingGiven ? std::optional(hiRom ? Mapping::HiRom : Mapping::LoRom)
                                  : std::nullopt,
             request.speedGiven
                 ? std::optional(request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom)
                 : std::nullopt,
-            err, error);
-        if (!rom) {
-            err << "codeforge-cli: " << error << '\n';
+            err);
+        if (!opened) {
+            err << "codeforge-cli: " << opened.message() << '\n';
             return 2;
         }
+        rom = std::move(*opened);
         // The form knows HiRom and LoRom; the Ex mappings extend them.
         const Mapping mapping = rom->mapping();
         romType = mapping == Mapping::HiRom || mapping == Mapping::ExHiRom ? 0 : 1;

@@ -17,12 +17,12 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
     if (fromStdin) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
-        FileBytes file = readWholeFile(request.input, kMaxCheatFileSize);
-        if (!file.error.empty()) {
-            err << "codeforge-cli: " << file.error << '\n';
+        const Result<std::vector<char>> file = readWholeFile(request.input, kMaxCheatFileSize);
+        if (!file) {
+            err << "codeforge-cli: " << file.message() << '\n';
             return 2;
         }
-        bytes.assign(file.bytes.begin(), file.bytes.end());
+        bytes.assign(file->begin(), file->end());
     }
 
     CheatTable table;
@@ -45,9 +45,9 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
         if (!fromStdin) {
             inputs.push_back(request.input);
         }
-        const std::string error = writeFileAtomically(*request.output, written.bytes, inputs);
-        if (!error.empty()) {
-            err << "codeforge-cli: " << error << '\n';
+        const Result<void> saved = writeFileAtomically(*request.output, written.bytes, inputs);
+        if (!saved) {
+            err << "codeforge-cli: " << saved.message() << '\n';
             return 2;
         }
     } else {

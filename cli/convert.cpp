@@ -78,12 +78,13 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
 {
     std::optional<RomContext> rom;
     if (request.rom) {
-        std::string error;
-        rom = RomContext::open(*request.rom, request.mapping, request.speed, err, error);
-        if (!rom) {
-            err << "codeforge-cli: " << error << '\n';
+        Result<RomContext> opened =
+            RomContext::open(*request.rom, request.mapping, request.speed, err);
+        if (!opened) {
+            err << "codeforge-cli: " << opened.message() << '\n';
             return 2;
         }
+        rom = std::move(*opened);
     }
     OutBuffer buffer(out);
     Converter converter(request, buffer, rom ? &*rom : nullptr);

@@ -24,10 +24,10 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
 {
     const RomLoadResult loaded = loadRomImage(file);
     if (!loaded) {
-        err << "codeforge-cli: " << loaded.error << '\n';
+        err << "codeforge-cli: " << loaded.message() << '\n';
         return 2;
     }
-    const RomImage& image = *loaded.image;
+    const RomImage& image = *loaded;
     const RomReport& r = image.report();
     for (const std::string& warning : image.warnings()) {
         err << "codeforge-cli: warning: " << quoted(file) << ": " << warning << '\n';
@@ -47,11 +47,10 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
 
 int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
 {
-    std::string error;
-    const std::optional<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err, error);
+    const Result<RomContext> rom =
+        RomContext::open(request.rom, request.mapping, std::nullopt, err);
     if (!rom) {
-        err << "codeforge-cli: " << error << '\n';
+        err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
 
@@ -60,16 +59,15 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     std::vector<std::filesystem::path> inputs{request.rom};
     if (request.cheats) {
         inputs.push_back(*request.cheats);
-        const FileBytes file = readWholeFile(*request.cheats, kMaxCheatFileSize);
-        if (!file.error.empty()) {
-            err << "codeforge-cli: " << file.error << '\n';
+        const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
+        if (!file) {
+            err << "codeforge-cli: " << file.message() << '\n';
             return 2;
         }
         const std::string name = request.cheats->string();
         CheatTable table;
-        const OpenedCheats read =
-            readCheats(table, std::string_view(file.bytes.data(), file.bytes.size()),
-                       request.cheats->filename().native());
+        const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
+                                             request.cheats->filename().native());
         for (const CheatDiagnostic& problem : read.problems) {
             err << report::diagnosticLine(name, problem) << '\n';
         }
@@ -101,22 +99,21 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
                                                         : *request.bps;
     const report::RomPatch patch =
         makePatch(rom->image(), rom->mapping(), std::move(codes), kind, request.fixChecksum);
-    const ApplyResult& result = patch.applied;
-    if (!result) {
-        err << "codeforge-cli: " << result.error << '\n';
+    if (!patch.applied) {
+        err << "codeforge-cli: " << patch.applied.message() << '\n';
         return 2;
     }
+    const AppliedCheats& result = *patch.applied;
     for (const std::string& warning : result.warnings) {
         err << "codeforge-cli: warning: " << warning << '\n';
     }
-    if (!patch) {
-        err << "codeforge-cli: " << patch.error << '\n';
+    if (!patch.file) {
+        err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
 
-    const std::string written = writeFileAtomically(target, patch.bytes, inputs);
-    if (!written.empty()) {
-        err << "codeforge-cli: " << written << '\n';
+    if (const Result<void> written = writeFileAtomically(target, *patch.file, inputs); !written) {
+        err << "codeforge-cli: " << written.message() << '\n';
         return 2;
     }
     // The summary: a line per code, what became of it.

@@ -2,26 +2,23 @@
 
 namespace codeforge::cli {
 
-std::optional<RomContext> RomContext::open(const std::filesystem::path& path,
-                                           std::optional<Mapping> mapping,
-                                           std::optional<Speed> speed, std::ostream& err,
-                                           std::string& error)
+Result<RomContext> RomContext::open(const std::filesystem::path& path,
+                                    std::optional<Mapping> mapping, std::optional<Speed> speed,
+                                    std::ostream& err)
 {
     RomLoadResult loaded = loadRomImage(path);
     if (!loaded) {
-        error = loaded.error;
-        return std::nullopt;
+        return failed(loaded.message());
     }
     const std::string name = "\"" + path.string() + "\"";
-    const RomPlacement placement = placeRom(*loaded.image, mapping, speed);
+    const RomPlacement placement = placeRom(*loaded, mapping, speed);
     if (!placement) {
-        error = name + ": " + placement.error;
-        return std::nullopt;
+        return failed(name + ": " + placement.error);
     }
     for (const std::string& warning : placement.warnings) {
         err << "codeforge-cli: warning: " << name << ": " << warning << '\n';
     }
-    return RomContext(std::move(*loaded.image), path, *placement.mapping, placement.speed);
+    return RomContext(std::move(*loaded), path, *placement.mapping, placement.speed);
 }
 
 } // namespace codeforge::cli

@@ -13,6 +13,7 @@
 #include "codes/memorymap.h"
 #include "opcodes/opcodetable.h"
 #include "report/replacedbyte.h"
+#include "result/result.h"
 #include "rom/romimage.h"
 
 namespace codeforge::cli {
@@ -23,12 +24,11 @@ class RomContext {
 public:
     /// Opens `path`. Mapping and speed come from the header; one given on the
     /// command line wins, with a warning on `err` when the header disagrees.
-    /// Nothing, and `error` set to one line, when the file is no usable image
-    /// or has no plausible header and no mapping was given.
-    static std::optional<RomContext> open(const std::filesystem::path& path,
-                                          std::optional<Mapping> mapping,
-                                          std::optional<Speed> speed, std::ostream& err,
-                                          std::string& error);
+    /// A failure when the file is no usable image or has no plausible header
+    /// and no mapping was given.
+    static Result<RomContext> open(const std::filesystem::path& path,
+                                   std::optional<Mapping> mapping, std::optional<Speed> speed,
+                                   std::ostream& err);
 
     [[nodiscard]] const RomImage& image() const { return m_image; }
     [[nodiscard]] Mapping mapping() const { return m_mapping; }

@@ -54,72 +54,63 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 
 } // namespace
 
-FileBytes readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
+Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
 {
-    FileBytes result;
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
-        result.error = quoted(path) + ": cannot be opened: " + systemError(errno);
-        return result;
+        return failed(quoted(path) + ": cannot be opened: " + systemError(errno));
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
-        result.error = quoted(path) + ": cannot be read: " + systemError(errno);
-        return result;
+        return failed(quoted(path) + ": cannot be read: " + systemError(errno));
     }
     if (S_ISDIR(info.st_mode)) {
-        result.error = quoted(path) + " is a folder, not a file";
-        return result;
+        return failed(quoted(path) + " is a folder, not a file");
     }
     if (!S_ISREG(info.st_mode)) {
-        result.error = quoted(path) + " is not a regular file";
-        return result;
+        return failed(quoted(path) + " is not a regular file");
     }
     if (static_cast<std::size_t>(info.st_size) > maxSize) {
-        result.error = quoted(path) + " is larger than " + std::to_string(maxSize) + " bytes";
-        return result;
+        return failed(quoted(path) + " is larger than " + std::to_string(maxSize) + " bytes");
     }
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
-    while (done < result.bytes.size()) {
-        const ssize_t got =
-            ::read(file.get(), result.bytes.data() + done, result.bytes.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            result.bytes.clear();
-            result.error = quoted(path) + ": cannot be read: " +
-                           (got < 0 ? systemError(errno) : std::string("file shrank while read"));
-            return result;
+            return failed(quoted(path) + ": cannot be read: " +
+                          (got < 0 ? systemError(errno) : std::string("file shrank while read")));
         }
         done += static_cast<std::size_t>(got);
     }
-    return result;
+    return bytes;
 }
 
-std::string writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
-                                std::span<const std::filesystem::path> inputs)
+Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
+                                 std::span<const std::filesystem::path> inputs)
 {
     for (const std::filesystem::path& input : inputs) {
         if (sameFile(target, input)) {
-            return quoted(target) + " is an input file; write the result to another file";
+            return failed(quoted(target) + " is an input file; write the result to another file");
         }
     }
     std::error_code error;
     if (std::filesystem::is_directory(target, error)) {
-        return quoted(target) + " is a folder, not a file";
+        return failed(quoted(target) + " is a folder, not a file");
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) {
-        return quoted(target) + ": cannot write in its folder: " + systemError(errno);
+        return failed(quoted(target) + ": cannot write in its folder: " + systemError(errno));
     }
     auto fail = [&temporary, &target](const std::string& why) {
         ::unlink(temporary.c_str());
-        return quoted(target) + ": " + why;
+        return failed(quoted(target) + ": " + why);
     };
     std::size_t done = 0;
     while (done < bytes.size()) {

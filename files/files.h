@@ -6,24 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "result/result.h"
+
 namespace codeforge {
 
-/// A whole file read into memory, or why it could not be.
-struct FileBytes {
-    std::vector<char> bytes;
-    std::string error; ///< "" on success; otherwise one line naming the file
-};
-
 /// Reads a regular file of at most `maxSize` bytes. A folder, a missing or
-/// unreadable file, or a larger file gives an error and no bytes.
-FileBytes readWholeFile(const std::filesystem::path& path, std::size_t maxSize);
+/// unreadable file, or a larger file gives no bytes but one line naming the
+/// file.
+Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::size_t maxSize);
 
 /// Writes `bytes` to `target` atomically: into a new file in the same folder,
 /// then renamed over the target, so a reader never sees half a file and a
 /// failure leaves the target as it was. Refuses to write over any of
-/// `inputs` (the files the output was made from). Returns "" on success,
-/// otherwise one line naming the file.
-std::string writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
-                                std::span<const std::filesystem::path> inputs = {});
+/// `inputs` (the files the output was made from). A failure says why in one
+/// line naming the file.
+Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
+                                 std::span<const std::filesystem::path> inputs = {});
 
 } // namespace codeforge

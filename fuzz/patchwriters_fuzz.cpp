@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PatchFile ips = makeIps(source, target);
     if (target.size() < source.size()) {
-        check(!ips && ips.bytes.empty());
+        check(!ips);
     } else {
-        check(ips && !ips.bytes.empty());
-        const testing::IpsApplied applied = testing::applyIps(source, ips.bytes);
+        check(ips && !ips->empty());
+        const testing::IpsApplied applied = testing::applyIps(source, *ips);
         check(applied.error.empty() && applied.output == target);
         for (const testing::IpsRecord& record : applied.records) {
             check(record.offset != kEof && record.size <= 0xFFFF);
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PatchFile bps = makeBps(source, target);
     check(static_cast<bool>(bps));
-    const testing::BpsApplied applied = testing::applyBps(source, bps.bytes);
+    const testing::BpsApplied applied = testing::applyBps(source, *bps);
     check(applied.error.empty() && applied.output == target);
     return 0;
 }

@@ -107,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fileSize = file.size();
     const RomLoadResult loaded = romImageFromBytes(std::move(file));
     if (!loaded) {
-        check(!loaded.error.empty() && loaded.failure != RomLoadFailure::None);
-        check(loaded.failure != RomLoadFailure::Empty || fileSize == 0);
-        check(loaded.failure != RomLoadFailure::Truncated || fileSize < kMinRomSize + 512);
+        check(!loaded.message().empty() && failureOf(loaded) != RomLoadFailure::None);
+        check(failureOf(loaded) != RomLoadFailure::Empty || fileSize == 0);
+        check(failureOf(loaded) != RomLoadFailure::Truncated || fileSize < kMinRomSize + 512);
         return 0;
     }
-    check(loaded.error.empty() && fileSize >= kMinRomSize);
-    const RomImage& image = *loaded.image;
+    check(loaded.message().empty() && fileSize >= kMinRomSize);
+    const RomImage& image = *loaded;
     checkReport(image);
 
     // Byte lookups: a byte is the file's own; a file offset past the end has none.
@@ -143,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A patched copy: same size, changed only where an applied code is.
     ApplyOptions options;
     options.mapping = kMappings[lookups.empty() ? 0 : lookups[0] & 3];
-    const ApplyResult result = applyCheats(image, cheats, options);
-    check(result.error.empty() && result.bytes.size() == fileSize);
+    const ApplyResult applyResult = applyCheats(image, cheats, options);
+    check(applyResult.ok());
+    const AppliedCheats& result = *applyResult;
+    check(result.bytes.size() == fileSize);
     check(result.codes.size() == cheats.size());
     std::vector<char> restored = result.bytes;
     std::size_t applied = 0;

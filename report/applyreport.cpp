@@ -60,7 +60,7 @@ ApplySummary summarizeApply(const RomPatch& patch)
 {
     ApplySummary summary;
     std::size_t done = 0;
-    for (const AppliedCode& code : patch.applied.codes) {
+    for (const AppliedCode& code : patch.applied->codes) {
         const bool applied =
             code.outcome == CodeOutcome::Applied || code.outcome == CodeOutcome::Replaced;
         if (!applied) {
@@ -86,11 +86,11 @@ ApplySummary summarizeApply(const RomPatch& patch)
     for (const RefusedCode& refused : patch.refused) {
         summary.skipped.push_back(refusedCodeText(refused));
     }
-    summary.warnings = patch.applied.warnings;
-    if (patch.applied.checksumWritten) {
-        summary.warnings.push_back(checksumWrittenText(*patch.applied.checksumWritten));
+    summary.warnings = patch.applied->warnings;
+    if (patch.applied->checksumWritten) {
+        summary.warnings.push_back(checksumWrittenText(*patch.applied->checksumWritten));
     }
-    const std::size_t total = patch.applied.codes.size() + patch.refused.size();
+    const std::size_t total = patch.applied->codes.size() + patch.refused.size();
     summary.headline = std::to_string(done) + " of " + std::to_string(total) +
                        (total == 1 ? " code applied" : " codes applied");
     summary.headline +=

@@ -13,6 +13,7 @@
 #include "codes/cheat.h"
 #include "report/fields.h"
 #include "rom/apply.h"
+#include "rom/patchfile.h"
 
 namespace codeforge::report {
 
@@ -41,14 +42,19 @@ std::string skippedCodeLine(std::string_view where, const RefusedCode& refused,
 /// A refused code as the cheat list's summary lists it: "TEXT: REASON".
 std::string refusedCodeText(const RefusedCode& refused);
 
-/// A patched copy made, or why none was.
+/// A patched copy made, or why none was: the cheats applied (or why they
+/// could not be), then the file made of them (or why it could not be).
 struct RomPatch {
-    std::string error;                ///< one line; "" on success, and the rest is only set then
-    ApplyResult applied;              ///< its bytes moved to `bytes` when the file is the copy
-    std::vector<RefusedCode> refused; ///< codes that did not read, with why
-    std::vector<char> bytes;          ///< the file to write: the copy or the patch
+    ApplyResult applied{AppliedCheats()}; ///< its bytes moved to `file` when the file is the copy
+    std::vector<RefusedCode> refused;     ///< codes that did not read, with why
+    PatchFile file{std::vector<char>()};  ///< the file to write: the copy or the patch
 
-    explicit operator bool() const { return error.empty(); }
+    explicit operator bool() const { return applied && file; }
+    /// Why there is no file; "" when there is one.
+    [[nodiscard]] std::string message() const
+    {
+        return !applied ? applied.message() : file.message();
+    }
 };
 
 /// What an apply did, for a person.

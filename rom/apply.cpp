@@ -17,7 +17,7 @@ std::string mappingText(Mapping mapping)
 }
 
 /// Picks the mapping, or says why there is none to patch by.
-std::string chooseMapping(const RomImage& image, const ApplyOptions& options, ApplyResult& result)
+std::string chooseMapping(const RomImage& image, const ApplyOptions& options, AppliedCheats& result)
 {
     const RomReport& report = image.report();
     if (!options.mapping) {
@@ -42,7 +42,7 @@ std::string chooseMapping(const RomImage& image, const ApplyOptions& options, Ap
     return {};
 }
 
-void fixChecksum(const RomImage& image, ApplyResult& result)
+void fixChecksum(const RomImage& image, AppliedCheats& result)
 {
     const HeaderCandidate& place =
         image.report().candidates[static_cast<std::size_t>(result.mapping)];
@@ -78,10 +78,9 @@ std::string_view outcomeName(CodeOutcome outcome)
 ApplyResult applyCheats(const RomImage& image, std::span<const LabeledCheat> cheats,
                         const ApplyOptions& options)
 {
-    ApplyResult result;
-    result.error = chooseMapping(image, options, result);
-    if (!result.error.empty()) {
-        return result;
+    AppliedCheats result;
+    if (std::string why = chooseMapping(image, options, result); !why.empty()) {
+        return failed(std::move(why));
     }
     const std::span<const char> original = image.bytes();
     result.bytes.assign(original.begin(), original.end());

@@ -9,6 +9,7 @@
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "result/result.h"
 #include "rom/romimage.h"
 
 namespace codeforge {
@@ -54,18 +55,18 @@ struct ApplyOptions {
     bool fixChecksum = false;
 };
 
-/// A patched copy and what each code did, or why nothing was done.
-struct ApplyResult {
-    std::string error;                ///< one line; "" on success, and the rest is only set then
+/// A patched copy and what each code did.
+struct AppliedCheats {
     Mapping mapping = Mapping::LoRom; ///< the mapping the codes were placed by
     std::vector<char> bytes;          ///< the whole file, copier header kept
     std::vector<AppliedCode> codes;   ///< one row per code, in input order
     std::vector<std::string> warnings;
     std::size_t appliedCount = 0;
     std::optional<std::uint16_t> checksumWritten; ///< set when fixChecksum wrote one
-
-    explicit operator bool() const { return error.empty(); }
 };
+
+/// A patched copy and what each code did, or why nothing was done.
+using ApplyResult = Result<AppliedCheats>;
 
 /// Applies `cheats` in order to a copy of `image`: a code that reaches ROM in
 /// the file sets its byte, a compare code only when the original byte equals

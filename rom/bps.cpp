@@ -133,9 +133,7 @@ private:
 
 PatchFile makeBps(std::span<const char> source, std::span<const char> target)
 {
-    PatchFile patch;
-    patch.bytes = BpsWriter(source, target).write();
-    return patch;
+    return BpsWriter(source, target).write();
 }
 
 } // namespace codeforge

@@ -132,20 +132,16 @@ private:
 
 PatchFile makeIps(std::span<const char> source, std::span<const char> target)
 {
-    PatchFile patch;
     if (target.size() < source.size()) {
-        patch.error = "IPS cannot shorten a file: the patched file has " +
+        return failed("IPS cannot shorten a file: the patched file has " +
                       std::to_string(target.size()) + " bytes, the original " +
-                      std::to_string(source.size());
-        return patch;
+                      std::to_string(source.size()));
     }
     if (target.size() > kIpsMaxSize) {
-        patch.error = "IPS offsets stop at 16 MiB: the patched file has " +
-                      std::to_string(target.size()) + " bytes";
-        return patch;
+        return failed("IPS offsets stop at 16 MiB: the patched file has " +
+                      std::to_string(target.size()) + " bytes");
     }
-    patch.bytes = IpsWriter(source, target).write();
-    return patch;
+    return IpsWriter(source, target).write();
 }
 
 } // namespace codeforge

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "result/result.h"
 
 namespace codeforge {
 
 /// A patch file made in memory, or why it cannot be made.
-struct PatchFile {
-    std::vector<char> bytes;
-    std::string error; ///< one line; "" on success
-
-    explicit operator bool() const { return error.empty(); }
-};
+using PatchFile = Result<std::vector<char>>;
 
 } // namespace codeforge

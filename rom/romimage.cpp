@@ -66,12 +66,9 @@ int bestScore(const RomReport& report)
     return any ? best : -1000;
 }
 
-RomLoadResult failed(RomLoadFailure failure, std::string error)
+Failed<RomLoadError> failed(RomLoadFailure failure, std::string error)
 {
-    RomLoadResult result;
-    result.failure = failure;
-    result.error = std::move(error);
-    return result;
+    return {RomLoadError{failure, std::move(error)}};
 }
 
 } // namespace
@@ -102,9 +99,7 @@ struct RomImageMaker {
         image.m_copierHeaderSize = copierSize;
         image.m_bytes = std::move(bytes);
         image.m_warnings = warningsOf(image);
-        RomLoadResult result;
-        result.image = std::move(image);
-        return result;
+        return image;
     }
 
     static std::vector<std::string> warningsOf(const RomImage& image)
@@ -171,11 +166,11 @@ RomByte RomImage::byteAt(std::uint32_t busAddress, Mapping mapping) const
 
 RomLoadResult loadRomImage(const std::filesystem::path& path)
 {
-    FileBytes file = readWholeFile(path, kMaxRomFileSize);
-    if (!file.error.empty()) {
+    Result<std::vector<char>> file = readWholeFile(path, kMaxRomFileSize);
+    if (!file) {
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
-            return failed(RomLoadFailure::Folder, std::move(file.error));
+            return failed(RomLoadFailure::Folder, file.message());
         }
         const auto size = std::filesystem::file_size(path, error);
         if (!error && size > kMaxRomFileSize) {
@@ -183,11 +178,11 @@ RomLoadResult loadRomImage(const std::filesystem::path& path)
                                                         std::to_string(size) +
                                                         " bytes): no SNES ROM is that large");
         }
-        return failed(RomLoadFailure::Unreadable, std::move(file.error));
+        return failed(RomLoadFailure::Unreadable, file.message());
     }
-    RomLoadResult result = romImageFromBytes(std::move(file.bytes));
+    RomLoadResult result = romImageFromBytes(std::move(*file));
     if (!result) {
-        result.error = quoted(path) + ": " + result.error;
+        return failed(result.why().failure, quoted(path) + ": " + result.message());
     }
     return result;
 }

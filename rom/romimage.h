@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codes/memorymap.h"
+#include "result/result.h"
 #include "rom/romheader.h"
 
 namespace codeforge {
@@ -82,14 +83,22 @@ enum class RomLoadFailure : std::uint8_t {
     Unreadable, ///< missing, no permission, not a regular file, a read error
 };
 
-/// An image, or why there is none.
-struct RomLoadResult {
-    std::optional<RomImage> image;
-    RomLoadFailure failure = RomLoadFailure::None;
-    std::string error; ///< one line; "" when image is set
+/// Why there is no image: the kind, and the line a person reads.
+struct RomLoadError {
+    RomLoadFailure failure = RomLoadFailure::Unreadable;
+    std::string text;
 
-    explicit operator bool() const { return image.has_value(); }
+    friend const std::string& describe(const RomLoadError& error) { return error.text; }
 };
+
+/// An image, or why there is none.
+using RomLoadResult = Result<RomImage, RomLoadError>;
+
+/// The kind of a load's failure; None for an image.
+inline RomLoadFailure failureOf(const RomLoadResult& loaded)
+{
+    return loaded ? RomLoadFailure::None : loaded.why().failure;
+}
 
 /// Reads the file at `path` whole and detects its layout. A folder, a file
 /// that cannot be read, an empty, too small or over-16-MiB file gives an

@@ -320,12 +320,12 @@ std::string openRom(const std::string& bytes)
     json.open('{');
     json.key("error");
     if (!loaded) {
-        json.string(loaded.error);
+        json.string(loaded.message());
         json.close('}');
         return json.take();
     }
     json.null();
-    image = std::move(loaded.image);
+    image = std::move(*loaded);
     json.key("report");
     const report::HeaderRecord header(image->report());
     json.object(report::headerFields(), header.values());
@@ -399,16 +399,13 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
                            : output == "bps" ? PatchKind::Bps
                                              : PatchKind::Copy;
     report::RomPatch patch = makePatch(image, *placed.mapping, std::move(codes), kind, fixChecksum);
-    const ApplyResult& result = patch.applied;
-    if (!result) {
-        return fail(result.error);
-    }
     if (!patch) {
-        return fail(patch.error);
+        return fail(patch.message());
     }
+    const AppliedCheats& result = *patch.applied;
     std::vector<std::string> warnings = placed.warnings;
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-    answer.bytes = std::move(patch.bytes);
+    answer.bytes = std::move(*patch.file);
     answer.name = patchedName(romName, output);
 
     JsonText summary;

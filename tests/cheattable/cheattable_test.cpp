@@ -34,8 +34,8 @@ CheatEntry entry(std::string codes, std::string description = {}, bool enabled =
 OpenedRom hiRom()
 {
     RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
-    EXPECT_TRUE(loaded) << loaded.error;
-    return OpenedRom{std::move(*loaded.image), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}};
+    EXPECT_TRUE(loaded) << loaded.message();
+    return OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}};
 }
 
 CheatContext romContext(const OpenedRom& rom)

@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
-        ASSERT_TRUE(loaded) << loaded.error;
+        ASSERT_TRUE(loaded) << loaded.message();
         m_rom.emplace(
-            OpenedRom{std::move(*loaded.image), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}});
+            OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}});
         CheatContext context;
         context.rom = &*m_rom;
         m_table = CheatTable(context);
@@ -62,14 +62,14 @@ TEST_F(PatchRom, EnabledCodesAreTakenAndTheOthersListed)
 TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
 {
     const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
-    ASSERT_TRUE(patch) << patch.error;
+    ASSERT_TRUE(patch) << patch.message();
     const std::span<const char> original = m_rom->image.bytes();
-    ASSERT_EQ(patch.bytes.size(), original.size());
-    EXPECT_EQ(static_cast<unsigned char>(patch.bytes[0x8000]), 0xEA);
-    EXPECT_EQ(patch.bytes[0x8001], original[0x8001]) << "a cheat turned off";
+    ASSERT_EQ(patch.file->size(), original.size());
+    EXPECT_EQ(static_cast<unsigned char>((*patch.file)[0x8000]), 0xEA);
+    EXPECT_EQ((*patch.file)[0x8001], original[0x8001]) << "a cheat turned off";
     std::size_t changed = 0;
     for (std::size_t i = 0; i < original.size(); ++i) {
-        changed += patch.bytes[i] != original[i] ? 1U : 0U;
+        changed += (*patch.file)[i] != original[i] ? 1U : 0U;
     }
     EXPECT_EQ(changed, 1U);
 }
@@ -80,12 +80,12 @@ TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
     const report::RomPatch ips = patchRom(*m_rom, m_table, PatchKind::Ips, false);
     const report::RomPatch bps = patchRom(*m_rom, m_table, PatchKind::Bps, false);
     ASSERT_TRUE(copy && ips && bps);
-    const testing::IpsApplied fromIps = testing::applyIps(m_rom->image.bytes(), ips.bytes);
+    const testing::IpsApplied fromIps = testing::applyIps(m_rom->image.bytes(), (*ips.file));
     EXPECT_EQ(fromIps.error, "");
-    EXPECT_EQ(fromIps.output, copy.bytes);
-    const testing::BpsApplied fromBps = testing::applyBps(m_rom->image.bytes(), bps.bytes);
+    EXPECT_EQ(fromIps.output, (*copy.file));
+    const testing::BpsApplied fromBps = testing::applyBps(m_rom->image.bytes(), (*bps.file));
     EXPECT_EQ(fromBps.error, "");
-    EXPECT_EQ(fromBps.output, copy.bytes);
+    EXPECT_EQ(fromBps.output, (*copy.file));
 }
 
 TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
@@ -105,16 +105,16 @@ TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
 TEST_F(PatchRom, TheChecksumFixIsWrittenAndTold)
 {
     const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, true);
-    ASSERT_TRUE(patch) << patch.error;
-    ASSERT_TRUE(patch.applied.checksumWritten);
+    ASSERT_TRUE(patch) << patch.message();
+    ASSERT_TRUE(patch.applied->checksumWritten);
     const report::ApplySummary summary = report::summarizeApply(patch);
     ASSERT_EQ(summary.warnings.size(), 1U);
     EXPECT_TRUE(summary.warnings[0].starts_with("checksum ")) << summary.warnings[0];
     EXPECT_TRUE(summary.warnings[0].ends_with(" written")) << summary.warnings[0];
     // The header's checksum (HiRom FFC0 + 1E) is the one told.
-    const auto low = static_cast<unsigned char>(patch.bytes[0xFFDE]);
-    const auto high = static_cast<unsigned char>(patch.bytes[0xFFDF]);
-    EXPECT_EQ(low | (high << 8), *patch.applied.checksumWritten);
+    const auto low = static_cast<unsigned char>((*patch.file)[0xFFDE]);
+    const auto high = static_cast<unsigned char>((*patch.file)[0xFFDF]);
+    EXPECT_EQ(low | (high << 8), *patch.applied->checksumWritten);
 }
 
 TEST_F(PatchRom, OneCodeIsCountedInTheSingular)

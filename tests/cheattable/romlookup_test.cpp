@@ -27,8 +27,8 @@ using testing::ScratchFolder;
 OpenedRom opened(const ImageSpec& shape)
 {
     RomLoadResult loaded = romImageFromBytes(makeImage(shape));
-    EXPECT_TRUE(loaded) << loaded.error;
-    OpenedRom rom{std::move(*loaded.image), "test.sfc", shape.mapping, Speed::SlowRom, {}};
+    EXPECT_TRUE(loaded) << loaded.message();
+    OpenedRom rom{std::move(*loaded), "test.sfc", shape.mapping, Speed::SlowRom, {}};
     return rom;
 }
 
@@ -170,11 +170,11 @@ TEST(OpenRom, TakesMappingAndSpeedFromTheHeader)
     shape.fastRom = true;
     const RomOpenResult result =
         openRom(folder.put("game.sfc", makeImage(shape)), Mapping::LoRom, Speed::SlowRom);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.rom->mapping, Mapping::HiRom);
-    EXPECT_EQ(result.rom->speed, Speed::FastRom);
-    EXPECT_EQ(result.rom->title(), "CHEAT TABLE TEST");
-    EXPECT_TRUE(result.rom->warnings.empty());
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->mapping, Mapping::HiRom);
+    EXPECT_EQ(result->speed, Speed::FastRom);
+    EXPECT_EQ(result->title(), "CHEAT TABLE TEST");
+    EXPECT_TRUE(result->warnings.empty());
 }
 
 TEST(OpenRom, WithoutAHeaderTakesTheMappingGivenAndSaysSo)
@@ -182,12 +182,12 @@ TEST(OpenRom, WithoutAHeaderTakesTheMappingGivenAndSaysSo)
     const ScratchFolder folder;
     const RomOpenResult result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
                                          Mapping::HiRom, Speed::FastRom);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.rom->mapping, Mapping::HiRom);
-    EXPECT_EQ(result.rom->speed, Speed::FastRom);
-    EXPECT_EQ(result.rom->title(), "blank.sfc");
-    ASSERT_FALSE(result.rom->warnings.empty());
-    EXPECT_NE(result.rom->warnings.back().find("HiRom"), std::string::npos);
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->mapping, Mapping::HiRom);
+    EXPECT_EQ(result->speed, Speed::FastRom);
+    EXPECT_EQ(result->title(), "blank.sfc");
+    ASSERT_FALSE(result->warnings.empty());
+    EXPECT_NE(result->warnings.back().find("HiRom"), std::string::npos);
 }
 
 TEST(OpenRom, RefusesWhatIsNoImageWithTheLoadersReason)
@@ -196,8 +196,8 @@ TEST(OpenRom, RefusesWhatIsNoImageWithTheLoadersReason)
     const std::filesystem::path small = folder.put("small.sfc", std::vector<char>(100, 'x'));
     const RomOpenResult result = openRom(small, Mapping::HiRom, Speed::SlowRom);
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.error, loadRomImage(small).error);
-    EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
+    EXPECT_EQ(result.message(), loadRomImage(small).message());
+    EXPECT_NE(result.message().find("truncated"), std::string::npos) << result.message();
     EXPECT_FALSE(openRom(folder.file("missing.sfc"), Mapping::HiRom, Speed::SlowRom));
 }
 
@@ -206,17 +206,18 @@ TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
     const ScratchFolder folder;
     RomOpenResult result =
         openRom(folder.put("game.sfc", makeImage(hiRomWithLda())), Mapping::LoRom, Speed::SlowRom);
-    ASSERT_TRUE(result) << result.error;
-    OpenedRom& rom = *result.rom;
-    std::string error;
-    ASSERT_TRUE(placeOpenedRom(rom, Mapping::LoRom, error)) << error;
+    ASSERT_TRUE(result) << result.message();
+    OpenedRom& rom = *result;
+    const Result<void> named = placeOpenedRom(rom, Mapping::LoRom);
+    ASSERT_TRUE(named) << named.message();
     EXPECT_EQ(rom.mapping, Mapping::LoRom);
     ASSERT_EQ(rom.warnings.size(), 1U);
     EXPECT_EQ(rom.warnings[0], "LoRom named, but the header says HiRom");
     // C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image.
     EXPECT_TRUE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).pastEnd);
 
-    ASSERT_TRUE(placeOpenedRom(rom, std::nullopt, error)) << error;
+    const Result<void> byHeader = placeOpenedRom(rom, std::nullopt);
+    ASSERT_TRUE(byHeader) << byHeader.message();
     EXPECT_EQ(rom.mapping, Mapping::HiRom);
     EXPECT_TRUE(rom.warnings.empty());
 }
@@ -226,13 +227,14 @@ TEST(PlaceOpenedRom, AnImageWithoutAHeaderNeedsAMappingNamed)
     const ScratchFolder folder;
     RomOpenResult result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
                                    Mapping::HiRom, Speed::SlowRom);
-    ASSERT_TRUE(result) << result.error;
-    std::string error;
-    EXPECT_FALSE(placeOpenedRom(*result.rom, std::nullopt, error));
-    EXPECT_NE(error.find("no plausible SNES header"), std::string::npos) << error;
-    EXPECT_EQ(result.rom->mapping, Mapping::HiRom) << "kept as it was";
-    EXPECT_TRUE(placeOpenedRom(*result.rom, Mapping::ExLoRom, error));
-    EXPECT_EQ(result.rom->mapping, Mapping::ExLoRom);
+    ASSERT_TRUE(result) << result.message();
+    const Result<void> byHeader = placeOpenedRom(*result, std::nullopt);
+    EXPECT_FALSE(byHeader);
+    EXPECT_NE(byHeader.message().find("no plausible SNES header"), std::string::npos)
+        << byHeader.message();
+    EXPECT_EQ(result->mapping, Mapping::HiRom) << "kept as it was";
+    EXPECT_TRUE(placeOpenedRom(*result, Mapping::ExLoRom));
+    EXPECT_EQ(result->mapping, Mapping::ExLoRom);
 }
 
 TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
@@ -253,7 +255,7 @@ TEST(RomFacts, WithoutAHeaderSayThatAndTheScores)
 {
     const RomLoadResult loaded = romImageFromBytes(std::vector<char>(0x10000, '\0'));
     ASSERT_TRUE(loaded);
-    const auto facts = report::romFacts(loaded.image->report());
+    const auto facts = report::romFacts(loaded->report());
     ASSERT_FALSE(facts.empty());
     EXPECT_EQ(facts.front().first, "Header");
     EXPECT_EQ(facts.back().first, "Header Places");

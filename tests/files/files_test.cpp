@@ -34,8 +34,8 @@ protected:
     }
     static std::string contents(const fs::path& file)
     {
-        const FileBytes read = readWholeFile(file, 1 << 20);
-        return {read.bytes.begin(), read.bytes.end()};
+        const Result<std::vector<char>> read = readWholeFile(file, 1 << 20);
+        return read ? std::string(read->begin(), read->end()) : std::string();
     }
     /// Files in the folder: a failed or finished write leaves no temporary.
     [[nodiscard]] std::size_t fileCount() const
@@ -51,9 +51,9 @@ private:
 TEST_F(FilesTest, ReadsAWholeFileWithNulBytes)
 {
     put(path("a.bin"), std::string("AB\0CD", 5));
-    const FileBytes read = readWholeFile(path("a.bin"), 5);
-    EXPECT_EQ(read.error, "");
-    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), std::string("AB\0CD", 5));
+    const Result<std::vector<char>> read = readWholeFile(path("a.bin"), 5);
+    ASSERT_TRUE(read) << read.message();
+    EXPECT_EQ(std::string(read->begin(), read->end()), std::string("AB\0CD", 5));
 }
 
 TEST_F(FilesTest, RefusesWhatIsNoReadableFileOfTheSize)
@@ -69,18 +69,19 @@ TEST_F(FilesTest, RefusesWhatIsNoReadableFileOfTheSize)
         {path(""), "is a folder, not a file"},
     };
     for (const Case& c : cases) {
-        const FileBytes read = readWholeFile(c.file, 5);
-        EXPECT_NE(read.error.find(c.wanted), std::string::npos) << c.file << ": " << read.error;
-        EXPECT_TRUE(read.bytes.empty());
+        const Result<std::vector<char>> read = readWholeFile(c.file, 5);
+        ASSERT_FALSE(read) << c.file;
+        EXPECT_NE(read.message().find(c.wanted), std::string::npos)
+            << c.file << ": " << read.message();
     }
 }
 
 TEST_F(FilesTest, WritesANewFileAndReplacesAnOldOneWhole)
 {
-    EXPECT_EQ(writeFileAtomically(path("out"), std::string_view("first")), "");
+    EXPECT_TRUE(writeFileAtomically(path("out"), std::string_view("first")));
     EXPECT_EQ(contents(path("out")), "first");
     ::chmod(path("out").c_str(), 0640);
-    EXPECT_EQ(writeFileAtomically(path("out"), std::string_view("second, longer")), "");
+    EXPECT_TRUE(writeFileAtomically(path("out"), std::string_view("second, longer")));
     EXPECT_EQ(contents(path("out")), "second, longer");
     struct stat info {};
     ASSERT_EQ(::stat(path("out").c_str(), &info), 0);
@@ -94,7 +95,7 @@ TEST_F(FilesTest, NeverWritesOverAnInput)
     const std::vector<fs::path> inputs{path("in.cht")};
     // The same file reached by another name is still the input.
     const std::string error =
-        writeFileAtomically(path(".") / "in.cht", std::string_view("new"), inputs);
+        writeFileAtomically(path(".") / "in.cht", std::string_view("new"), inputs).message();
     EXPECT_NE(error.find("is an input file"), std::string::npos) << error;
     EXPECT_EQ(contents(path("in.cht")), "original");
 }
@@ -102,9 +103,10 @@ TEST_F(FilesTest, NeverWritesOverAnInput)
 TEST_F(FilesTest, AFailedWriteLeavesNothingBehind)
 {
     fs::create_directories(path("folder"));
-    EXPECT_NE(writeFileAtomically(path("folder"), std::string_view("x")).find("is a folder"),
-              std::string::npos);
-    EXPECT_NE(writeFileAtomically(path("no/such/dir/out"), std::string_view("x")), "");
+    EXPECT_NE(
+        writeFileAtomically(path("folder"), std::string_view("x")).message().find("is a folder"),
+        std::string::npos);
+    EXPECT_FALSE(writeFileAtomically(path("no/such/dir/out"), std::string_view("x")));
     EXPECT_EQ(fileCount(), 1U);
 }
 

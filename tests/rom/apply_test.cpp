@@ -32,7 +32,7 @@ RomImage loRomImage(bool copier = false, std::uint8_t type = 0x02)
     s.romSize = kRomSize;
     s.copierHeader = copier;
     s.cartridgeType = type;
-    return *romImageFromBytes(makeImage(s)).image;
+    return *romImageFromBytes(makeImage(s));
 }
 
 LabeledCheat code(std::string label, std::uint32_t address, std::uint8_t value,
@@ -75,10 +75,10 @@ TEST_P(OneCode, IsAppliedOrSkippedWithAReason)
     const OutcomeRow& row = GetParam();
     const RomImage image = loRomImage();
     const ApplyResult result = applyCheats(image, std::span(&row.cheat, 1));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.mapping, Mapping::LoRom);
-    ASSERT_EQ(result.codes.size(), 1U);
-    const AppliedCode& applied = result.codes.front();
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->mapping, Mapping::LoRom);
+    ASSERT_EQ(result->codes.size(), 1U);
+    const AppliedCode& applied = result->codes.front();
     EXPECT_EQ(applied.label, row.cheat.label);
     EXPECT_EQ(applied.cheat, row.cheat.cheat);
     EXPECT_EQ(applied.outcome, row.outcome);
@@ -88,15 +88,15 @@ TEST_P(OneCode, IsAppliedOrSkippedWithAReason)
     if (row.fileOffset) {
         EXPECT_EQ(applied.oldByte, fillByte(*row.fileOffset));
     }
-    EXPECT_EQ(result.bytes.size(), image.bytes().size());
-    const auto changed = changedOffsets(image.bytes(), result.bytes);
+    EXPECT_EQ(result->bytes.size(), image.bytes().size());
+    const auto changed = changedOffsets(image.bytes(), result->bytes);
     if (row.outcome == CodeOutcome::Applied) {
         EXPECT_EQ(changed, std::vector<std::size_t>{*row.fileOffset});
-        EXPECT_EQ(static_cast<std::uint8_t>(result.bytes[*row.fileOffset]), row.cheat.cheat.value);
-        EXPECT_EQ(result.appliedCount, 1U);
+        EXPECT_EQ(static_cast<std::uint8_t>(result->bytes[*row.fileOffset]), row.cheat.cheat.value);
+        EXPECT_EQ(result->appliedCount, 1U);
     } else {
         EXPECT_TRUE(changed.empty());
-        EXPECT_EQ(result.appliedCount, 0U);
+        EXPECT_EQ(result->appliedCount, 0U);
     }
 }
 
@@ -130,12 +130,12 @@ TEST(ApplyCheats, SaysWhyACodeIsSkipped)
     const std::vector<LabeledCheat> cheats{code("a", 0x009234, 0xEA, 0x7D),
                                            code("b", 0x7E0DBE, 0x09), code("c", 0x088000, 0xEA)};
     const ApplyResult result = applyCheats(image, cheats);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.codes[0].reason, "the byte there is 7E, not the compare byte 7D");
-    EXPECT_EQ(result.codes[1].reason, "reaches work RAM, not cartridge ROM");
-    EXPECT_EQ(result.codes[2].reason,
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->codes[0].reason, "the byte there is 7E, not the compare byte 7D");
+    EXPECT_EQ(result->codes[1].reason, "reaches work RAM, not cartridge ROM");
+    EXPECT_EQ(result->codes[2].reason,
               "reaches ROM offset 0x40000, beyond the end of the file (0x40000 bytes of ROM)");
-    EXPECT_EQ(outcomeName(result.codes[0].outcome), "compare mismatch");
+    EXPECT_EQ(outcomeName(result->codes[0].outcome), "compare mismatch");
 }
 
 TEST(ApplyCheats, OfTwoCodesOnOneByteTheLaterWins)
@@ -145,16 +145,16 @@ TEST(ApplyCheats, OfTwoCodesOnOneByteTheLaterWins)
                                            code("other", 0x009235, 0x22),
                                            code("second", 0x809234, 0x33)};
     const ApplyResult result = applyCheats(image, cheats);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.codes[0].outcome, CodeOutcome::Replaced);
-    EXPECT_EQ(result.codes[0].reason, "replaced by the later code second on the same byte");
-    EXPECT_EQ(result.codes[1].outcome, CodeOutcome::Applied);
-    EXPECT_EQ(result.codes[2].outcome, CodeOutcome::Applied);
-    EXPECT_EQ(result.appliedCount, 2U);
-    EXPECT_EQ(result.bytes[0x1234], 0x33);
-    EXPECT_EQ(result.bytes[0x1235], 0x22);
-    ASSERT_EQ(result.warnings.size(), 1U);
-    EXPECT_EQ(result.warnings.front(),
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->codes[0].outcome, CodeOutcome::Replaced);
+    EXPECT_EQ(result->codes[0].reason, "replaced by the later code second on the same byte");
+    EXPECT_EQ(result->codes[1].outcome, CodeOutcome::Applied);
+    EXPECT_EQ(result->codes[2].outcome, CodeOutcome::Applied);
+    EXPECT_EQ(result->appliedCount, 2U);
+    EXPECT_EQ(result->bytes[0x1234], 0x33);
+    EXPECT_EQ(result->bytes[0x1235], 0x22);
+    ASSERT_EQ(result->warnings.size(), 1U);
+    EXPECT_EQ(result->warnings.front(),
               "first and second both change file offset 0x1234; the later, second, wins");
 }
 
@@ -165,11 +165,11 @@ TEST(ApplyCheats, ACompareCodeTestsTheRomsOwnByteNotAnEarlierCode)
                                            code("expects 11", 0x009234, 0x22, 0x11),
                                            code("expects 7E", 0x009234, 0x33, 0x7E)};
     const ApplyResult result = applyCheats(image, cheats);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.codes[0].outcome, CodeOutcome::Replaced);
-    EXPECT_EQ(result.codes[1].outcome, CodeOutcome::CompareMismatch);
-    EXPECT_EQ(result.codes[2].outcome, CodeOutcome::Applied);
-    EXPECT_EQ(result.bytes[0x1234], 0x33);
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->codes[0].outcome, CodeOutcome::Replaced);
+    EXPECT_EQ(result->codes[1].outcome, CodeOutcome::CompareMismatch);
+    EXPECT_EQ(result->codes[2].outcome, CodeOutcome::Applied);
+    EXPECT_EQ(result->bytes[0x1234], 0x33);
 }
 
 TEST(ApplyCheats, KeepsTheCopierHeaderAndCountsItInOffsets)
@@ -177,13 +177,13 @@ TEST(ApplyCheats, KeepsTheCopierHeaderAndCountsItInOffsets)
     const RomImage image = loRomImage(true);
     const std::vector<LabeledCheat> cheats{code("a", 0x009234, 0xEA)};
     const ApplyResult result = applyCheats(image, cheats);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.codes[0].fileOffset, 0x1234U + 512);
-    EXPECT_EQ(result.codes[0].oldByte, fillByte(0x1234));
-    EXPECT_EQ(result.bytes.size(), kRomSize + 512);
-    EXPECT_EQ(changedOffsets(image.bytes(), result.bytes), std::vector<std::size_t>{0x1234 + 512});
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->codes[0].fileOffset, 0x1234U + 512);
+    EXPECT_EQ(result->codes[0].oldByte, fillByte(0x1234));
+    EXPECT_EQ(result->bytes.size(), kRomSize + 512);
+    EXPECT_EQ(changedOffsets(image.bytes(), result->bytes), std::vector<std::size_t>{0x1234 + 512});
     EXPECT_TRUE(
-        std::equal(result.bytes.begin(), result.bytes.begin() + 512, image.bytes().begin()));
+        std::equal(result->bytes.begin(), result->bytes.begin() + 512, image.bytes().begin()));
 }
 
 TEST(ApplyCheats, FixChecksumRewritesThePairForThePatchedBytes)
@@ -195,20 +195,20 @@ TEST(ApplyCheats, FixChecksumRewritesThePairForThePatchedBytes)
         const std::size_t header = 0x7FC0 + (copier ? 512 : 0);
 
         const ApplyResult kept = applyCheats(image, cheats);
-        ASSERT_TRUE(kept) << kept.error;
-        EXPECT_FALSE(kept.checksumWritten.has_value());
-        EXPECT_TRUE(std::equal(kept.bytes.begin() + static_cast<std::ptrdiff_t>(header) + 0x1C,
-                               kept.bytes.begin() + static_cast<std::ptrdiff_t>(header) + 0x20,
+        ASSERT_TRUE(kept) << kept.message();
+        EXPECT_FALSE(kept->checksumWritten.has_value());
+        EXPECT_TRUE(std::equal(kept->bytes.begin() + static_cast<std::ptrdiff_t>(header) + 0x1C,
+                               kept->bytes.begin() + static_cast<std::ptrdiff_t>(header) + 0x20,
                                image.bytes().begin() + static_cast<std::ptrdiff_t>(header) + 0x1C));
 
         const ApplyResult fixed = applyCheats(image, cheats, options(std::nullopt, true));
-        ASSERT_TRUE(fixed) << fixed.error;
-        const std::span<const char> rom = std::span(fixed.bytes).subspan(copier ? 512 : 0);
+        ASSERT_TRUE(fixed) << fixed.message();
+        const std::span<const char> rom = std::span(fixed->bytes).subspan(copier ? 512 : 0);
         const std::uint16_t sum = testing::testChecksum(rom);
-        ASSERT_TRUE(fixed.checksumWritten.has_value());
-        EXPECT_EQ(*fixed.checksumWritten, sum);
+        ASSERT_TRUE(fixed->checksumWritten.has_value());
+        EXPECT_EQ(*fixed->checksumWritten, sum);
         EXPECT_NE(sum, image.report().checksum);
-        const RomReport again = romImageFromBytes(fixed.bytes).image->report();
+        const RomReport again = romImageFromBytes(fixed->bytes)->report();
         EXPECT_TRUE(again.checksumValid);
         EXPECT_EQ(again.checksum, sum);
         EXPECT_EQ(again.complement, sum ^ 0xFFFF);
@@ -220,11 +220,11 @@ TEST(ApplyCheats, FixChecksumDoesNotWriteWhereNoHeaderIs)
     const RomImage image = loRomImage();
     const std::vector<LabeledCheat> cheats{code("a", 0x009234, 0xEA)};
     const ApplyResult result = applyCheats(image, cheats, options(Mapping::HiRom, true));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_FALSE(result.checksumWritten.has_value());
-    EXPECT_EQ(changedOffsets(image.bytes(), result.bytes), std::vector<std::size_t>{0x9234});
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_FALSE(result->checksumWritten.has_value());
+    EXPECT_EQ(changedOffsets(image.bytes(), result->bytes), std::vector<std::size_t>{0x9234});
     EXPECT_EQ(
-        result.warnings,
+        result->warnings,
         (std::vector<std::string>{"codes placed by hirom as asked; the header says lorom",
                                   "checksum not written: no plausible hirom header at its place"}));
 }
@@ -232,16 +232,16 @@ TEST(ApplyCheats, FixChecksumDoesNotWriteWhereNoHeaderIs)
 TEST(ApplyCheats, NeedsAMappingWhenNoHeaderWasFound)
 {
     std::vector<char> bytes(0x10000);
-    const RomImage image = *romImageFromBytes(bytes).image;
+    const RomImage image = *romImageFromBytes(bytes);
     const std::vector<LabeledCheat> cheats{code("a", 0xC01234, 0xEA)};
     const ApplyResult refused = applyCheats(image, cheats);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.error, "no plausible SNES header was found: name the mapping to patch by");
-    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_EQ(refused.message(),
+              "no plausible SNES header was found: name the mapping to patch by");
 
     const ApplyResult named = applyCheats(image, cheats, options(Mapping::HiRom));
-    ASSERT_TRUE(named) << named.error;
-    EXPECT_EQ(changedOffsets(bytes, named.bytes), std::vector<std::size_t>{0x1234});
+    ASSERT_TRUE(named) << named.message();
+    EXPECT_EQ(changedOffsets(bytes, named->bytes), std::vector<std::size_t>{0x1234});
 }
 
 TEST(ApplyCheats, RefusesACartridgeThatMovesItsRomUnlessAMappingIsNamed)
@@ -250,14 +250,15 @@ TEST(ApplyCheats, RefusesACartridgeThatMovesItsRomUnlessAMappingIsNamed)
     const std::vector<LabeledCheat> cheats{code("a", 0x009234, 0xEA)};
     const ApplyResult refused = applyCheats(image, cheats);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.error, "SuperFX cartridges place their ROM their own way: a bus address has "
-                             "no sure file offset; name a mapping to patch by it anyway");
+    EXPECT_EQ(refused.message(),
+              "SuperFX cartridges place their ROM their own way: a bus address has "
+              "no sure file offset; name a mapping to patch by it anyway");
 
     const ApplyResult named = applyCheats(image, cheats, options(Mapping::LoRom));
-    ASSERT_TRUE(named) << named.error;
-    EXPECT_EQ(named.appliedCount, 1U);
-    ASSERT_EQ(named.warnings.size(), 1U);
-    EXPECT_NE(named.warnings.front().find("SuperFX"), std::string::npos);
+    ASSERT_TRUE(named) << named.message();
+    EXPECT_EQ(named->appliedCount, 1U);
+    ASSERT_EQ(named->warnings.size(), 1U);
+    EXPECT_NE(named->warnings.front().find("SuperFX"), std::string::npos);
 }
 
 // The whole way a user goes: codes on a HiRom .smc, the copy written as IPS
@@ -268,36 +269,36 @@ TEST(ApplyCheats, PatchesOfTheCopyTurnTheFileIntoIt)
     s.mapping = Mapping::HiRom;
     s.romSize = 0x100000;
     s.copierHeader = true;
-    const RomImage image = *romImageFromBytes(makeImage(s)).image;
+    const RomImage image = *romImageFromBytes(makeImage(s));
     const std::vector<LabeledCheat> cheats{
         code("C08000:EA", 0xC08000, 0xEA), code("C08001:EA", 0xC08001, 0xEA),
         code("CFFFFF:00", 0xCFFFFF, 0x00), code("7E0DBE:09", 0x7E0DBE, 0x09)};
     const ApplyResult result = applyCheats(image, cheats, options(std::nullopt, true));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.appliedCount, 3U);
-    EXPECT_EQ(result.codes[0].fileOffset, 512U + 0x8000);
-    EXPECT_EQ(result.codes[0].oldByte, 0x78); // the SEI at the reset vector
-    EXPECT_EQ(result.codes[2].fileOffset, 512U + 0xFFFFF);
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->appliedCount, 3U);
+    EXPECT_EQ(result->codes[0].fileOffset, 512U + 0x8000);
+    EXPECT_EQ(result->codes[0].oldByte, 0x78); // the SEI at the reset vector
+    EXPECT_EQ(result->codes[2].fileOffset, 512U + 0xFFFFF);
 
-    const PatchFile ips = makeIps(image.bytes(), result.bytes);
-    ASSERT_TRUE(ips) << ips.error;
-    const testing::IpsApplied byIps = testing::applyIps(image.bytes(), ips.bytes);
+    const PatchFile ips = makeIps(image.bytes(), result->bytes);
+    ASSERT_TRUE(ips) << ips.message();
+    const testing::IpsApplied byIps = testing::applyIps(image.bytes(), *ips);
     ASSERT_EQ(byIps.error, "");
-    EXPECT_TRUE(byIps.output == result.bytes);
+    EXPECT_TRUE(byIps.output == result->bytes);
 
-    const PatchFile bps = makeBps(image.bytes(), result.bytes);
-    const testing::BpsApplied byBps = testing::applyBps(image.bytes(), bps.bytes);
+    const PatchFile bps = makeBps(image.bytes(), result->bytes);
+    const testing::BpsApplied byBps = testing::applyBps(image.bytes(), *bps);
     ASSERT_EQ(byBps.error, "");
-    EXPECT_TRUE(byBps.output == result.bytes);
+    EXPECT_TRUE(byBps.output == result->bytes);
 }
 
 TEST(ApplyCheats, NoCodesGiveAnIdenticalCopy)
 {
     const RomImage image = loRomImage(true);
     const ApplyResult result = applyCheats(image, {});
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_TRUE(std::ranges::equal(result.bytes, image.bytes()));
-    EXPECT_TRUE(result.codes.empty());
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_TRUE(std::ranges::equal(result->bytes, image.bytes()));
+    EXPECT_TRUE(result->codes.empty());
 }
 
 } // namespace

@@ -26,13 +26,13 @@ TEST_P(IpsRoundTrip, TurnsTheSourceIntoTheTarget)
     const PatchFile patch = makeIps(source, target);
     if (target.size() < source.size()) {
         EXPECT_FALSE(patch);
-        EXPECT_EQ(patch.error, "IPS cannot shorten a file: the patched file has " +
-                                   std::to_string(target.size()) + " bytes, the original " +
-                                   std::to_string(source.size()));
+        EXPECT_EQ(patch.message(), "IPS cannot shorten a file: the patched file has " +
+                                       std::to_string(target.size()) + " bytes, the original " +
+                                       std::to_string(source.size()));
         return;
     }
-    ASSERT_TRUE(patch) << patch.error;
-    const testing::IpsApplied applied = testing::applyIps(source, patch.bytes);
+    ASSERT_TRUE(patch) << patch.message();
+    const testing::IpsApplied applied = testing::applyIps(source, *patch);
     ASSERT_EQ(applied.error, "");
     ASSERT_EQ(applied.output.size(), target.size());
     EXPECT_TRUE(applied.output == target) << "the patched bytes differ from the target";
@@ -57,9 +57,9 @@ TEST(MakeIps, OneChangedByteIsOneRecord)
     std::vector<char> source(0x100);
     std::vector<char> target = source;
     target[0x10] = static_cast<char>(0xAB);
-    EXPECT_EQ(makeIps(source, target).bytes, bytesOf(std::string("PATCH\x00\x00\x10\x00\x01\xAB"
-                                                                 "EOF",
-                                                                 14)));
+    EXPECT_EQ(*makeIps(source, target), bytesOf(std::string("PATCH\x00\x00\x10\x00\x01\xAB"
+                                                            "EOF",
+                                                            14)));
 }
 
 TEST(MakeIps, ALongRunOfOneByteIsARunRecord)
@@ -67,16 +67,15 @@ TEST(MakeIps, ALongRunOfOneByteIsARunRecord)
     std::vector<char> source(0x200);
     std::vector<char> target = source;
     std::fill(target.begin() + 0x100, target.begin() + 0x114, '\x55');
-    EXPECT_EQ(makeIps(source, target).bytes,
-              bytesOf(std::string("PATCH\x00\x01\x00\x00\x00\x00\x14\x55"
-                                  "EOF",
-                                  16)));
+    EXPECT_EQ(*makeIps(source, target), bytesOf(std::string("PATCH\x00\x01\x00\x00\x00\x00\x14\x55"
+                                                            "EOF",
+                                                            16)));
 }
 
 TEST(MakeIps, NoChangeIsJustTheFrame)
 {
     const std::vector<char> same(0x8000, 'x');
-    EXPECT_EQ(makeIps(same, same).bytes, bytesOf("PATCHEOF"));
+    EXPECT_EQ(*makeIps(same, same), bytesOf("PATCHEOF"));
 }
 
 TEST(MakeIps, ChangesAtTheEofOffsetStartOneByteEarlier)
@@ -84,9 +83,9 @@ TEST(MakeIps, ChangesAtTheEofOffsetStartOneByteEarlier)
     std::vector<char> source(0x454F50);
     std::vector<char> target = source;
     target[0x454F46] = 1;
-    EXPECT_EQ(makeIps(source, target).bytes, bytesOf(std::string("PATCH\x45\x4F\x45\x00\x02\x00\x01"
-                                                                 "EOF",
-                                                                 15)));
+    EXPECT_EQ(*makeIps(source, target), bytesOf(std::string("PATCH\x45\x4F\x45\x00\x02\x00\x01"
+                                                            "EOF",
+                                                            15)));
 }
 
 TEST(MakeIps, RefusesAFileLargerThanItsOffsetsReach)
@@ -95,8 +94,7 @@ TEST(MakeIps, RefusesAFileLargerThanItsOffsetsReach)
     std::vector<char> target(kIpsMaxSize + 1);
     const PatchFile patch = makeIps(source, target);
     EXPECT_FALSE(patch);
-    EXPECT_EQ(patch.error, "IPS offsets stop at 16 MiB: the patched file has 16777217 bytes");
-    EXPECT_TRUE(patch.bytes.empty());
+    EXPECT_EQ(patch.message(), "IPS offsets stop at 16 MiB: the patched file has 16777217 bytes");
 }
 
 } // namespace

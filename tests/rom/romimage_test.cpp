@@ -51,9 +51,9 @@ TEST_P(NoImage, GivesTheReason)
 {
     const RomLoadResult result = romImageFromBytes(std::vector<char>(GetParam().size, 'x'));
     EXPECT_FALSE(result);
-    EXPECT_FALSE(result.image.has_value());
-    EXPECT_EQ(result.failure, GetParam().failure);
-    EXPECT_EQ(result.error, GetParam().error);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(failureOf(result), GetParam().failure);
+    EXPECT_EQ(result.message(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,9 +100,9 @@ TEST_F(RomFiles, LoadsAFileWhole)
 {
     const std::vector<char> bytes = makeImage(imageSpec(Mapping::HiRom, kMiB, true));
     const RomLoadResult result = loadRomImage(put("game.smc", bytes));
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.error, "");
-    const RomImage& image = *result.image;
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result.message(), "");
+    const RomImage& image = *result;
     EXPECT_TRUE(std::ranges::equal(image.bytes(), bytes));
     EXPECT_EQ(image.copierHeaderSize(), 512U);
     EXPECT_EQ(image.rom().size(), kMiB);
@@ -114,29 +114,31 @@ TEST_F(RomFiles, NamesTheFileInEachError)
 {
     const fs::path small = put("small.sfc", std::vector<char>(100));
     const RomLoadResult truncated = loadRomImage(small);
-    EXPECT_EQ(truncated.failure, RomLoadFailure::Truncated);
-    EXPECT_EQ(truncated.error.rfind("\"" + small.string() + "\": the file is truncated", 0), 0U)
-        << truncated.error;
+    EXPECT_EQ(failureOf(truncated), RomLoadFailure::Truncated);
+    EXPECT_EQ(truncated.message().rfind("\"" + small.string() + "\": the file is truncated", 0), 0U)
+        << truncated.message();
 
     const RomLoadResult empty = loadRomImage(put("empty.sfc", {}));
-    EXPECT_EQ(empty.failure, RomLoadFailure::Empty);
+    EXPECT_EQ(failureOf(empty), RomLoadFailure::Empty);
 
     const RomLoadResult folder = loadRomImage(dir());
-    EXPECT_EQ(folder.failure, RomLoadFailure::Folder);
-    EXPECT_NE(folder.error.find("is a folder"), std::string::npos) << folder.error;
+    EXPECT_EQ(failureOf(folder), RomLoadFailure::Folder);
+    EXPECT_NE(folder.message().find("is a folder"), std::string::npos) << folder.message();
 
     const fs::path missing = dir() / "missing.sfc";
     const RomLoadResult unreadable = loadRomImage(missing);
-    EXPECT_EQ(unreadable.failure, RomLoadFailure::Unreadable);
-    EXPECT_NE(unreadable.error.find(missing.string()), std::string::npos) << unreadable.error;
+    EXPECT_EQ(failureOf(unreadable), RomLoadFailure::Unreadable);
+    EXPECT_NE(unreadable.message().find(missing.string()), std::string::npos)
+        << unreadable.message();
 
     const fs::path large = put("large.sfc", {});
     fs::resize_file(large, (std::size_t{16} << 20) + 512); // sparse: no disk used
     const RomLoadResult tooLarge = loadRomImage(large);
-    EXPECT_EQ(tooLarge.failure, RomLoadFailure::TooLarge);
-    EXPECT_EQ(tooLarge.error, "\"" + large.string() +
-                                  "\": the file is over 16 MiB (16777728 bytes): no SNES ROM is "
-                                  "that large");
+    EXPECT_EQ(failureOf(tooLarge), RomLoadFailure::TooLarge);
+    EXPECT_EQ(tooLarge.message(),
+              "\"" + large.string() +
+                  "\": the file is over 16 MiB (16777728 bytes): no SNES ROM is "
+                  "that large");
 }
 
 TEST(RomImage, WithoutAPlausibleHeaderIsStillUsableByANamedMapping)
@@ -146,8 +148,8 @@ TEST(RomImage, WithoutAPlausibleHeaderIsStillUsableByANamedMapping)
         bytes[i] = static_cast<char>(fillByte(i));
     }
     const RomLoadResult result = romImageFromBytes(bytes);
-    ASSERT_TRUE(result) << result.error;
-    const RomImage& image = *result.image;
+    ASSERT_TRUE(result) << result.message();
+    const RomImage& image = *result;
     EXPECT_FALSE(image.report().headerFound);
     EXPECT_FALSE(image.detectedMapping().has_value());
     ASSERT_EQ(image.warnings().size(), 1U);
@@ -165,8 +167,8 @@ TEST(RomImage, WarnsWhenTheHeaderDisagreesWithTheSize)
     bytes[0x7FD7] = 0x0C; // the header says 4 MiB
     const RomLoadResult result = romImageFromBytes(bytes);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result.image->warnings().size(), 1U);
-    EXPECT_EQ(result.image->warnings().front(),
+    ASSERT_EQ(result->warnings().size(), 1U);
+    EXPECT_EQ(result->warnings().front(),
               "the header gives 4 MiB of ROM, the file holds only 1 MiB: a truncated dump?");
 }
 
@@ -176,8 +178,8 @@ TEST(RomImage, WarnsThatASuperFxCartridgeMovesItsRom)
     s.cartridgeType = 0x13;
     const RomLoadResult result = romImageFromBytes(makeImage(s));
     ASSERT_TRUE(result);
-    ASSERT_EQ(result.image->warnings().size(), 1U);
-    EXPECT_EQ(result.image->warnings().front(),
+    ASSERT_EQ(result->warnings().size(), 1U);
+    EXPECT_EQ(result->warnings().front(),
               "SuperFX cartridges place their ROM their own way: a bus address has no sure file "
               "offset");
 }
@@ -196,12 +198,12 @@ TEST_P(CopierHeader, IsDecidedBySizeThenContent)
 {
     EXPECT_EQ(hasCopierHeader(GetParam().file), GetParam().expected);
     const RomLoadResult result = romImageFromBytes(GetParam().file);
-    ASSERT_TRUE(result) << result.error;
-    EXPECT_EQ(result.image->copierHeaderSize(), GetParam().expected ? 512U : 0U);
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->copierHeaderSize(), GetParam().expected ? 512U : 0U);
     const std::size_t odd = GetParam().file.size() % 1024;
     const bool warned =
-        !result.image->warnings().empty() &&
-        result.image->warnings().front().find("neither a multiple of 1024") != std::string::npos;
+        !result->warnings().empty() &&
+        result->warnings().front().find("neither a multiple of 1024") != std::string::npos;
     EXPECT_EQ(warned, odd != 0 && odd != 512);
 }
 
@@ -256,7 +258,7 @@ const RomImage& imageFor(Mapping mapping, bool copier)
         std::vector<RomImage> made;
         for (const Mapping m : {Mapping::LoRom, Mapping::HiRom}) {
             for (const bool c : {false, true}) {
-                made.push_back(*romImageFromBytes(makeImage(imageSpec(m, kMiB, c))).image);
+                made.push_back(*romImageFromBytes(makeImage(imageSpec(m, kMiB, c))));
             }
         }
         return made;

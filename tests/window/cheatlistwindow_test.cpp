@@ -57,8 +57,8 @@ std::vector<char> bytesOf(std::string_view text)
 
 std::string contents(const std::filesystem::path& file)
 {
-    const FileBytes read = readWholeFile(file, kMaxCheatFileSize);
-    return {read.bytes.begin(), read.bytes.end()};
+    const Result<std::vector<char>> read = readWholeFile(file, kMaxCheatFileSize);
+    return read ? std::string(read->begin(), read->end()) : std::string();
 }
 
 class CheatListWindowTest : public ::testing::Test {

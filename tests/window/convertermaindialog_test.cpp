@@ -259,7 +259,7 @@ TEST_F(MainWindow, ACartridgeTheAddressesDoNotCoverSaysSo)
     shape.mapMode = 0x23;
     shape.cartridgeType = 0x35; // SA-1
     const std::filesystem::path file = folder.put("sa1.sfc", makeImage(shape));
-    const std::string reason = loadRomImage(file).image->report().notCoveredReason;
+    const std::string reason = loadRomImage(file)->report().notCoveredReason;
     // Said once when it opens, among the image's warnings...
     SeenBox warned;
     answerNextBox(dlg.get(), warned, QMessageBox::Ok);
@@ -314,7 +314,7 @@ TEST_P(RomError, IsToldInAMessageBoxAndTheWindowGoesOn)
 
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, QStringLiteral("Open ROM"));
-    EXPECT_EQ(seen.text.toStdString(), loadRomImage(file).error);
+    EXPECT_EQ(seen.text.toStdString(), loadRomImage(file).message());
     EXPECT_FALSE(seen.text.contains(QLatin1Char('\n')));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Codeforge v0.4"));
     decode(QStringLiteral("3c6d-7ddd"));

@@ -490,13 +490,13 @@ bool CheatListWindow::openFile(const QString& path)
         return false;
     }
     const std::filesystem::path file = toPath(path);
-    const FileBytes read = readWholeFile(file, kMaxCheatFileSize);
-    if (!read.error.empty()) {
-        QMessageBox::warning(this, tr("Open Cheat File"), fromUtf8(read.error));
+    const Result<std::vector<char>> read = readWholeFile(file, kMaxCheatFileSize);
+    if (!read) {
+        QMessageBox::warning(this, tr("Open Cheat File"), fromUtf8(read.message()));
         return false;
     }
-    const OpenedCheats cheats = m_model->read(
-        std::string_view(read.bytes.data(), read.bytes.size()), file.filename().string());
+    const OpenedCheats cheats =
+        m_model->read(std::string_view(read->data(), read->size()), file.filename().string());
     if (!cheats.usable) {
         const std::string reason = cheats.problems.empty() ? "" : cheats.problems.front().message;
         QMessageBox::warning(this, tr("Open Cheat File"),
@@ -569,10 +569,10 @@ bool CheatListWindow::saveFile(const QString& path, CheatFormat format)
     if (rom) {
         inputs.push_back(rom->path);
     }
-    const std::string error = writeFileAtomically(
+    const Result<void> saved = writeFileAtomically(
         toPath(path), std::span<const char>(written.bytes.data(), written.bytes.size()), inputs);
-    if (!error.empty()) {
-        QMessageBox::warning(this, tr("Save Cheat File"), fromUtf8(error));
+    if (!saved) {
+        QMessageBox::warning(this, tr("Save Cheat File"), fromUtf8(saved.message()));
         return false;
     }
     m_path = path;
@@ -667,16 +667,16 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
     const report::RomPatch patch =
         patchRom(*rom, m_model->table(), kind, m_fixChecksumAction->isChecked());
     if (!patch) {
-        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.error));
+        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.message()));
         return false;
     }
     std::vector<std::filesystem::path> inputs{rom->path};
     if (!m_path.isEmpty()) {
         inputs.push_back(toPath(m_path));
     }
-    const std::string error = writeFileAtomically(toPath(path), patch.bytes, inputs);
-    if (!error.empty()) {
-        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(error));
+    const Result<void> written = writeFileAtomically(toPath(path), *patch.file, inputs);
+    if (!written) {
+        QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(written.message()));
         return false;
     }
 

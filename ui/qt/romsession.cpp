@@ -10,9 +10,9 @@ QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fal
 {
     RomOpenResult result = openRom(toPath(path), fallbackMapping, fallbackSpeed);
     if (!result) {
-        return fromUtf8(result.error);
+        return fromUtf8(result.message());
     }
-    m_rom = std::move(result.rom);
+    m_rom = std::move(*result);
     emit opened();
     emit changed();
     return {};
@@ -23,9 +23,8 @@ QString RomSession::setMapping(std::optional<Mapping> named)
     if (!m_rom) {
         return {};
     }
-    std::string error;
-    if (!placeOpenedRom(*m_rom, named, error)) {
-        return fromUtf8(error);
+    if (const Result<void> placed = placeOpenedRom(*m_rom, named); !placed) {
+        return fromUtf8(placed.message());
     }
     emit changed();
     return {};
