@@ -137,10 +137,12 @@ private:
 
 enum class NameKeys : std::uint8_t { Name, DescriptionAndName };
 
-CheatWriteResult writeBlocks(const CheatList& list, const CodeTarget& codes, NameKeys keys)
+CheatWriteResult writeBlocks(const CheatList& list, const CodesOf& codesOf, const CodeTarget& codes,
+                             NameKeys keys)
 {
     CheatWriteResult result;
-    for (const CheatEntry& entry : list.entries) {
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const CheatEntry& entry = list.entries[i];
         bool hadLineEnd = false;
         // A value in a block runs to the end of its line; blanks at its ends
         // do not survive a reading.
@@ -151,7 +153,7 @@ CheatWriteResult writeBlocks(const CheatList& list, const CodeTarget& codes, Nam
                                                    ": a value is one line; line ends written "
                                                    "as blanks"});
         }
-        const std::string line = joinCodes(writeCodes(entry, codes, result.kept));
+        const std::string line = joinCodes(writeCodes(entry, codesOf(i), codes, result.kept));
         result.bytes += "cheat\n";
         if (keys == NameKeys::DescriptionAndName) {
             result.bytes += "  description: " + description + "\n";
@@ -173,14 +175,15 @@ CheatReadResult readCheatBlocks(std::string_view text, CheatFormat format)
     return Reader(format).read(text);
 }
 
-CheatWriteResult writeSnes9xText(const CheatList& list, const CodeTarget& codes)
+CheatWriteResult writeSnes9xText(const CheatList& list, const CodesOf& codesOf,
+                                 const CodeTarget& codes)
 {
-    return writeBlocks(list, codes, NameKeys::Name);
+    return writeBlocks(list, codesOf, codes, NameKeys::Name);
 }
 
-CheatWriteResult writeBsnes(const CheatList& list, const CodeTarget& codes)
+CheatWriteResult writeBsnes(const CheatList& list, const CodesOf& codesOf, const CodeTarget& codes)
 {
-    return writeBlocks(list, codes, NameKeys::DescriptionAndName);
+    return writeBlocks(list, codesOf, codes, NameKeys::DescriptionAndName);
 }
 
 } // namespace codeforge

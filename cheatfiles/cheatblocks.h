@@ -25,10 +25,11 @@ namespace codeforge {
 CheatReadResult readCheatBlocks(std::string_view text, CheatFormat format);
 
 /// Writes snes9x 1.56+ blocks (`name:`), LF line ends.
-CheatWriteResult writeSnes9xText(const CheatList& list, const CodeTarget& codes);
+CheatWriteResult writeSnes9xText(const CheatList& list, const CodesOf& codesOf,
+                                 const CodeTarget& codes);
 
 /// Writes bsnes blocks: `description:` as our reader and older bsnes take
 /// it, and `name:` as bsnes v107 and later read it, with the same text.
-CheatWriteResult writeBsnes(const CheatList& list, const CodeTarget& codes);
+CheatWriteResult writeBsnes(const CheatList& list, const CodesOf& codesOf, const CodeTarget& codes);
 
 } // namespace codeforge

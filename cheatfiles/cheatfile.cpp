@@ -93,6 +93,19 @@ CheatReadResult readCheatFileAs(std::string_view bytes, CheatFormat format)
 CheatWriteResult writeCheatFile(const CheatList& list, CheatFormat target, CodeChoice codes,
                                 std::optional<Mapping> mapping)
 {
+    std::vector<std::vector<EntryCode>> read;
+    read.reserve(list.entries.size());
+    for (const CheatEntry& entry : list.entries) {
+        read.push_back(readEntryCodes(entry.codes));
+    }
+    return writeCheatFile(
+        list, [&read](std::size_t entry) { return std::span<const EntryCode>(read.at(entry)); },
+        target, codes, mapping);
+}
+
+CheatWriteResult writeCheatFile(const CheatList& list, const CodesOf& codesOf, CheatFormat target,
+                                CodeChoice codes, std::optional<Mapping> mapping)
+{
     CodeTarget form;
     form.choice = codes;
     form.mapping = mapping;
@@ -105,17 +118,17 @@ CheatWriteResult writeCheatFile(const CheatList& list, CheatFormat target, CodeC
     }
     switch (target) {
     case CheatFormat::RetroArch:
-        return writeRetroArch(list, form);
+        return writeRetroArch(list, codesOf, form);
     case CheatFormat::Snes9xText:
-        return writeSnes9xText(list, form);
+        return writeSnes9xText(list, codesOf, form);
     case CheatFormat::Snes9xBinary:
-        return writeSnes9xBinary(list);
+        return writeSnes9xBinary(list, codesOf);
     case CheatFormat::Bsnes:
-        return writeBsnes(list, form);
+        return writeBsnes(list, codesOf, form);
     case CheatFormat::Plain:
         break;
     }
-    return writePlainList(list, form);
+    return writePlainList(list, codesOf, form);
 }
 
 } // namespace codeforge

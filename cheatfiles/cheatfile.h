@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cheatfiles/cheatlist.h"
+#include "cheatfiles/entrycodes.h"
 #include "codes/memorymap.h"
 
 namespace codeforge {
@@ -34,5 +35,10 @@ CheatReadResult readCheatFileAs(std::string_view bytes, CheatFormat format);
 /// as asked is listed in `kept`.
 CheatWriteResult writeCheatFile(const CheatList& list, CheatFormat target, CodeChoice codes,
                                 std::optional<Mapping> mapping = {});
+
+/// The same, with the codes of each entry as the list's holder read them
+/// (every code read once, not again here).
+CheatWriteResult writeCheatFile(const CheatList& list, const CodesOf& codesOf, CheatFormat target,
+                                CodeChoice codes, std::optional<Mapping> mapping);
 
 } // namespace codeforge

@@ -79,16 +79,29 @@ std::vector<std::string_view> codePieces(std::string_view codes)
     return pieces;
 }
 
-std::vector<std::string> writeCodes(const CheatEntry& entry, const CodeTarget& target,
-                                    std::vector<CheatDiagnostic>& kept)
+std::vector<EntryCode> readEntryCodes(std::string_view codes)
+{
+    std::vector<EntryCode> read;
+    CodeLineSplitter splitter(codes);
+    CodePiece piece;
+    while (splitter.next(piece)) {
+        read.push_back({std::string(piece.text), parseCode(piece.text)});
+    }
+    return read;
+}
+
+std::vector<std::string> writeCodes(const CheatEntry& entry, std::span<const EntryCode> codes,
+                                    const CodeTarget& target, std::vector<CheatDiagnostic>& kept)
 {
     std::vector<std::string> out;
-    for (const std::string_view piece : codePieces(entry.codes)) {
+    out.reserve(codes.size());
+    for (const EntryCode& code : codes) {
+        const std::string_view piece = code.text;
         if (target.choice == CodeChoice::Keep || target.choice == CodeChoice::Default) {
             out.push_back(asWritten(piece));
             continue;
         }
-        const ParseResult parsed = parseCode(piece);
+        const ParseResult& parsed = code.parsed;
         if (!parsed) {
             keep(kept, entry, piece, " kept as written: ", describe(parsed.error));
             out.push_back(asWritten(piece));
@@ -118,11 +131,13 @@ std::string joinCodes(const std::vector<std::string>& codes)
     return line;
 }
 
-std::vector<Cheat> recordCheats(const CheatEntry& entry, std::vector<CheatDiagnostic>& kept)
+std::vector<Cheat> recordCheats(const CheatEntry& entry, std::span<const EntryCode> codes,
+                                std::vector<CheatDiagnostic>& kept)
 {
     std::vector<Cheat> cheats;
-    for (const std::string_view piece : codePieces(entry.codes)) {
-        const ParseResult parsed = parseCode(piece);
+    for (const EntryCode& code : codes) {
+        const std::string_view piece = code.text;
+        const ParseResult& parsed = code.parsed;
         if (!parsed) {
             keep(kept, entry, piece, " left out: ", describe(parsed.error));
             continue;

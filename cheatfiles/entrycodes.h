@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cheatfiles/cheatlist.h"
 #include "codes/cheat.h"
+#include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "codes/memorymap.h"
 
@@ -23,20 +27,35 @@ struct CodeTarget {
 /// or ";" (or blanks), as CodeLineSplitter finds them.
 std::vector<std::string_view> codePieces(std::string_view codes);
 
-/// The codes of `entry` in the form `target` asks, in order. A code that
-/// cannot be written so (one that does not parse, a work RAM code asked as
-/// Game Genie, a compare byte asked as Game Genie or Action Replay) is given
-/// as written, line ends taken out, and listed in `kept` with the entry's line.
-std::vector<std::string> writeCodes(const CheatEntry& entry, const CodeTarget& target,
-                                    std::vector<CheatDiagnostic>& kept);
+/// One code of a cheat: as written and as read.
+struct EntryCode {
+    std::string text; ///< as written, trimmed
+    ParseResult parsed;
+};
+
+/// Every code of a code line, each read once.
+std::vector<EntryCode> readEntryCodes(std::string_view codes);
+
+/// The codes of the entry at an index of the list being written, as whoever
+/// holds the list read them.
+using CodesOf = std::function<std::span<const EntryCode>(std::size_t entry)>;
+
+/// `codes` (the codes of `entry`) in the form `target` asks, in order. A
+/// code that cannot be written so (one that does not parse, a work RAM code
+/// asked as Game Genie, a compare byte asked as Game Genie or Action Replay)
+/// is given as written, line ends taken out, and listed in `kept` with the
+/// entry's line.
+std::vector<std::string> writeCodes(const CheatEntry& entry, std::span<const EntryCode> codes,
+                                    const CodeTarget& target, std::vector<CheatDiagnostic>& kept);
 
 /// Codes joined with "+".
 std::string joinCodes(const std::vector<std::string>& codes);
 
-/// The cheats of `entry` that a snes9x binary record holds (address and
-/// value). A code that does not parse or has a compare byte is left out and
-/// listed in `kept`.
-std::vector<Cheat> recordCheats(const CheatEntry& entry, std::vector<CheatDiagnostic>& kept);
+/// The cheats among `codes` (the codes of `entry`) that a snes9x binary
+/// record holds (address and value). A code that does not parse or has a
+/// compare byte is left out and listed in `kept`.
+std::vector<Cheat> recordCheats(const CheatEntry& entry, std::span<const EntryCode> codes,
+                                std::vector<CheatDiagnostic>& kept);
 
 /// True when `token` holds at least one code and every code in it parses.
 bool isAllCodes(std::string_view token);

@@ -97,11 +97,13 @@ CheatReadResult readPlainList(std::string_view text)
     return result;
 }
 
-CheatWriteResult writePlainList(const CheatList& list, const CodeTarget& codes)
+CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
+                                const CodeTarget& codes)
 {
     CheatWriteResult result;
-    for (const CheatEntry& entry : list.entries) {
-        std::vector<std::string> written = writeCodes(entry, codes, result.kept);
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const CheatEntry& entry = list.entries[i];
+        std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);
         for (std::string& code : written) {
             code = withoutBlanks(code);
         }

@@ -27,6 +27,7 @@ CheatReadResult readPlainList(std::string_view text);
 /// DESCRIPTION` for a cheat turned off. Blanks inside a code are taken out
 /// (a blank ends the codes). A cheat without codes, or a line that would
 /// read back otherwise, is listed in `kept` (and the first left out).
-CheatWriteResult writePlainList(const CheatList& list, const CodeTarget& codes);
+CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
+                                const CodeTarget& codes);
 
 } // namespace codeforge

@@ -290,7 +290,7 @@ bool isPlainKey(std::string_view key)
 
 class Writer {
 public:
-    explicit Writer(const CodeTarget& codes) : m_codes(codes) {}
+    Writer(const CodesOf& codesOf, const CodeTarget& codes) : m_codesOf(codesOf), m_codes(codes) {}
 
     CheatWriteResult write(const CheatList& list)
     {
@@ -300,8 +300,8 @@ public:
             const std::string prefix = "cheat" + std::to_string(i) + "_";
             m_result.bytes += '\n';
             put(entry, prefix + "desc", entry.description, "description");
-            put(entry, prefix + "code", joinCodes(writeCodes(entry, m_codes, m_result.kept)),
-                "code line");
+            put(entry, prefix + "code",
+                joinCodes(writeCodes(entry, m_codesOf(i), m_codes, m_result.kept)), "code line");
             put(entry, prefix + "enable", entry.enabled ? "true" : "false", {});
             for (const auto& [key, value] : entry.extra) {
                 if (!isPlainKey(key)) {
@@ -338,6 +338,7 @@ private:
         m_result.bytes += key + " = \"" + text + "\"\n";
     }
 
+    const CodesOf& m_codesOf;
     CodeTarget m_codes;
     CheatWriteResult m_result;
 };
@@ -351,9 +352,10 @@ CheatReadResult readRetroArch(std::string_view text)
     return result;
 }
 
-CheatWriteResult writeRetroArch(const CheatList& list, const CodeTarget& codes)
+CheatWriteResult writeRetroArch(const CheatList& list, const CodesOf& codesOf,
+                                const CodeTarget& codes)
 {
-    return Writer(codes).write(list);
+    return Writer(codesOf, codes).write(list);
 }
 
 } // namespace codeforge

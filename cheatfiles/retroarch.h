@@ -19,6 +19,7 @@ CheatReadResult readRetroArch(std::string_view text);
 /// cheat's desc, code, enable and its extras, every value quoted as
 /// RetroArch writes it. A `"` in a value (which RetroArch cannot quote)
 /// becomes `'`, a line end a space; both are listed in `kept`.
-CheatWriteResult writeRetroArch(const CheatList& list, const CodeTarget& codes);
+CheatWriteResult writeRetroArch(const CheatList& list, const CodesOf& codesOf,
+                                const CodeTarget& codes);
 
 } // namespace codeforge

@@ -111,13 +111,14 @@ CheatReadResult readSnes9xBinary(std::string_view bytes)
     return result;
 }
 
-CheatWriteResult writeSnes9xBinary(const CheatList& list)
+CheatWriteResult writeSnes9xBinary(const CheatList& list, const CodesOf& codesOf)
 {
     CheatWriteResult result;
     // The cheat written last: its name and switch.
     std::optional<std::pair<std::string, bool>> previous;
-    for (const CheatEntry& entry : list.entries) {
-        const std::vector<Cheat> cheats = recordCheats(entry, result.kept);
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const CheatEntry& entry = list.entries[i];
+        const std::vector<Cheat> cheats = recordCheats(entry, codesOf(i), result.kept);
         if (cheats.empty()) {
             result.kept.push_back(
                 {entry.line, "cheat " + quotedText(entry.description) +

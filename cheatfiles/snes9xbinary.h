@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cheatfiles/cheatlist.h"
+#include "cheatfiles/entrycodes.h"
 
 namespace codeforge {
 
@@ -38,6 +39,6 @@ CheatReadResult readSnes9xBinary(std::string_view bytes);
 /// a name is cut to 19 bytes (never inside a UTF-8 character), a cheat with
 /// nothing left is left out; each is listed in `kept`. A name that would read
 /// back joined to the cheat before it gets a number (" 2"), also listed.
-CheatWriteResult writeSnes9xBinary(const CheatList& list);
+CheatWriteResult writeSnes9xBinary(const CheatList& list, const CodesOf& codesOf);
 
 } // namespace codeforge

@@ -22,7 +22,10 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
             list.entries[i].line = i + 1;
         }
     }
-    return writeCheatFile(list, target, codes, mapping);
+    return writeCheatFile(
+        list,
+        [&table](std::size_t entry) { return std::span<const EntryCode>(table.row(entry).codes); },
+        target, codes, mapping);
 }
 
 } // namespace codeforge

@@ -31,19 +31,17 @@ std::string text(const std::optional<CodeText>& code)
     return code ? std::string(code->view()) : std::string();
 }
 
-CheatCode readCode(std::string_view written, const CheatContext& context,
-                   std::optional<Mapping> mapping, std::optional<Speed> speed)
+CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
+                  std::optional<Mapping> mapping, std::optional<Speed> speed)
 {
-    CheatCode code;
-    code.text = written;
-    code.parsed = parseCode(written);
-    if (!code.parsed) {
-        const bool placeholder = code.parsed.error.failure == ParseFailure::Placeholder;
+    CodeFacts code;
+    if (!read.parsed) {
+        const bool placeholder = read.parsed.error.failure == ParseFailure::Placeholder;
         code.marks = placeholder ? MarkPlaceholder : MarkUnreadable;
-        code.reasons.push_back(describe(code.parsed.error));
+        code.reasons.push_back(describe(read.parsed.error));
         return code;
     }
-    const ParsedCode& parsed = code.parsed.code;
+    const ParsedCode& parsed = read.parsed.code;
     code.report = reportCode(parsed.cheat, mapping);
     appendNotes(code.note, parsed, code.report, speed);
     if (parsed.ambiguous) {
@@ -65,16 +63,16 @@ CheatCode readCode(std::string_view written, const CheatContext& context,
 }
 
 /// The part of one code a column shows; "" when it has none.
-std::string part(const CheatCode& code, CheatColumn column)
+std::string part(const EntryCode& read, const CodeFacts& code, CheatColumn column)
 {
-    if (!code.parsed) {
+    if (!read.parsed) {
         return column == CheatColumn::Form ? "not a code" : std::string();
     }
-    const Cheat& cheat = code.parsed.code.cheat;
+    const Cheat& cheat = read.parsed.code.cheat;
     const CodeReport& told = code.report;
     switch (column) {
     case CheatColumn::Form:
-        return std::string(report::familyTitle(familyOf(code.parsed.code.style)));
+        return std::string(report::familyTitle(familyOf(read.parsed.code.style)));
     case CheatColumn::Address:
         return text(busAddressText(cheat.address));
     case CheatColumn::Region:
@@ -99,9 +97,9 @@ std::string part(const CheatCode& code, CheatColumn column)
 }
 
 /// A code's note, or why it is no code.
-std::string noteOf(const CheatCode& code)
+std::string noteOf(const EntryCode& read, const CodeFacts& code)
 {
-    return code.parsed ? code.note : describe(code.parsed.error);
+    return read.parsed ? code.note : describe(read.parsed.error);
 }
 
 } // namespace
@@ -117,9 +115,11 @@ CheatRow readCheatRow(CheatEntry entry, const CheatContext& context)
     row.entry = std::move(entry);
     const std::optional<Mapping> mapping = context.rom ? context.rom->mapping : context.mapping;
     const std::optional<Speed> speed = context.rom ? context.rom->speed : context.speed;
-    for (const std::string_view piece : codePieces(row.entry.codes)) {
-        row.codes.push_back(readCode(piece, context, mapping, speed));
-        row.marks |= row.codes.back().marks;
+    row.codes = readEntryCodes(row.entry.codes);
+    row.facts.reserve(row.codes.size());
+    for (const EntryCode& read : row.codes) {
+        row.facts.push_back(factsOf(read, context, mapping, speed));
+        row.marks |= row.facts.back().marks;
     }
     return row;
 }
@@ -217,13 +217,13 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
         return r.entry.codes;
     case CheatColumn::Note: {
         std::string out;
-        for (const CheatCode& code : r.codes) {
-            const std::string note = noteOf(code);
+        for (std::size_t i = 0; i < r.codes.size(); ++i) {
+            const std::string note = noteOf(r.codes[i], r.facts[i]);
             if (note.empty()) {
                 continue;
             }
             out += out.empty() ? "" : "; ";
-            out += r.codes.size() > 1 ? code.text + ": " + note : note;
+            out += r.codes.size() > 1 ? r.codes[i].text + ": " + note : note;
         }
         return out;
     }
@@ -233,11 +233,11 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     std::string out;
     bool any = false;
     bool allAlike = true;
-    for (const CheatCode& code : r.codes) {
-        const std::string piece = part(code, column);
+    for (std::size_t i = 0; i < r.codes.size(); ++i) {
+        const std::string piece = part(r.codes[i], r.facts[i], column);
         any = any || !piece.empty();
-        allAlike = allAlike && piece == part(r.codes.front(), column);
-        if (&code != &r.codes.front()) {
+        allAlike = allAlike && piece == part(r.codes.front(), r.facts.front(), column);
+        if (i != 0) {
             out += '+';
         }
         out += piece.empty() && r.codes.size() > 1 ? std::string(kMissing) : piece;
@@ -245,7 +245,7 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     // Codes of one form on one kind of memory say so once.
     const bool kind = column == CheatColumn::Form || column == CheatColumn::Region;
     if (kind && allAlike && !r.codes.empty()) {
-        return part(r.codes.front(), column);
+        return part(r.codes.front(), r.facts.front(), column);
     }
     return any ? out : std::string();
 }
@@ -258,16 +258,18 @@ std::string CheatTable::toolTip(std::size_t index) const
         out += out.empty() ? "" : "\n";
         out += code + ": " + sentence;
     };
-    for (const CheatCode& code : r.codes) {
+    for (std::size_t i = 0; i < r.codes.size(); ++i) {
+        const std::string& text = r.codes[i].text;
+        const CodeFacts& code = r.facts[i];
         for (const std::string& reason : code.reasons) {
-            line(code.text, reason);
+            line(text, reason);
         }
-        if (code.parsed && code.report.inRom()) {
-            line(code.text, report::whereInRom(code.report));
+        if (r.codes[i].parsed && code.report.inRom()) {
+            line(text, report::whereInRom(code.report));
         }
         // Off ROM, the mark says it already.
         if (code.rom && code.report.inRom() && (code.marks & MarkOutsideRom) == 0) {
-            line(code.text, code.rom->text);
+            line(text, code.rom->text);
         }
     }
     return out;

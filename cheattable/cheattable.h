@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cheatfiles/cheatlist.h"
+#include "cheatfiles/entrycodes.h"
 #include "cheattable/romlookup.h"
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
@@ -63,22 +64,21 @@ struct CheatContext {
     report::OpcodeLookup lookup;
 };
 
-/// One code of a row: as written, read, and what it does.
-struct CheatCode {
-    std::string text; ///< as written, trimmed
-    ParseResult parsed;
-    CodeReport report;                       ///< set when parsed
+/// What one code of a row does, and what a person should look at in it.
+struct CodeFacts {
+    CodeReport report;                       ///< set when the code parsed
     std::string note;                        ///< sentences for a person; "" when none
     std::optional<report::ReplacedByte> rom; ///< with a ROM and a code that reads
     unsigned marks = 0;
     std::vector<std::string> reasons; ///< one sentence per mark, in mark order
 };
 
-/// One cheat and its codes.
+/// One cheat and its codes, each read once.
 struct CheatRow {
     CheatEntry entry;
-    std::vector<CheatCode> codes;
-    unsigned marks = 0; ///< every mark of its codes
+    std::vector<EntryCode> codes; ///< as written and as read
+    std::vector<CodeFacts> facts; ///< of codes[i], at i
+    unsigned marks = 0;           ///< every mark of its codes
 };
 
 /// Reads every code of `entry` under `context`.

@@ -15,7 +15,7 @@ report::CollectedCodes enabledCodes(const CheatTable& table)
         if (!row.entry.enabled) {
             continue;
         }
-        for (const CheatCode& code : row.codes) {
+        for (const EntryCode& code : row.codes) {
             if (code.parsed) {
                 codes.cheats.push_back({code.text, code.parsed.code.cheat});
             } else {

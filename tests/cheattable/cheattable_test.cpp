@@ -77,10 +77,12 @@ TEST_P(Marks, SayWhatToLookAtWithAReasonEach)
         readCheatRow(entry(row.codes), row.withRom ? romContext(rom) : CheatContext{});
     EXPECT_EQ(read.marks, row.marks);
     std::size_t reasons = 0;
-    for (const CheatCode& code : read.codes) {
+    ASSERT_EQ(read.facts.size(), read.codes.size());
+    for (std::size_t i = 0; i < read.codes.size(); ++i) {
+        const CodeFacts& code = read.facts[i];
         reasons += code.reasons.size();
         EXPECT_EQ(code.reasons.size(), static_cast<std::size_t>(std::popcount(code.marks)))
-            << code.text;
+            << read.codes[i].text;
     }
     EXPECT_EQ(reasons == 0, row.marks == 0);
 }

@@ -787,9 +787,9 @@ void CheatListWindow::onDoubleClicked(const QModelIndex& index)
         return;
     }
     const CheatRow& row = m_model->table().row(static_cast<std::size_t>(index.row()));
-    for (const CheatCode& code : row.codes) {
-        if (code.parsed && code.report.gameGenie) {
-            emit decodeRequested(fromUtf8(code.report.gameGenie->view()));
+    for (std::size_t i = 0; i < row.codes.size(); ++i) {
+        if (row.codes[i].parsed && row.facts[i].report.gameGenie) {
+            emit decodeRequested(fromUtf8(row.facts[i].report.gameGenie->view()));
             return;
         }
     }
@@ -797,7 +797,7 @@ void CheatListWindow::onDoubleClicked(const QModelIndex& index)
     const std::string why = row.codes.empty() ? std::string("no code")
                             : !row.codes.front().parsed
                                 ? describe(row.codes.front().parsed.error)
-                                : std::string(row.codes.front().report.noGameGenie);
+                                : std::string(row.facts.front().report.noGameGenie);
     statusBar()->showMessage(tr("Nothing for the converter: %1").arg(fromUtf8(why)), 8000);
 }
 
