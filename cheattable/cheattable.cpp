@@ -16,11 +16,6 @@ namespace {
 /// Stands for a part a code of a several-code row does not have.
 constexpr std::string_view kMissing = "\xE2\x80\x94"; // an em dash
 
-constexpr std::array<std::string_view, kCheatColumnCount> kTitles{
-    "On",         "Description", "Code",       "Form",          "Address", "Region",
-    "ROM Offset", "Original",    "Game Genie", "Action Replay", "Raw",     "Note",
-};
-
 std::string text(const CodeText& code)
 {
     return std::string(code.view());
@@ -106,7 +101,7 @@ std::string noteOf(const EntryCode& read, const CodeFacts& code)
 
 std::string_view columnTitle(CheatColumn column)
 {
-    return kTitles.at(static_cast<std::size_t>(column));
+    return report::cheatListFields()[static_cast<std::size_t>(column)].label;
 }
 
 CheatRow readCheatRow(CheatEntry entry, const CheatContext& context)

@@ -38,7 +38,8 @@ enum class CheatColumn : std::uint8_t {
 
 inline constexpr std::size_t kCheatColumnCount = 12;
 
-/// The column's heading: "On", "Description", "Code", ...
+/// The column's heading: "On", "Description", "Code", ... (the label of its
+/// field in report::cheatListFields()).
 std::string_view columnTitle(CheatColumn column);
 
 /// What a person should look at in a code; or-ed together.

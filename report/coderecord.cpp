@@ -65,7 +65,27 @@ Value optionalText(const std::optional<CodeText>& text)
     return text ? Value::made(text->view()) : Value::null();
 }
 
+constexpr std::array<Field, 12> kCheatListFields{{
+    {"enabled", "On"},
+    {"description", "Description"},
+    {"code", "Code"},
+    {"form", "Form"},
+    {"address", "Address"},
+    {"region", "Region"},
+    {"rom_offset", "ROM Offset"},
+    {"original", "Original"},
+    {"game_genie", "Game Genie"},
+    {"action_replay", "Action Replay"},
+    {"raw", "Raw"},
+    {"note", "Note"},
+}};
+
 } // namespace
+
+std::span<const Field> cheatListFields()
+{
+    return kCheatListFields;
+}
 
 std::span<const Field> codeFields()
 {

@@ -76,6 +76,13 @@ private:
 /// The sentences and titles a person reads about a code (the cheat list's
 /// columns and tool tips).
 
+/// The cheat list's columns, in order: a cheat's switch, description and
+/// code line as written, then what its codes are and reach, under the keys
+/// of codeFields() where they tell the same (form, address, region,
+/// rom_offset, game_genie, action_replay, raw, note) and the headings a
+/// person reads ("On", "Description", "Code", "Form", "Address", ...).
+std::span<const Field> cheatListFields();
+
 /// "Game Genie", "Action Replay" or "raw".
 std::string_view familyTitle(CodeFamily family);
 

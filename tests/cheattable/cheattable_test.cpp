@@ -163,6 +163,7 @@ TEST(Cells, TheColumnTitlesStandInTheirOrder)
     EXPECT_EQ(columnTitle(CheatColumn::Enabled), "On");
     EXPECT_EQ(columnTitle(CheatColumn::Original), "Original");
     EXPECT_EQ(columnTitle(CheatColumn::Note), "Note");
+    EXPECT_EQ(report::cheatListFields().size(), kCheatColumnCount) << "a field for every column";
 }
 
 TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)

@@ -1,6 +1,8 @@
 // The report layer: the page's JSON text, the wording shared by the command
 // line and the page, and a code's record.
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "report/cheatreport.h"
 #include "report/coderecord.h"
 #include "report/json.h"
+#include "report/replacedbyte.h"
 #include "tests/named_rows.h"
 
 namespace codeforge::report {
@@ -126,6 +129,23 @@ TEST(CodeRecords, OfNoCodeHoldOnlyTheLineTheInputAndWhy)
         } else {
             EXPECT_TRUE(value.isNull()) << key;
         }
+    }
+}
+
+TEST(CheatListFields, TellWhatTheCodeAndRomRecordsTellUnderTheirKeys)
+{
+    // A column of the cheat list that shows what a code's record or the
+    // byte's record holds carries that field's key, so one name means one
+    // thing in every face.
+    const auto hasKey = [](std::span<const Field> fields, std::string_view key) {
+        return std::ranges::any_of(fields, [key](const Field& field) { return field.key == key; });
+    };
+    for (const Field& column : cheatListFields()) {
+        if (column.key == "enabled" || column.key == "description" || column.key == "code") {
+            continue; // the cheat's own switch, name and code line as written
+        }
+        EXPECT_TRUE(hasKey(codeFields(), column.key) || hasKey(replacedByteFields(), column.key))
+            << column.key;
     }
 }
 
