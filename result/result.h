@@ -32,13 +32,17 @@ struct Failure {
     friend bool operator==(const Failure&, const Failure&) = default;
 };
 
+/// A type a `Why` can be made from.
+template <class From, class Why>
+concept MakesA = std::constructible_from<Why, From>;
+
 /// A reason on its way into a Result: `return failed(why);`.
 template <class Why>
 struct Failed {
     Why why;
 };
 
-template <class Why>
+template <Reason Why>
 Failed<std::decay_t<Why>> failed(Why&& why)
 {
     return {std::forward<Why>(why)};
@@ -53,10 +57,12 @@ inline Failed<Failure> failed(std::string text)
 template <class T, Reason Why = Failure>
 class [[nodiscard]] Result {
 public:
+    // Implicit both ways, so that a function returns its value or failed(why).
+    // cppcheck-suppress noExplicitConstructor
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    template <class From>
-    requires std::constructible_from<Why, From> Result(Failed<From> failure)
-        : m_state(std::in_place_index<1>, std::move(failure.why))
+    template <MakesA<Why> From>
+    // cppcheck-suppress noExplicitConstructor
+    Result(Failed<From> failure) : m_state(std::in_place_index<1>, std::move(failure.why))
     {
     }
 
@@ -105,9 +111,9 @@ template <Reason Why>
 class [[nodiscard]] Result<void, Why> {
 public:
     Result() = default;
-    template <class From>
-    requires std::constructible_from<Why, From> Result(Failed<From> failure)
-        : m_why(std::move(failure.why))
+    template <MakesA<Why> From>
+    // cppcheck-suppress noExplicitConstructor
+    Result(Failed<From> failure) : m_why(std::move(failure.why))
     {
     }
 
