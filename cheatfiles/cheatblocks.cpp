@@ -135,27 +135,44 @@ private:
     bool m_hasCode = false;
 };
 
-enum class NameKeys : std::uint8_t { Name, DescriptionAndName };
-
 CheatWriteResult writeBlocks(const CheatList& list, const CodesOf& codesOf, const CodeTarget& codes,
-                             NameKeys keys)
+                             CheatFormat format)
 {
     CheatWriteResult result;
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const CheatEntry& entry = list.entries[i];
+        const std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);
+        if (written.empty()) {
+            // A block without a code reads back as nothing: a RetroArch memory
+            // or rumble entry, or an empty heading.
+            std::string message = "cheat " + quotedText(entry.description) + " left out: a " +
+                                  std::string(cheatFormatName(format)) +
+                                  " file has no cheat without codes";
+            if (!entry.extra.empty()) {
+                message += " (its other RetroArch keys go with it)";
+            }
+            result.kept.push_back({entry.line, std::move(message)});
+            continue;
+        }
         bool hadLineEnd = false;
         // A value in a block runs to the end of its line; blanks at its ends
         // do not survive a reading.
-        const std::string description =
-            std::string(trimBlanks(oneLine(entry.description, hadLineEnd)));
+        const std::string one = oneLine(entry.description, hadLineEnd);
+        const std::string description(trimBlanks(one));
         if (hadLineEnd) {
             result.kept.push_back({entry.line, "description " + quotedText(entry.description) +
                                                    ": a value is one line; line ends written "
                                                    "as blanks"});
         }
-        const std::string line = joinCodes(writeCodes(entry, codesOf(i), codes, result.kept));
+        if (description.size() != one.size()) {
+            result.kept.push_back({entry.line, "description " + quotedText(entry.description) +
+                                                   ": blanks at its ends do not survive a " +
+                                                   std::string(cheatFormatName(format)) +
+                                                   " file; written without them"});
+        }
+        const std::string line = joinCodes(written);
         result.bytes += "cheat\n";
-        if (keys == NameKeys::DescriptionAndName) {
+        if (format == CheatFormat::Bsnes) {
             result.bytes += "  description: " + description + "\n";
         }
         result.bytes += "  name: " + description + "\n";
@@ -178,12 +195,12 @@ CheatReadResult readCheatBlocks(std::string_view text, CheatFormat format)
 CheatWriteResult writeSnes9xText(const CheatList& list, const CodesOf& codesOf,
                                  const CodeTarget& codes)
 {
-    return writeBlocks(list, codesOf, codes, NameKeys::Name);
+    return writeBlocks(list, codesOf, codes, CheatFormat::Snes9xText);
 }
 
 CheatWriteResult writeBsnes(const CheatList& list, const CodesOf& codesOf, const CodeTarget& codes)
 {
-    return writeBlocks(list, codesOf, codes, NameKeys::DescriptionAndName);
+    return writeBlocks(list, codesOf, codes, CheatFormat::Bsnes);
 }
 
 } // namespace codeforge

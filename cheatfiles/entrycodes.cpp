@@ -50,16 +50,16 @@ void keep(std::vector<CheatDiagnostic>& kept, const CheatEntry& entry, std::stri
 }
 
 /// A placeholder code with its marks read as zero digits: "7E1090??" ->
-/// "7E109000"; X, x and # anywhere, ? only two in a row (a single ? is the
-/// compare separator of AAAAAA?CC:VV).
+/// "7E109000"; X, x and # anywhere, ? and _ only two in a row (a single ? is
+/// the compare separator of AAAAAA?CC:VV).
 std::string marksAsZero(std::string_view piece)
 {
     std::string out(piece);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const char c = out[i];
-        const bool pairedQuestion = c == '?' && ((i + 1 < out.size() && piece[i + 1] == '?') ||
-                                                 (i > 0 && piece[i - 1] == '?'));
-        if (c == 'X' || c == 'x' || c == '#' || pairedQuestion) {
+        const bool paired = (c == '?' || c == '_') && ((i + 1 < out.size() && piece[i + 1] == c) ||
+                                                       (i > 0 && piece[i - 1] == c));
+        if (c == 'X' || c == 'x' || c == '#' || paired) {
             out[i] = '0';
         }
     }

@@ -116,11 +116,17 @@ CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
         }
         const std::string line = joinCodes(written);
         bool hadLineEnd = false;
-        const std::string description(trimBlanks(oneLine(entry.description, hadLineEnd)));
+        const std::string one = oneLine(entry.description, hadLineEnd);
+        const std::string description(trimBlanks(one));
         if (hadLineEnd) {
             result.kept.push_back({entry.line, "description " + quotedText(entry.description) +
                                                    ": one line in a plain list; line ends "
                                                    "written as blanks"});
+        }
+        if (description.size() != one.size()) {
+            result.kept.push_back({entry.line, "description " + quotedText(entry.description) +
+                                                   ": blanks at its ends do not survive a plain "
+                                                   "list; written without them"});
         }
         if (entry.enabled && line.front() == '#') {
             result.kept.push_back({entry.line, "code line " + quotedText(line) +

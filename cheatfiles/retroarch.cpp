@@ -53,6 +53,16 @@ LineKind splitLine(std::string_view line, Assignment& out)
             out.note = "no closing quote: the value runs to the end of the line";
             return LineKind::Assignment;
         }
+        const std::size_t last = rest.rfind('"');
+        const std::string_view afterClose = trimBlanks(rest.substr(close + 1));
+        if (last != close && afterClose.front() != '#') {
+            // Quotes inside the value ("Fewer "HR" Points"): RetroArch stops
+            // at the second; the value a person wrote runs to the last.
+            out.value = rest.substr(1, last - 1);
+            out.note = "quotes inside the value: read up to the last quote of the line, " +
+                       quotedText(out.value) + " (RetroArch itself stops at the second quote)";
+            return LineKind::Assignment;
+        }
         out.value = rest.substr(1, close - 1);
         const std::string_view after = trimBlanks(rest.substr(close + 1));
         if (!after.empty() && after.front() != '#') {
@@ -111,6 +121,13 @@ struct Field {
     std::size_t line = 0; ///< 0: not given
 };
 
+/// One `cheatN_name = value` line.
+struct CheatLine {
+    std::string name;
+    std::string value;
+    std::size_t line = 0;
+};
+
 struct PendingCheat {
     std::size_t firstLine = 0;
     Field desc;
@@ -118,6 +135,35 @@ struct PendingCheat {
     Field enable;
     std::vector<std::pair<std::string, std::string>> extra;
     std::map<std::string, std::size_t, std::less<>> seen; ///< key name -> its line
+    std::vector<CheatLine> lines;                         ///< as read, in order
+
+    /// Takes one line of this cheat; false when its key was given already.
+    bool take(const CheatLine& given)
+    {
+        if (!seen.emplace(given.name, given.line).second) {
+            return false;
+        }
+        if (firstLine == 0) {
+            firstLine = given.line;
+        }
+        lines.push_back(given);
+        Field* field = given.name == "desc"     ? &desc
+                       : given.name == "code"   ? &code
+                       : given.name == "enable" ? &enable
+                                                : nullptr;
+        if (field == nullptr) {
+            extra.emplace_back(given.name, given.value);
+        } else {
+            field->value = given.value;
+            field->line = given.line;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool complete() const
+    {
+        return desc.line != 0 && code.line != 0 && enable.line != 0;
+    }
 };
 
 std::string keyName(std::uint32_t index, std::string_view name)
@@ -202,65 +248,57 @@ private:
 
     void readCheatKey(std::size_t line, const CheatKey& key, std::string_view value)
     {
-        PendingCheat& cheat = m_cheats[key.index];
-        if (cheat.firstLine == 0) {
-            cheat.firstLine = line;
+        std::vector<PendingCheat>& blocks = m_cheats[key.index];
+        if (blocks.empty()) {
+            blocks.emplace_back();
         }
-        const auto [at, fresh] = cheat.seen.try_emplace(std::string(key.name), line);
-        if (!fresh) {
-            problem(line, keyName(key.index, key.name) + " given again (first on line " +
-                              std::to_string(at->second) + "); the first is kept");
-            return;
+        const CheatLine given{std::string(key.name), std::string(value), line};
+        if (!blocks.back().take(given)) {
+            // The same number again: a slip in numbering the next cheat's
+            // block, or a key given twice; told apart when the file ends.
+            blocks.emplace_back();
+            blocks.back().take(given);
         }
-        Field* field = nullptr;
-        if (key.name == "desc") {
-            field = &cheat.desc;
-        } else if (key.name == "code") {
-            field = &cheat.code;
-        } else if (key.name == "enable") {
-            field = &cheat.enable;
+    }
+
+    /// The blocks of one number: each complete block after the first is a
+    /// cheat of its own; the keys of any other are taken into the block
+    /// before it, where the first of a key given twice is kept.
+    std::vector<PendingCheat> settle(std::uint32_t index, std::vector<PendingCheat>& blocks)
+    {
+        std::vector<PendingCheat> kept;
+        for (PendingCheat& block : blocks) {
+            if (kept.empty()) {
+                kept.push_back(std::move(block));
+                continue;
+            }
+            const std::size_t first = kept.back().seen.at(block.lines.front().name);
+            if (block.complete()) {
+                problem(block.firstLine, keyName(index, block.lines.front().name) +
+                                             " given again (first on line " +
+                                             std::to_string(first) +
+                                             "): a whole cheat of its own, read as another cheat");
+                kept.push_back(std::move(block));
+                continue;
+            }
+            for (const CheatLine& given : block.lines) {
+                if (!kept.back().take(given)) {
+                    problem(given.line, keyName(index, given.name) +
+                                            " given again (first on line " +
+                                            std::to_string(kept.back().seen.at(given.name)) +
+                                            "); the first is kept");
+                }
+            }
         }
-        if (field == nullptr) {
-            cheat.extra.emplace_back(std::string(key.name), std::string(value));
-            return;
-        }
-        field->value = value;
-        field->line = line;
+        return kept;
     }
 
     void finish()
     {
-        for (auto& [index, cheat] : m_cheats) {
-            CheatEntry entry;
-            entry.description = std::move(cheat.desc.value);
-            entry.codes = std::move(cheat.code.value);
-            entry.extra = std::move(cheat.extra);
-            entry.line = cheat.code.line != 0 ? cheat.code.line : cheat.firstLine;
-            for (const auto& [name, field] :
-                 {std::pair<std::string_view, const Field*>{"desc", &cheat.desc},
-                  {"code", &cheat.code},
-                  {"enable", &cheat.enable}}) {
-                if (field->line == 0) {
-                    problem(cheat.firstLine,
-                            "cheat" + std::to_string(index) + " has no " + keyName(index, name));
-                }
+        for (auto& [index, blocks] : m_cheats) {
+            for (PendingCheat& cheat : settle(index, blocks)) {
+                finishCheat(index, cheat);
             }
-            if (cheat.enable.line != 0) {
-                const std::optional<bool> enabled = readBool(cheat.enable.value);
-                if (!enabled) {
-                    problem(cheat.enable.line, keyName(index, "enable") + " = " +
-                                                   quotedText(cheat.enable.value) +
-                                                   " is neither true nor false; read as false");
-                }
-                entry.enabled = enabled.value_or(false);
-            }
-            if (m_count && index >= *m_count) {
-                problem(cheat.firstLine, "cheat" + std::to_string(index) +
-                                             " lies beyond cheats = " + std::to_string(*m_count) +
-                                             " (line " + std::to_string(m_countLine) +
-                                             "): RetroArch does not read it");
-            }
-            m_result.list.entries.push_back(std::move(entry));
         }
         const std::size_t found = m_result.list.entries.size();
         if (m_countLine == 0) {
@@ -273,8 +311,44 @@ private:
         }
     }
 
+    void finishCheat(std::uint32_t index, PendingCheat& cheat)
+    {
+        CheatEntry entry;
+        entry.description = std::move(cheat.desc.value);
+        entry.codes = std::move(cheat.code.value);
+        entry.extra = std::move(cheat.extra);
+        entry.line = cheat.code.line != 0 ? cheat.code.line : cheat.firstLine;
+        for (const auto& [name, field] :
+             {std::pair<std::string_view, const Field*>{"desc", &cheat.desc},
+              {"code", &cheat.code},
+              {"enable", &cheat.enable}}) {
+            if (field->line == 0) {
+                problem(cheat.firstLine,
+                        "cheat" + std::to_string(index) + " has no " + keyName(index, name));
+            }
+        }
+        if (cheat.enable.line != 0) {
+            const std::optional<bool> enabled = readBool(cheat.enable.value);
+            if (!enabled) {
+                problem(cheat.enable.line, keyName(index, "enable") + " = " +
+                                               quotedText(cheat.enable.value) +
+                                               " is neither true nor false; read as false");
+            }
+            entry.enabled = enabled.value_or(false);
+        }
+        if (m_count && index >= *m_count) {
+            problem(cheat.firstLine, "cheat" + std::to_string(index) +
+                                         " lies beyond cheats = " + std::to_string(*m_count) +
+                                         " (line " + std::to_string(m_countLine) +
+                                         "): RetroArch does not read it");
+        }
+        m_result.list.entries.push_back(std::move(entry));
+    }
+
     CheatReadResult m_result;
-    std::map<std::uint32_t, PendingCheat> m_cheats;
+    /// Each number's blocks in file order: more than one when a number was
+    /// given twice.
+    std::map<std::uint32_t, std::vector<PendingCheat>> m_cheats;
     std::size_t m_countLine = 0;
     std::optional<std::uint64_t> m_count;
 };

@@ -182,7 +182,7 @@ bool compact(std::string_view text, std::array<char, kMaxCompact>& out, std::siz
 
 bool isPlaceholderByte(char c)
 {
-    return c == '?' || c == '#' || c == 'X' || c == 'x';
+    return c == '?' || c == '#' || c == 'X' || c == 'x' || c == '_';
 }
 
 /// Why a text that is in no accepted shape fails.
@@ -191,7 +191,7 @@ ParseError classify(std::string_view s)
     if (s.empty()) {
         return {ParseFailure::Empty, 0};
     }
-    // Two placeholder marks in a row ("??", "XX", "##"), or a "#" anywhere.
+    // Two placeholder marks in a row ("??", "XX", "##", "__"), or a "#" anywhere.
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '#' ||
             (i + 1 < s.size() && isPlaceholderByte(s[i]) && isPlaceholderByte(s[i + 1]))) {

@@ -1,5 +1,6 @@
 #include "files/files.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,49 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+/// Everything `fd` gives until its end, when that is at most `maxSize` bytes.
+Result<std::vector<char>> readToEnd(int fd, std::size_t maxSize, const std::string& name)
+{
+    std::vector<char> bytes;
+    std::array<char, 65536> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return failed(name + ": cannot be read: " + systemError(errno));
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        if (bytes.size() + static_cast<std::size_t>(got) > maxSize) {
+            return failed(name + " is larger than " + std::to_string(maxSize) + " bytes");
+        }
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+    }
+}
+
+/// The file a write to `path` lands in: `path`, or the file its chain of
+/// symbolic links ends at (which may not exist yet).
+std::filesystem::path throughLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path place = path;
+    // A loop of links is cut short; opening the last one then fails.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(place, error))) {
+            break;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(place, error);
+        if (error) {
+            break;
+        }
+        place = next.is_absolute() ? next : place.parent_path() / next;
+    }
+    return place;
+}
+
 } // namespace
 
 Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
@@ -68,7 +112,9 @@ Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::
         return failed(quoted(path) + " is a folder, not a file");
     }
     if (!S_ISREG(info.st_mode)) {
-        return failed(quoted(path) + " is not a regular file");
+        // A pipe, a process substitution, a device: read to its end, no
+        // more than a file may hold.
+        return readToEnd(file.get(), maxSize, quoted(path));
     }
     if (static_cast<std::size_t>(info.st_size) > maxSize) {
         return failed(quoted(path) + " is larger than " + std::to_string(maxSize) + " bytes");
@@ -101,9 +147,12 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
     if (std::filesystem::is_directory(target, error)) {
         return failed(quoted(target) + " is a folder, not a file");
     }
+    // A symbolic link is written through: its target gets the new bytes and
+    // the link stays a link.
+    const std::filesystem::path place = throughLinks(target);
     const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + place.filename().string() + ".XXXXXX")).string();
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) {
         return failed(quoted(target) + ": cannot write in its folder: " + systemError(errno));
@@ -127,7 +176,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
     // makes it private); an existing target keeps its own.
     struct stat info {};
     mode_t mode = 0666;
-    if (::stat(target.c_str(), &info) == 0) {
+    if (::stat(place.c_str(), &info) == 0) {
         mode = info.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -140,7 +189,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
     if (!file.close()) {
         return fail("cannot be written: " + systemError(errno));
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (std::rename(temporary.c_str(), place.c_str()) != 0) {
         return fail("cannot be replaced: " + systemError(errno));
     }
     return {};

@@ -81,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {5, "key \"foo\" belongs to no cheat; it is ignored"},
                     {6, "key \"cheat01_desc\" belongs to no cheat; it is ignored"}},
                    1},
+        ProblemRow{"RetroArch quotes inside a value",
+                   "cheats = 1\ncheat0_desc = \"Fewer \"HR\" Points\"\n"
+                   "cheat0_code = \"7E0DBE09\"\ncheat0_enable = false\n",
+                   {{2, "cheat0_desc: quotes inside the value: read up to the last quote of "
+                        "the line, \"Fewer \"HR\" Points\" (RetroArch itself stops at the "
+                        "second quote)"}},
+                   1},
+        ProblemRow{"RetroArch number given to two whole cheats",
+                   "cheats = 2\n" + kOneCheat + kOneCheat +
+                       "cheat1_desc = \"B\"\ncheat1_code = \"C2C1-4A9C\"\n"
+                       "cheat1_enable = true\n",
+                   {{1, "cheats = 2, but the file holds 3 cheats"},
+                    {5, "cheat0_desc given again (first on line 2): a whole cheat of its own, "
+                        "read as another cheat"}},
+                   3},
         ProblemRow{"RetroArch quote never closed",
                    "cheats = 1\ncheat0_desc = \"A\ncheat0_code = \"7E0DBE09\"\n"
                    "cheat0_enable = false\n",

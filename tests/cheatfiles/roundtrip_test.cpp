@@ -62,7 +62,8 @@ std::optional<std::vector<std::string_view>> heldCodes(const CheatEntry& entry, 
     if (target == CheatFormat::Snes9xBinary) {
         std::erase_if(codes, [](std::string_view code) { return !holdsInRecord(code); });
     }
-    const bool needsCodes = target == CheatFormat::Snes9xBinary || target == CheatFormat::Plain;
+    // Only RetroArch holds a cheat without codes (its memory and rumble entries).
+    const bool needsCodes = target != CheatFormat::RetroArch;
     if (needsCodes && codes.empty()) {
         return std::nullopt;
     }

@@ -142,6 +142,60 @@ TEST(WriteExtras, GoOnlyToRetroArch)
     EXPECT_TRUE(anyKept(plain, 1, "a plain list has no line for a cheat without codes"));
 }
 
+TEST(WriteBlocks, LeaveOutACheatWithoutCodesAndSaySo)
+{
+    // A RetroArch memory entry and an empty heading: no block to write.
+    CheatList list;
+    list.entries.push_back({"Rumble", false, "", 3, {{"address", "3885"}, {"handler", "1"}}});
+    list.entries.push_back({"-- Items --", false, "", 9, {}});
+    list.entries.push_back({"Lives", true, "7E0DBE09", 12, {}});
+    for (const CheatFormat target : {CheatFormat::Snes9xText, CheatFormat::Bsnes}) {
+        SCOPED_TRACE(std::string(cheatFormatName(target)));
+        const CheatWriteResult written = writeCheatFile(list, target, CodeChoice::Default);
+        EXPECT_EQ(written.bytes.find("Rumble"), std::string::npos);
+        EXPECT_EQ(written.bytes.find("Items"), std::string::npos);
+        EXPECT_NE(written.bytes.find("Lives"), std::string::npos);
+        EXPECT_TRUE(anyKept(written, 3,
+                            "left out: a " + std::string(cheatFormatName(target)) +
+                                " file has no cheat without codes (its other "
+                                "RetroArch keys go with it)"));
+        EXPECT_TRUE(anyKept(written, 9, "left out"));
+        EXPECT_EQ(written.kept.size(), 2U);
+    }
+}
+
+TEST(WriteText, BlanksAtTheEndsOfADescriptionAreListedWhereTheyAreLost)
+{
+    CheatList list;
+    list.entries.push_back({"  Lives ", true, "7E0DBE09", 4, {}});
+    for (const CheatFormat target :
+         {CheatFormat::Snes9xText, CheatFormat::Bsnes, CheatFormat::Plain}) {
+        const CheatWriteResult written = writeCheatFile(list, target, CodeChoice::Keep);
+        EXPECT_TRUE(anyKept(written, 4, "blanks at its ends do not survive"))
+            << cheatFormatName(target);
+    }
+    // RetroArch quotes the value and keeps them.
+    const CheatWriteResult retroArch =
+        writeCheatFile(list, CheatFormat::RetroArch, CodeChoice::Keep);
+    EXPECT_NE(retroArch.bytes.find("cheat0_desc = \"  Lives \""), std::string::npos);
+    EXPECT_TRUE(retroArch.kept.empty());
+}
+
+TEST(WritePlain, APlaceholderCheatTurnedOffReadsBackAsACheat)
+{
+    // Placeholders are written ??, XX, ## and __ in the published files.
+    CheatList list;
+    list.entries.push_back({"Year Modifier", false, "7E1090??", 2, {}});
+    list.entries.push_back({"Level", false, "7E387A__", 5, {}});
+    const CheatWriteResult written = writeCheatFile(list, CheatFormat::Plain, CodeChoice::Keep);
+    EXPECT_EQ(written.bytes, "# 7E1090?? Year Modifier\n# 7E387A__ Level\n");
+    EXPECT_TRUE(written.kept.empty());
+    const CheatReadResult back = readCheatFile(written.bytes);
+    ASSERT_EQ(back.list.entries.size(), 2U);
+    EXPECT_EQ(back.list.entries[1].codes, "7E387A__");
+    EXPECT_FALSE(back.list.entries[1].enabled);
+}
+
 TEST(WritePlain, ListsLinesThatWouldReadBackOtherwise)
 {
     CheatList list;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,43 @@ TEST_F(FilesTest, AFailedWriteLeavesNothingBehind)
         std::string::npos);
     EXPECT_FALSE(writeFileAtomically(path("no/such/dir/out"), std::string_view("x")));
     EXPECT_EQ(fileCount(), 1U);
+}
+
+TEST_F(FilesTest, WritesThroughASymbolicLinkToItsTarget)
+{
+    put(path("real.cht"), "old");
+    fs::create_symlink("real.cht", path("link.cht"));
+    ASSERT_TRUE(writeFileAtomically(path("link.cht"), std::string_view("new")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path("link.cht")))) << "the link stays a link";
+    EXPECT_EQ(contents(path("real.cht")), "new");
+    // The link's target is still an input, whichever name it is given by.
+    const std::vector<fs::path> inputs{path("real.cht")};
+    EXPECT_NE(writeFileAtomically(path("link.cht"), std::string_view("x"), inputs)
+                  .message()
+                  .find("is an input file"),
+              std::string::npos);
+    EXPECT_EQ(contents(path("real.cht")), "new");
+}
+
+TEST_F(FilesTest, ReadsAPipeToItsEndUnderTheSameLimit)
+{
+    // A process substitution (<(cat f)) hands over a pipe, not a file.
+    for (const auto& [text, limit, fits] :
+         {std::tuple<std::string, std::size_t, bool>{"cheat text", 64, true},
+          {std::string(100, 'x'), 64, false}}) {
+        ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+        std::thread writer([this, text = text] { put(path("pipe"), text); });
+        const Result<std::vector<char>> read = readWholeFile(path("pipe"), limit);
+        writer.join();
+        fs::remove(path("pipe"));
+        if (fits) {
+            ASSERT_TRUE(read) << read.message();
+            EXPECT_EQ(std::string(read->begin(), read->end()), text);
+        } else {
+            EXPECT_NE(read.message().find("is larger than 64 bytes"), std::string::npos)
+                << read.message();
+        }
+    }
 }
 
 } // namespace
