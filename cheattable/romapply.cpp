@@ -7,12 +7,14 @@
 
 namespace codeforge {
 
-report::CollectedCodes enabledCodes(const CheatTable& table)
+namespace {
+
+report::CollectedCodes codesOf(const CheatTable& table, bool onlyEnabled)
 {
     report::CollectedCodes codes;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const CheatRow& row = table.row(i);
-        if (!row.entry.enabled) {
+        if (onlyEnabled && !row.entry.enabled) {
             continue;
         }
         for (const EntryCode& code : row.codes) {
@@ -26,16 +28,35 @@ report::CollectedCodes enabledCodes(const CheatTable& table)
     return codes;
 }
 
+} // namespace
+
+report::CollectedCodes enabledCodes(const CheatTable& table)
+{
+    return codesOf(table, true);
+}
+
+report::CollectedCodes everyCode(const CheatTable& table)
+{
+    return codesOf(table, false);
+}
+
 report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
                            PatchKind kind, bool fixChecksum)
 {
     report::RomPatch patch;
+    const bool none = codes.cheats.empty() && codes.refused.empty();
     patch.refused = std::move(codes.refused);
     ApplyOptions options;
     options.mapping = mapping;
     options.fixChecksum = fixChecksum;
     patch.applied = applyCheats(image, codes.cheats, options);
     if (!patch.applied) {
+        return patch;
+    }
+    if (patch.applied->appliedCount == 0) {
+        // An unchanged copy, or a patch that changes nothing, helps no one.
+        patch.file = failed(none ? std::string("no code to apply; nothing written")
+                                 : std::string("no code could be applied; nothing written"));
         return patch;
     }
     std::vector<char>& copy = patch.applied->bytes;

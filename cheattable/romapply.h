@@ -25,9 +25,13 @@ enum class PatchKind : std::uint8_t {
 /// cheat's line.
 report::CollectedCodes enabledCodes(const CheatTable& table);
 
+/// The codes of every cheat, switched on or off, likewise.
+report::CollectedCodes everyCode(const CheatTable& table);
+
 /// Applies `codes` to a copy of `image` by `mapping` and makes the file
 /// `kind` asks for: the one apply of the command line, the page and the
-/// cheat list.
+/// cheat list. When no code is applied, no file is made: the applied
+/// codes still say why each was skipped.
 report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
                            PatchKind kind, bool fixChecksum);
 

@@ -292,6 +292,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     std::string applyRom;
     std::vector<std::string> applyCodes;
     std::string applyCheats;
+    bool applyAll = false;
     std::string applyOutput;
     std::string applyIps;
     std::string applyBps;
@@ -306,6 +307,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         apply->add_option("--cheats", applyCheats, "apply the enabled cheats of a cheat file")
             ->type_name("CHEATFILE");
     applyCodesOption->excludes(applyCheatsOption);
+    apply
+        ->add_flag("--all", applyAll,
+                   "with --cheats: apply every cheat of the file, switched on or off")
+        ->needs(applyCheatsOption);
     auto* outputOption =
         apply->add_option("-o,--output", applyOutput, "write the patched copy to OUT")
             ->type_name("OUT");
@@ -323,6 +328,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         ->default_str("text");
     apply->footer("Codes that reach work RAM, SRAM, I/O or beyond the end of the file, and "
                   "compare codes whose byte differs, are skipped and listed (exit status 1). "
+                  "When no code can be applied, nothing is written (exit status 2). "
                   "Output is written atomically, never over FILE.");
 
     auto* session = app.add_subcommand(
@@ -353,6 +359,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             if (!applyCheats.empty()) {
                 request.cheats = applyCheats;
             }
+            request.allCheats = applyAll;
             if (request.codes.empty() && !request.cheats) {
                 throw UsageError{"apply needs codes or --cheats CHEATFILE"};
             }

@@ -75,7 +75,13 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
             return 2;
         }
         problems = read.problems.size();
-        codes = enabledCodes(table);
+        codes = request.allCheats ? everyCode(table) : enabledCodes(table);
+        if (codes.cheats.empty() && codes.refused.empty() && table.size() != 0) {
+            err << "codeforge-cli: " << name
+                << ": no cheat is switched on; nothing written (--all applies every cheat of "
+                   "the file)\n";
+            return 2;
+        }
         for (const report::RefusedCode& refused : codes.refused) {
             err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
                 << '\n';
@@ -107,7 +113,22 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     for (const std::string& warning : result.warnings) {
         err << "codeforge-cli: warning: " << warning << '\n';
     }
+    // The summary: a line per code, what became of it.
+    std::size_t skipped = 0;
+    const auto summarize = [&] {
+        OutBuffer buffer(out);
+        RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
+        writer.begin();
+        for (const AppliedCode& code : result.codes) {
+            const report::AppliedCodeRecord record(code);
+            skipped += record.done() ? 0U : 1U;
+            writer.write(record.values());
+        }
+        buffer.flush();
+    };
     if (!patch.file) {
+        // Why each code was skipped, then that nothing was written.
+        summarize();
         err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
@@ -116,17 +137,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         err << "codeforge-cli: " << written.message() << '\n';
         return 2;
     }
-    // The summary: a line per code, what became of it.
-    OutBuffer buffer(out);
-    RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
-    writer.begin();
-    std::size_t skipped = 0;
-    for (const AppliedCode& code : result.codes) {
-        const report::AppliedCodeRecord record(code);
-        skipped += record.done() ? 0U : 1U;
-        writer.write(record.values());
-    }
-    buffer.flush();
+    summarize();
 
     if (result.checksumWritten) {
         err << "codeforge-cli: " << report::checksumWrittenText(*result.checksumWritten) << '\n';

@@ -21,6 +21,7 @@ struct ApplyRequest {
     std::filesystem::path rom;
     std::vector<std::string> codes;              ///< code lines; or
     std::optional<std::filesystem::path> cheats; ///< the enabled cheats of a cheat file
+    bool allCheats = false;                      ///< every cheat of it, on or off
     std::optional<std::filesystem::path> output; ///< the patched copy
     std::optional<std::filesystem::path> ips;    ///< an IPS patch from the file to the copy
     std::optional<std::filesystem::path> bps;    ///< a BPS patch likewise
@@ -33,7 +34,7 @@ struct ApplyRequest {
 /// atomically and never over an input; a summary line per code on `out`.
 /// Returns 0; 1 when a code was skipped (not ROM, past the end, a compare
 /// byte that does not match, a code that could not be read); 2 when nothing
-/// could be done (nothing is written then).
+/// could be done or no code could be applied (nothing is written then).
 int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace codeforge::cli

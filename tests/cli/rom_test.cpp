@@ -312,5 +312,42 @@ TEST_F(RomCommands, ApplyWritesNothingWhenItFails)
     }
 }
 
+TEST_F(RomCommands, ApplyWritesNothingWhenNoCodeApplies)
+{
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
+    // Every cheat off, as in every file of the public collection.
+    const std::string text = "cheats = 2\n"
+                             "cheat0_desc = \"A\"\ncheat0_code = \"C08000:EA\"\n"
+                             "cheat0_enable = false\n"
+                             "cheat1_desc = \"B\"\ncheat1_code = \"7E0DBE09\"\n"
+                             "cheat1_enable = false\n";
+    write("off.cht", std::vector<char>(text.begin(), text.end()));
+
+    const auto off = runCli({"apply", file, "--cheats", path("off.cht"), "--ips", path("p")});
+    EXPECT_EQ(off.status, 2);
+    EXPECT_EQ(off.err, "codeforge-cli: " + path("off.cht") +
+                           ": no cheat is switched on; nothing written (--all applies every cheat "
+                           "of the file)\n");
+    EXPECT_FALSE(exists("p"));
+
+    // --all takes them whatever their switch: one applies, the RAM code is skipped.
+    const auto all =
+        runCli({"apply", file, "--cheats", path("off.cht"), "--all", "--ips", path("p")});
+    EXPECT_EQ(all.status, 1) << all.err;
+    EXPECT_EQ(lineCount(all.out), 2U);
+    EXPECT_TRUE(exists("p"));
+
+    // No code that applies: the summary says why, nothing is written.
+    const auto none = runCli({"apply", file, "7E0DBE09", "ZZZZ", "-o", path("out")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(lineCount(none.out), 1U) << "the RAM code's line: " << none.out;
+    EXPECT_NE(none.err.find("no code could be applied; nothing written"), std::string::npos)
+        << none.err;
+    EXPECT_FALSE(exists("out"));
+
+    EXPECT_EQ(runCli({"apply", file, "--all", "-o", path("out")}).status, 2)
+        << "--all needs --cheats";
+}
+
 } // namespace
 } // namespace codeforge

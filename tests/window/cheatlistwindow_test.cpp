@@ -545,12 +545,16 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
     EXPECT_EQ(marks(0), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Codes are read as LoRom; LoRom named, but the header says HiRom"));
-    // Apply follows it: C0:8000 is past the end of this image in LoRom.
+    // Apply follows it: C0:8000 is past the end of this image in LoRom, so
+    // no code applies and nothing is written.
     SeenBox seen;
     answerNextBox(window.get(), seen, QMessageBox::Ok);
-    ASSERT_TRUE(window->applyToRom(qpath(folder.file("patched.sfc")), PatchKind::Copy));
+    EXPECT_FALSE(window->applyToRom(qpath(folder.file("patched.sfc")), PatchKind::Copy));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("no code could be applied; nothing written")))
+        << seen.text.toStdString();
     EXPECT_TRUE(seen.text.endsWith(QStringLiteral("0 of 1 code applied; 1 skipped.")))
         << seen.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder.file("patched.sfc")));
 
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
     EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);

@@ -666,8 +666,20 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
     }
     const report::RomPatch patch =
         patchRom(*rom, m_model->table(), kind, m_fixChecksumAction->isChecked());
-    if (!patch) {
+    if (!patch.applied) {
         QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.message()));
+        return false;
+    }
+    const report::ApplySummary summary = report::summarizeApply(patch);
+    if (!patch.file) {
+        // Nothing written: say why, and why each code was skipped.
+        QMessageBox box(QMessageBox::Warning, tr("Apply to ROM"),
+                        tr("%1 %2").arg(fromUtf8(patch.message()), fromUtf8(summary.headline)),
+                        QMessageBox::Ok, this);
+        std::vector<std::string> told = summary.skipped;
+        told.insert(told.end(), summary.warnings.begin(), summary.warnings.end());
+        box.setInformativeText(lines(told));
+        box.exec();
         return false;
     }
     std::vector<std::filesystem::path> inputs{rom->path};
@@ -680,7 +692,6 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
         return false;
     }
 
-    const report::ApplySummary summary = report::summarizeApply(patch);
     QMessageBox box(QMessageBox::Information, tr("Apply to ROM"),
                     tr("Wrote %1. %2").arg(QFileInfo(path).fileName(), fromUtf8(summary.headline)),
                     QMessageBox::Ok, this);
