@@ -109,6 +109,7 @@ CheatWriteResult writeCheatFile(const CheatList& list, const CodesOf& codesOf, C
     CodeTarget form;
     form.choice = codes;
     form.mapping = mapping;
+    form.snes9xForms = target == CheatFormat::Snes9xText;
     if (target == CheatFormat::Bsnes) {
         // bsnes reads raw codes only, in lower case.
         form.letters = LetterCase::Lower;

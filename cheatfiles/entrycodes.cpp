@@ -66,6 +66,62 @@ std::string marksAsZero(std::string_view piece)
     return out;
 }
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// Whether snes9x reads `text`, a code that parses as `code`: a Game Genie
+/// code with its dash, eight hex digits, or a raw code written with = or /
+/// (its cheat dialog and files take no other).
+bool snes9xReads(std::string_view text, const ParsedCode& code)
+{
+    if (text.find_first_of(" \t\r\n") != std::string_view::npos) {
+        return false;
+    }
+    switch (code.style) {
+    case CodeStyle::GameGenie:
+        return text.size() == 9 && text[4] == '-';
+    case CodeStyle::ActionReplay:
+        return text.size() == 8 && std::ranges::all_of(text, isHexDigit);
+    case CodeStyle::RawEquals:
+    case CodeStyle::RawSlash:
+        return true;
+    case CodeStyle::RawColon:
+        break;
+    }
+    return false;
+}
+
+/// `code` written as it stands, which `unasked` says why when it is not
+/// the form asked for ("" when it is): as written, or for snes9x in a form
+/// it reads. Whatever is not as asked is listed in `kept`.
+std::string asItStands(const CheatEntry& entry, const EntryCode& code, const CodeTarget& target,
+                       std::string_view unasked, std::vector<CheatDiagnostic>& kept)
+{
+    const std::string_view piece = code.text;
+    const std::string why = unasked.empty() ? std::string() : std::string(unasked) + "; ";
+    if (target.snes9xForms && code.parsed && !snes9xReads(piece, code.parsed.code)) {
+        const Rewrite raw = rewriteCode(code.parsed.code.cheat, CodeStyle::RawEquals,
+                                        target.letters, target.mapping);
+        if (raw.text) {
+            std::string written(raw.text->view());
+            keep(kept, entry, piece, " written as " + quotedText(written) + ": ",
+                 why + "snes9x does not read it as written");
+            return written;
+        }
+    }
+    if (target.snes9xForms && !code.parsed && unasked.empty()) {
+        const bool placeholder = code.parsed.error.failure == ParseFailure::Placeholder;
+        keep(kept, entry, piece, " kept as written: ",
+             placeholder ? "a placeholder: snes9x reads it once a value is put in"
+                         : "snes9x cannot read it");
+    } else if (!unasked.empty()) {
+        keep(kept, entry, piece, " kept as written: ", unasked);
+    }
+    return asWritten(piece);
+}
+
 } // namespace
 
 std::vector<std::string_view> codePieces(std::string_view codes)
@@ -96,22 +152,19 @@ std::vector<std::string> writeCodes(const CheatEntry& entry, std::span<const Ent
     std::vector<std::string> out;
     out.reserve(codes.size());
     for (const EntryCode& code : codes) {
-        const std::string_view piece = code.text;
         if (target.choice == CodeChoice::Keep || target.choice == CodeChoice::Default) {
-            out.push_back(asWritten(piece));
+            out.push_back(asItStands(entry, code, target, {}, kept));
             continue;
         }
         const ParseResult& parsed = code.parsed;
         if (!parsed) {
-            keep(kept, entry, piece, " kept as written: ", describe(parsed.error));
-            out.push_back(asWritten(piece));
+            out.push_back(asItStands(entry, code, target, describe(parsed.error), kept));
             continue;
         }
         const Rewrite rewritten =
             rewriteCode(parsed.code.cheat, styleOf(target.choice), target.letters, target.mapping);
         if (!rewritten.text) {
-            keep(kept, entry, piece, " kept as written: ", rewritten.reason);
-            out.push_back(asWritten(piece));
+            out.push_back(asItStands(entry, code, target, rewritten.reason, kept));
             continue;
         }
         out.emplace_back(rewritten.text->view());

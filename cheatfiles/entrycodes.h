@@ -21,6 +21,9 @@ struct CodeTarget {
     CodeChoice choice = CodeChoice::Keep; ///< Default is the writer's to settle first
     LetterCase letters = LetterCase::Upper;
     std::optional<Mapping> mapping; ///< none: guessed per code
+    /// Only the forms snes9x reads (XXXX-XXXX, AAAAAAVV, a=v, a=c?v, a/v,
+    /// a/c/v): any other code that reads is written a=v or a=c?v.
+    bool snes9xForms = false;
 };
 
 /// The codes of a code line, trimmed, in order: pieces joined by "+", ","

@@ -54,7 +54,32 @@ TEST(WriteSnes9xText, WritesBlocksAsSnes9xDoes)
               "cheat\n  name: Start on world 8\n  code: C2C1-4A9C\n\n"
               "cheat\n  name: Moon jump\n  code: 00A1E3=12?02\n  enable\n\n"
               "cheat\n  name: Pick your coins\n  code: 7E0DBF??\n\n");
-    EXPECT_TRUE(written.kept.empty());
+    // snes9x cannot read the placeholder: kept, and listed.
+    ASSERT_EQ(written.kept.size(), 1U);
+    EXPECT_NE(written.kept[0].message.find("\"7E0DBF??\" kept as written: a placeholder"),
+              std::string::npos)
+        << written.kept[0].message;
+}
+
+TEST(WriteSnes9xText, WritesEveryCodeInAFormSnes9xReads)
+{
+    // snes9x reads XXXX-XXXX, eight hex digits, a=v, a=c?v, a/v and a/c/v.
+    CheatList list;
+    list.entries.push_back(
+        {"Mixed", true, "7E0DBE:09+C2C1-4A9C+7E0DBF09+00A1E3?12:02+7e0dbe/09+C08000:78:EA", 6, {}});
+    const CheatWriteResult written =
+        writeCheatFile(list, CheatFormat::Snes9xText, CodeChoice::Keep);
+    EXPECT_NE(written.bytes.find(
+                  "  code: 7E0DBE=09+C2C1-4A9C+7E0DBF09+00A1E3=12?02+7e0dbe/09+C08000:78:EA\n"),
+              std::string::npos)
+        << written.bytes;
+    EXPECT_TRUE(anyKept(written, 6,
+                        "code \"7E0DBE:09\" written as \"7E0DBE=09\": snes9x does not read it "
+                        "as written"));
+    EXPECT_TRUE(anyKept(written, 6, "code \"00A1E3?12:02\" written as \"00A1E3=12?02\""));
+    EXPECT_TRUE(
+        anyKept(written, 6, "code \"C08000:78:EA\" kept as written: snes9x cannot read it"));
+    EXPECT_EQ(written.kept.size(), 3U);
 }
 
 TEST(WriteBsnes, GivesRawLowerCaseCodesByDefaultAndBothNameKeys)

@@ -95,7 +95,8 @@ TEST_F(CheatsCommand, EveryFormatReadsBackToTheSameCheats)
     for (const std::string format : {"retroarch", "snes9x", "bsnes", "plain"}) {
         const auto to = runCli({"cheats", path("game.cht"), "--to", format, "--codes", "keep", "-o",
                                 path("out." + format)});
-        EXPECT_EQ(to.status, 0) << format << ": " << to.err;
+        // snes9x cannot read the placeholder 7E1090??: kept, and listed.
+        EXPECT_EQ(to.status, format == "snes9x" ? 1 : 0) << format << ": " << to.err;
         const auto back =
             runCli({"cheats", path("out." + format), "--to", "retroarch", "--codes", "keep"});
         EXPECT_EQ(back.out, kRetroArchAsWritten) << format;
