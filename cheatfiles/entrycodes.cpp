@@ -135,13 +135,54 @@ std::vector<std::string_view> codePieces(std::string_view codes)
     return pieces;
 }
 
+namespace {
+
+/// The halves of Game Genie codes written with "+" for their dash, read as
+/// codes; nothing when `pieces` (of `line`) are not all such halves.
+std::optional<std::vector<EntryCode>> plusForDash(std::string_view line,
+                                                  const std::vector<std::string_view>& pieces)
+{
+    if (pieces.size() < 2 || pieces.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<EntryCode> read;
+    for (std::size_t i = 0; i < pieces.size(); i += 2) {
+        const std::string_view first = pieces[i];
+        const std::string_view second = pieces[i + 1];
+        const auto end = static_cast<std::size_t>(first.data() + first.size() - line.data());
+        const auto start = static_cast<std::size_t>(second.data() - line.data());
+        const bool halves = first.size() == 4 && second.size() == 4 &&
+                            std::ranges::all_of(first, isHexDigit) &&
+                            std::ranges::all_of(second, isHexDigit);
+        if (!halves || trimBlanks(line.substr(end, start - end)) != "+") {
+            return std::nullopt;
+        }
+        std::string code = std::string(first) + "-" + std::string(second);
+        ParseResult parsed = parseCode(code);
+        if (!parsed || parsed.code.style != CodeStyle::GameGenie) {
+            return std::nullopt;
+        }
+        const auto from = static_cast<std::size_t>(first.data() - line.data());
+        std::string note = "code " + quotedText(line.substr(from, start + second.size() - from)) +
+                           " read as the Game Genie code " + quotedText(code) +
+                           ": a \"+\" stands where its dash belongs";
+        read.push_back({std::move(code), std::move(parsed), std::move(note)});
+    }
+    return read;
+}
+
+} // namespace
+
 std::vector<EntryCode> readEntryCodes(std::string_view codes)
 {
+    const std::vector<std::string_view> pieces = codePieces(codes);
+    if (std::optional<std::vector<EntryCode>> paired = plusForDash(codes, pieces)) {
+        return std::move(*paired);
+    }
     std::vector<EntryCode> read;
-    CodeLineSplitter splitter(codes);
-    CodePiece piece;
-    while (splitter.next(piece)) {
-        read.push_back({std::string(piece.text), parseCode(piece.text)});
+    read.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        read.push_back({std::string(piece), parseCode(piece), {}});
     }
     return read;
 }
@@ -152,6 +193,9 @@ std::vector<std::string> writeCodes(const CheatEntry& entry, std::span<const Ent
     std::vector<std::string> out;
     out.reserve(codes.size());
     for (const EntryCode& code : codes) {
+        if (!code.note.empty()) {
+            kept.push_back({entry.line, code.note});
+        }
         if (target.choice == CodeChoice::Keep || target.choice == CodeChoice::Default) {
             out.push_back(asItStands(entry, code, target, {}, kept));
             continue;
@@ -191,6 +235,9 @@ std::vector<Cheat> recordCheats(const CheatEntry& entry, std::span<const EntryCo
     for (const EntryCode& code : codes) {
         const std::string_view piece = code.text;
         const ParseResult& parsed = code.parsed;
+        if (!code.note.empty()) {
+            kept.push_back({entry.line, code.note});
+        }
         if (!parsed) {
             keep(kept, entry, piece, " left out: ", describe(parsed.error));
             continue;
@@ -207,11 +254,11 @@ std::vector<Cheat> recordCheats(const CheatEntry& entry, std::span<const EntryCo
 
 bool isAllCodes(std::string_view token)
 {
-    const std::vector<std::string_view> pieces = codePieces(token);
-    if (pieces.empty()) {
+    const std::vector<EntryCode> read = readEntryCodes(token);
+    if (read.empty()) {
         return false;
     }
-    return std::ranges::all_of(pieces, [](std::string_view piece) { return parseCode(piece).ok; });
+    return std::ranges::all_of(read, [](const EntryCode& code) { return code.parsed.ok; });
 }
 
 bool isAllCodesOrPlaceholders(std::string_view token)

@@ -34,9 +34,14 @@ std::vector<std::string_view> codePieces(std::string_view codes);
 struct EntryCode {
     std::string text; ///< as written, trimmed
     ParseResult parsed;
+    /// How the code was read when not as written, one sentence; "" when as
+    /// written.
+    std::string note;
 };
 
-/// Every code of a code line, each read once.
+/// Every code of a code line, each read once. A line of four-character
+/// halves joined by "+" (EE30+0DD7, FF3B+DDD3+EE3B+DD63), where no half is
+/// a code alone, is read as Game Genie codes whose dash was written "+".
 std::vector<EntryCode> readEntryCodes(std::string_view codes);
 
 /// The codes of the entry at an index of the list being written, as whoever

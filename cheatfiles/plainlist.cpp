@@ -25,8 +25,8 @@ std::string_view skipBlanks(std::string_view text)
 /// True when no piece of `word` parses as a code.
 bool holdsNoCode(std::string_view word)
 {
-    return std::ranges::none_of(codePieces(word),
-                                [](std::string_view piece) { return parseCode(piece).ok; });
+    return std::ranges::none_of(readEntryCodes(word),
+                                [](const EntryCode& code) { return code.parsed.ok; });
 }
 
 /// Reads the cheat in `text` (a line without its leading `#` and blanks).

@@ -37,6 +37,7 @@ CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
         return code;
     }
     const ParsedCode& parsed = read.parsed.code;
+    code.note = read.note;
     code.report = reportCode(parsed.cheat, mapping);
     appendNotes(code.note, parsed, code.report, speed);
     if (parsed.ambiguous) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cheatfiles/cheatfile.h"
+#include "cheatfiles/entrycodes.h"
 #include "tests/cheatfiles/diagnostics.h"
 #include "tests/cheatfiles/fixtures.h"
 #include "tests/named_rows.h"
@@ -80,6 +81,42 @@ TEST(WriteSnes9xText, WritesEveryCodeInAFormSnes9xReads)
     EXPECT_TRUE(
         anyKept(written, 6, "code \"C08000:78:EA\" kept as written: snes9x cannot read it"));
     EXPECT_EQ(written.kept.size(), 3U);
+}
+
+TEST(EntryCodes, HalvesJoinedByPlusAreGameGenieCodesWithANote)
+{
+    struct Row {
+        const char* line;
+        std::vector<std::string> codes; ///< as read
+        std::size_t notes;
+    };
+    const std::vector<Row> rows{
+        {"EE30+0DD7", {"EE30-0DD7"}, 1},
+        {"FF3B+DDD3+EE3B+DD63", {"FF3B-DDD3", "EE3B-DD63"}, 2},
+        {"EE30 0DD7", {"EE30", "0DD7"}, 0},                      // not a "+": no guess
+        {"EE30+0DD7+7E0DBE09", {"EE30", "0DD7", "7E0DBE09"}, 0}, // a code alone
+        {"C2C1-4A9C+7E0DBE09", {"C2C1-4A9C", "7E0DBE09"}, 0},
+    };
+    for (const Row& row : rows) {
+        const std::vector<EntryCode> read = readEntryCodes(row.line);
+        std::vector<std::string> texts;
+        std::size_t notes = 0;
+        for (const EntryCode& code : read) {
+            texts.push_back(code.text);
+            notes += code.note.empty() ? 0U : 1U;
+        }
+        EXPECT_EQ(texts, row.codes) << row.line;
+        EXPECT_EQ(notes, row.notes) << row.line;
+    }
+    // A plain list reads such a line as a cheat, and a conversion says how.
+    const CheatReadResult plain = readCheatFile("EE30+0DD7 Infinite lives\n");
+    EXPECT_TRUE(plain.problems.empty());
+    const CheatWriteResult written =
+        writeCheatFile(plain.list, CheatFormat::RetroArch, CodeChoice::Keep);
+    EXPECT_NE(written.bytes.find("cheat0_code = \"EE30-0DD7\""), std::string::npos);
+    EXPECT_TRUE(anyKept(written, 1,
+                        "code \"EE30+0DD7\" read as the Game Genie code \"EE30-0DD7\": a \"+\" "
+                        "stands where its dash belongs"));
 }
 
 TEST(WriteBsnes, GivesRawLowerCaseCodesByDefaultAndBothNameKeys)

@@ -94,7 +94,7 @@ run_checks() {
                 expect_offer "option of $command" "$option" codeforge-cli "$command" "${option:0:2}"
                 expect_offer "option of $command" "$option" codeforge-cli "$command" x "$option"
                 case $type in
-                "" | Excludes:* | INT* | UINT* | FLOAT*) ;;
+                "" | Excludes:* | Needs:* | INT* | UINT* | FLOAT*) ;;
                 *"{"*"}"*)
                     local set=${type#*\{}
                     set=${set%%\}*}
