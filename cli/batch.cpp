@@ -5,6 +5,7 @@
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
+#include "cli/streams.h"
 #include "codes/codeparser.h"
 #include "opcodes/opcodetable.h"
 #include "opcodes/opdetails.h"
@@ -164,7 +165,8 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
         std::string_view line;
         std::string address;
         std::string value;
-        while (reader.next(line)) {
+        // Stops at the first output that cannot be written.
+        while (buffer.good() && reader.next(line)) {
             if (request.command == Command::Encode) {
                 splitEncodeLine(line, address, value);
                 convert(address, value);
@@ -172,9 +174,16 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
                 convert(line, {});
             }
         }
+        if (reader.failed()) {
+            buffer.flush();
+            return inputFailed(err);
+        }
     }
     buffer.flush();
-    return anyError || !buffer.good() ? 1 : 0;
+    if (!buffer.good()) {
+        return outputFailed(err);
+    }
+    return anyError ? 1 : 0;
 }
 
 } // namespace codeforge::cli

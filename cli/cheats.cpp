@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cheattable/cheatdocument.h"
+#include "cli/streams.h"
 #include "files/files.h"
 #include "report/cheatreport.h"
 
@@ -15,7 +16,12 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
     const std::string name = fromStdin ? std::string("(standard input)") : request.input.string();
     std::string bytes;
     if (fromStdin) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        Result<std::string> input = readAllInput(in, kMaxCheatFileSize);
+        if (!input) {
+            err << "codeforge-cli: " << input.message() << '\n';
+            return 2;
+        }
+        bytes = std::move(*input);
     } else {
         const Result<std::vector<char>> file = readWholeFile(request.input, kMaxCheatFileSize);
         if (!file) {
@@ -28,8 +34,10 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
     CheatTable table;
     const OpenedCheats read = readCheats(
         table, bytes, fromStdin ? std::string_view() : request.input.filename().native());
+    // Input that is no cheat file at all is an error like any other.
+    const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
     for (const CheatDiagnostic& problem : read.problems) {
-        err << report::diagnosticLine(name, problem) << '\n';
+        err << prefix << report::diagnosticLine(name, problem) << '\n';
     }
     if (!read.usable) {
         return 2;
@@ -54,8 +62,7 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
         out.write(written.bytes.data(), static_cast<std::streamsize>(written.bytes.size()));
         out.flush();
         if (!out) {
-            err << "codeforge-cli: the output could not be written\n";
-            return 2;
+            return outputFailed(err);
         }
     }
     return read.problems.empty() && written.kept.empty() ? 0 : 1;

@@ -160,6 +160,13 @@ std::string oneLine(std::string text)
     return text;
 }
 
+/// A file name option or argument: an empty one names no file.
+const CLI::Validator kFileName(
+    [](const std::string& value) {
+        return value.empty() ? std::string("an empty name names no file") : std::string();
+    },
+    "");
+
 int usageError(std::ostream& err, const std::string& message)
 {
     err << kProgram << ": " << oneLine(message) << " (see " << kProgram << " --help)\n";
@@ -218,7 +225,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             .add_option("--rom", romFile,
                         "a ROM image: its header gives the mapping and speed not named, and the "
                         "byte each code replaces is shown")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->check(kFileName);
     };
     addRomFile(*decode);
     addRomFile(*encode);
@@ -256,7 +264,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     auto* cheats = app.add_subcommand(
         "cheats", "Convert a cheat file (RetroArch, snes9x, bsnes, plain list) to another format");
     cheats->add_option("FILE", cheatsInput, "the cheat file to read, or - for standard input")
-        ->required();
+        ->required()
+        ->check(kFileName);
     cheats
         ->add_option("--to", cheatsTarget,
                      "the format to write: retroarch (.cht), snes9x (.cht of snes9x 1.56+), "
@@ -273,7 +282,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     cheats
         ->add_option("-o,--output", cheatsOutput,
                      "write to OUT (atomically, never over FILE) instead of standard output")
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(kFileName);
     cheats->footer("The input format is read from the file's content. Codes that cannot be "
                    "written as asked (a RAM code as Game Genie, a placeholder) are kept as they "
                    "are and listed on standard error with their line number; the exit status is "
@@ -283,7 +293,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     std::string romReportFormat = "text";
     auto* romReport = app.add_subcommand(
         "rom", "Show what a ROM image's header tells: mapping, speed, chips, sizes, checksum");
-    romReport->add_option("FILE", romReportFile, "the ROM image (.sfc, .smc, ...)")->required();
+    romReport->add_option("FILE", romReportFile, "the ROM image (.sfc, .smc, ...)")
+        ->required()
+        ->check(kFileName);
     romReport->add_option("--format", romReportFormat, "text: a labelled block; json: one object")
         ->check(CLI::IsMember({"text", "json"}))
         ->default_str("text");
@@ -300,12 +312,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     std::string applyFormat = "text";
     auto* apply = app.add_subcommand(
         "apply", "Apply codes to a ROM image: write a patched copy, an IPS or a BPS patch");
-    apply->add_option("FILE", applyRom, "the ROM image; it is never changed")->required();
+    apply->add_option("FILE", applyRom, "the ROM image; it is never changed")
+        ->required()
+        ->check(kFileName);
     auto* applyCodesOption =
         apply->add_option("CODE", applyCodes, "codes in any form, several joined by +");
     auto* applyCheatsOption =
         apply->add_option("--cheats", applyCheats, "apply the enabled cheats of a cheat file")
-            ->type_name("CHEATFILE");
+            ->type_name("CHEATFILE")
+            ->check(kFileName);
     applyCodesOption->excludes(applyCheatsOption);
     apply
         ->add_flag("--all", applyAll,
@@ -313,11 +328,14 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         ->needs(applyCheatsOption);
     auto* outputOption =
         apply->add_option("-o,--output", applyOutput, "write the patched copy to OUT")
-            ->type_name("OUT");
-    auto* ipsOption =
-        apply->add_option("--ips", applyIps, "write an IPS patch to OUT")->type_name("OUT");
-    auto* bpsOption =
-        apply->add_option("--bps", applyBps, "write a BPS patch to OUT")->type_name("OUT");
+            ->type_name("OUT")
+            ->check(kFileName);
+    auto* ipsOption = apply->add_option("--ips", applyIps, "write an IPS patch to OUT")
+                          ->type_name("OUT")
+                          ->check(kFileName);
+    auto* bpsOption = apply->add_option("--bps", applyBps, "write a BPS patch to OUT")
+                          ->type_name("OUT")
+                          ->check(kFileName);
     outputOption->excludes(ipsOption)->excludes(bpsOption);
     ipsOption->excludes(bpsOption);
     apply->add_flag("--fix-checksum", fixChecksum,
@@ -346,7 +364,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             dataDir = common.dataDir;
         }
         if (session->parsed()) {
-            return runSession(in, out, dataDir);
+            return runSession(in, out, err, dataDir);
         }
         if (romReport->parsed()) {
             return runRom(romReportFile, romReportFormat == "json" ? Layout::Json : Layout::Block,

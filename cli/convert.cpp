@@ -6,6 +6,7 @@
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
+#include "cli/streams.h"
 #include "codes/codeline.h"
 #include "report/replacedbyte.h"
 
@@ -92,8 +93,13 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
         LineReader reader(in);
         std::string_view line;
         std::size_t number = 0;
-        while (reader.next(line)) {
+        // Stops at the first output that cannot be written.
+        while (buffer.good() && reader.next(line)) {
             converter.line(line, ++number, false);
+        }
+        if (reader.failed()) {
+            buffer.flush();
+            return inputFailed(err);
         }
     } else {
         std::size_t number = 0;
@@ -102,7 +108,10 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
         }
     }
     buffer.flush();
-    return converter.anyError() || !buffer.good() ? 1 : 0;
+    if (!buffer.good()) {
+        return outputFailed(err);
+    }
+    return converter.anyError() ? 1 : 0;
 }
 
 } // namespace codeforge::cli

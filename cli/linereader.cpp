@@ -1,6 +1,7 @@
 #include "cli/linereader.h"
 
 #include <cstring>
+#include <exception>
 
 namespace codeforge::cli {
 
@@ -24,6 +25,17 @@ LineReader::LineReader(std::istream& in, std::size_t chunkSize)
 
 bool LineReader::next(std::string_view& line)
 {
+    if (m_first) {
+        m_first = false;
+        // A byte order mark some editors put first: not part of the input.
+        while (m_end - m_begin < 3 && fill()) {
+        }
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (std::string_view(m_buffer.get() + m_begin, m_end - m_begin)
+                .starts_with(kByteOrderMark)) {
+            m_begin += kByteOrderMark.size();
+        }
+    }
     for (;;) {
         const std::size_t from = m_begin + m_scanned;
         if (from < m_end) {
@@ -69,8 +81,14 @@ bool LineReader::fill()
         m_buffer = std::move(bigger);
         m_capacity = grown;
     }
-    const std::streamsize got =
-        m_source->sgetn(m_buffer.get() + m_end, static_cast<std::streamsize>(m_capacity - m_end));
+    std::streamsize got = 0;
+    try {
+        got = m_source->sgetn(m_buffer.get() + m_end,
+                              static_cast<std::streamsize>(m_capacity - m_end));
+    } catch (const std::exception&) {
+        // A closed or unreadable descriptor.
+        m_failed = true;
+    }
     if (got <= 0) {
         m_atEnd = true;
         return false;

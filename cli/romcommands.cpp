@@ -4,6 +4,7 @@
 #include "cheattable/romapply.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
+#include "cli/streams.h"
 #include "files/files.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
@@ -40,7 +41,7 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     writer.write(record.values());
     buffer.flush();
     if (!buffer.good()) {
-        return 2;
+        return outputFailed(err);
     }
     return r.headerFound ? 0 : 1;
 }
@@ -68,8 +69,9 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         CheatTable table;
         const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
                                              request.cheats->filename().native());
+        const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
         for (const CheatDiagnostic& problem : read.problems) {
-            err << report::diagnosticLine(name, problem) << '\n';
+            err << prefix << report::diagnosticLine(name, problem) << '\n';
         }
         if (!read.usable) {
             return 2;
@@ -115,6 +117,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     }
     // The summary: a line per code, what became of it.
     std::size_t skipped = 0;
+    // False when standard output refused the summary.
     const auto summarize = [&] {
         OutBuffer buffer(out);
         RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
@@ -125,10 +128,13 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
             writer.write(record.values());
         }
         buffer.flush();
+        return buffer.good();
     };
     if (!patch.file) {
         // Why each code was skipped, then that nothing was written.
-        summarize();
+        if (!summarize()) {
+            return outputFailed(err);
+        }
         err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
@@ -137,7 +143,10 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         err << "codeforge-cli: " << written.message() << '\n';
         return 2;
     }
-    summarize();
+    if (!summarize()) {
+        // The file is written; its summary is lost.
+        return outputFailed(err);
+    }
 
     if (result.checksumWritten) {
         err << "codeforge-cli: " << report::checksumWrittenText(*result.checksumWritten) << '\n';

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/streams.h"
 #include "opcodes/opdetails.h"
 
 namespace codeforge::cli {
@@ -270,7 +271,7 @@ std::string sessionStep(ConverterForm& form, std::string_view line)
     return formLine(form);
 }
 
-int runSession(std::istream& in, std::ostream& out,
+int runSession(std::istream& in, std::ostream& out, std::ostream& err,
                const std::optional<std::filesystem::path>& dataDir)
 {
     ConverterForm form = dataDir ? ConverterForm([dir = *dataDir](std::string value) {
@@ -288,6 +289,13 @@ int runSession(std::istream& in, std::ostream& out,
         }
         out << sessionStep(form, line) << '\n';
         out.flush();
+        if (!out) {
+            // No one reads the answers any more: stop.
+            return outputFailed(err);
+        }
+    }
+    if (in.bad()) {
+        return inputFailed(err);
     }
     return 0;
 }

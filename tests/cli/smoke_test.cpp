@@ -49,4 +49,33 @@ TEST(CliProgram, UsageErrorGoesToStandardError)
     EXPECT_EQ(run.out.rfind("codeforge-cli: ", 0), 0U) << run.out;
 }
 
+// One contract for every command: input that cannot be read and output
+// that cannot be written are one line in our words and status 2.
+TEST(CliProgram, ClosedInputAndFullOutputAreOneLineAndStatusTwo)
+{
+    const std::string program = "'" CODEFORGE_CLI_PATH "'";
+    for (const std::string command :
+         {"decode -", "encode -", "convert -", "cheats - --to plain", "session"}) {
+        const ProgramRun run = shell(program + " " + command + " <&- 2>&1");
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.out, "codeforge-cli: standard input cannot be read\n") << command;
+    }
+    for (const std::string command : {"decode 3C6D-7DDD", "encode 8200 EA", "details EA",
+                                      "convert 3C6D-7DDD", "cheats - --to plain"}) {
+        const ProgramRun run =
+            shell("printf '3C6D-7DDD x\\n' | " + program + " " + command + " 2>&1 >/dev/full");
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.out, "codeforge-cli: standard output cannot be written\n") << command;
+    }
+}
+
+TEST(CliProgram, AByteOrderMarkOpeningABatchIsSkipped)
+{
+    const ProgramRun run = shell("printf '\\357\\273\\2773C6D-7DDD\\n' | '" CODEFORGE_CLI_PATH
+                                 "' decode - --format tsv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "code\taddress\tvalue\tpatch\tmapping\tdecimal\n"
+                       "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n");
+}
+
 } // namespace
