@@ -299,6 +299,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     romReport->add_option("--format", romReportFormat, "text: a labelled block; json: one object")
         ->check(CLI::IsMember({"text", "json"}))
         ->default_str("text");
+    romReport->footer("Exit status: 0 a plausible header was found, 1 none was (sizes and scores "
+                      "are still shown), 2 the file is no ROM image or cannot be read.");
 
     MappingFlags applyFlags;
     std::string applyRom;
@@ -354,6 +356,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
+    session->footer("Reads one JSON object per line from standard input and answers each with "
+                    "the whole form, one JSON object per line, flushed at once.");
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());

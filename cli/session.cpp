@@ -198,16 +198,40 @@ std::string dump(const OrderedJson& object)
     return object.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-std::string errorLine(const std::string& message)
+/// The "id" a request carries, any JSON value, to be echoed in its answer;
+/// nothing when it has none.
+std::optional<OrderedJson> idOf(std::string_view line)
 {
-    OrderedJson object;
+    // Most requests have none: only those that name it are parsed again.
+    if (line.find("\"id\"") == std::string_view::npos) {
+        return std::nullopt;
+    }
+    OrderedJson request = OrderedJson::parse(line, nullptr, false);
+    if (!request.is_object() || !request.contains("id")) {
+        return std::nullopt;
+    }
+    return request["id"];
+}
+
+OrderedJson answerTo(const std::optional<OrderedJson>& id)
+{
+    OrderedJson object = OrderedJson::object();
+    if (id) {
+        object["id"] = *id;
+    }
+    return object;
+}
+
+std::string errorLine(const std::string& message, const std::optional<OrderedJson>& id = {})
+{
+    OrderedJson object = answerTo(id);
     object["error"] = message;
     return dump(object);
 }
 
-std::string formLine(const ConverterForm& form)
+std::string formLine(const ConverterForm& form, const std::optional<OrderedJson>& id)
 {
-    OrderedJson object;
+    OrderedJson object = answerTo(id);
     object["rom_type"] = form.m_nRomType;
     object["code"] = form.m_strCode;
     object["address"] = form.m_strAddress;
@@ -230,8 +254,12 @@ std::string sessionStep(ConverterForm& form, std::string_view line)
 {
     LineSettings reader;
     const bool parsed = Json::sax_parse(line.begin(), line.end(), &reader);
-    if (!parsed || !reader.error.empty()) {
-        return errorLine(reader.error.empty() ? "not a JSON object" : reader.error);
+    if (reader.error.empty() && !parsed) {
+        return errorLine("not a JSON object");
+    }
+    const std::optional<OrderedJson> id = idOf(line);
+    if (!reader.error.empty()) {
+        return errorLine(reader.error, id);
     }
 
     void (ConverterForm::*command)() = nullptr;
@@ -247,7 +275,7 @@ std::string sessionStep(ConverterForm& form, std::string_view line)
             }
         }
         if (command == nullptr) {
-            return errorLine("unknown cmd " + shortQuoted(*reader.cmd));
+            return errorLine("unknown cmd " + shortQuoted(*reader.cmd), id);
         }
     }
 
@@ -268,7 +296,7 @@ std::string sessionStep(ConverterForm& form, std::string_view line)
     if (command != nullptr) {
         (form.*command)();
     }
-    return formLine(form);
+    return formLine(form, id);
 }
 
 int runSession(std::istream& in, std::ostream& out, std::ostream& err,

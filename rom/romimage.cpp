@@ -88,11 +88,14 @@ struct RomImageMaker {
         const bool copier = hasCopierHeader(bytes);
         const std::size_t copierSize = copier ? kCopierHeaderSize : 0;
         if (bytes.size() < copierSize + kMinRomSize) {
+            // A text file given by mistake, or a dump cut short: either way
+            // no image to read.
             return failed(RomLoadFailure::Truncated,
-                          "the file is truncated: " + std::to_string(bytes.size()) + " bytes" +
+                          "not a ROM image: " + std::to_string(bytes.size()) + " bytes" +
                               (copier ? " with a 512-byte copier header" : "") +
-                              ", too small for the LoRom header at 7FC0 (at least " +
-                              std::to_string(copierSize + kMinRomSize) + ")");
+                              ", fewer than the smallest SNES ROM holds (" +
+                              std::to_string(copierSize + kMinRomSize) +
+                              " with its LoRom header at 7FC0)");
         }
         RomImage image;
         image.m_report = readRomHeader(bytes, copierSize);

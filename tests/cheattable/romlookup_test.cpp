@@ -197,7 +197,7 @@ TEST(OpenRom, RefusesWhatIsNoImageWithTheLoadersReason)
     const RomOpenResult result = openRom(small, Mapping::HiRom, Speed::SlowRom);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message(), loadRomImage(small).message());
-    EXPECT_NE(result.message().find("truncated"), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find("not a ROM image"), std::string::npos) << result.message();
     EXPECT_FALSE(openRom(folder.file("missing.sfc"), Mapping::HiRom, Speed::SlowRom));
 }
 

@@ -539,6 +539,21 @@ TEST(CliSession, KeysItDoesNotKnowArePassedOverWithTheirValues)
     EXPECT_EQ(line["rom_type"], 1);
 }
 
+TEST(CliSession, AnIdIsEchoedFirstInItsAnswer)
+{
+    const Result result = cli({"session"}, "{\"id\":7,\"cmd\":\"decode\",\"code\":\"3C6D-7DDD\"}\n"
+                                           "{\"id\":{\"n\":[1]},\"cmd\":\"fly\"}\n"
+                                           "{\"cmd\":\"reset\"}\n");
+    std::istringstream lines(result.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("{\"id\":7,\"rom_type\":0,", 0), 0U) << line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "{\"id\":{\"n\":[1]},\"error\":\"unknown cmd \\\"fly\\\"\"}");
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_FALSE(nlohmann::json::parse(line).contains("id")) << "none given, none answered";
+}
+
 TEST(CliSession, StringsAreTakenAsTheirBytesWithoutUpperCasing)
 {
     const Result result = cli({"session"}, R"({"code":"3c6d-7ddd\u0000x","cmd":"decode"})");
@@ -597,7 +612,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"session with an argument", {"session", "extra"}},
         UsageRow{"option made of junk", {"decode", "\xFF\xFE", "--\x01\xFF"}},
         UsageRow{"an option a megabyte long", {"decode", "--" + std::string(1 << 20, 'x')}},
-        UsageRow{"a command a megabyte long", {std::string(1 << 20, '\n')}}),
+        UsageRow{"a command a megabyte long", {std::string(1 << 20, '\n')}},
+        UsageRow{"an empty output name", {"cheats", "x.cht", "--to", "plain", "-o", ""}},
+        UsageRow{"an empty patch name", {"apply", "x.sfc", "C08000:EA", "--ips", ""}},
+        UsageRow{"an empty ROM name", {"decode", "3C6D-7DDD", "--rom", ""}},
+        UsageRow{"--all without --cheats", {"apply", "x.sfc", "C08000:EA", "--all", "-o", "y"}}),
     testing::RowName{});
 
 TEST(CliHelp, EveryCommandHasHelp)
@@ -616,6 +635,18 @@ TEST(CliHelp, EveryCommandHasHelp)
                   std::string::npos)
             << result.out;
     }
+}
+
+TEST(CliHelp, OnlyCommandsThatTakeADashSayTheyDo)
+{
+    for (const char* command : {"rom", "session"}) {
+        const Result result = cli({command, "--help"});
+        EXPECT_EQ(result.out.find("Give - in place of the arguments"), std::string::npos)
+            << command << ":\n"
+            << result.out;
+    }
+    EXPECT_NE(cli({"decode", "--help"}).out.find("Give - in place of the arguments"),
+              std::string::npos);
 }
 
 TEST(CliHelp, Version)
@@ -714,6 +745,16 @@ TEST(CliLineReader, SplitsAcrossRefillsAndGrows)
         {"lines longer than the buffer", "abcdefghij\nk\n", {"abcdefghij", "k"}},
         {"empty lines", "\n\r\n\n", {"", "", ""}},
         {"no line end at all", "abcdefg", {"abcdefg"}},
+        {"a byte order mark opening the input",
+         "\xEF\xBB\xBF"
+         "ab\ncd",
+         {"ab", "cd"}},
+        {"only a byte order mark", "\xEF\xBB\xBF", {}},
+        {"a byte order mark later stays",
+         "ab\n\xEF\xBB\xBF"
+         "cd",
+         {"ab", "\xEF\xBB\xBF"
+                "cd"}},
         {"CR in the middle stays", "a\rb\n", {"a\rb"}},
         {"empty input", "", {}},
     };

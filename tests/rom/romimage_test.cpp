@@ -61,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureRow{"empty", 0, RomLoadFailure::Empty, "the file is empty"},
         FailureRow{"one byte short of the LoRom header", 0x7FFF, RomLoadFailure::Truncated,
-                   "the file is truncated: 32767 bytes, too small for the LoRom header at 7FC0 "
-                   "(at least 32768)"},
+                   "not a ROM image: 32767 bytes, fewer than the smallest SNES ROM holds (32768 "
+                   "with its LoRom header at 7FC0)"},
         FailureRow{"32 KiB with a copier header still short", 0x8000 + 512 - 1024,
                    RomLoadFailure::Truncated,
-                   "the file is truncated: 32256 bytes with a 512-byte copier header, too small "
-                   "for the LoRom header at 7FC0 (at least 33280)"},
+                   "not a ROM image: 32256 bytes with a 512-byte copier header, fewer than the "
+                   "smallest SNES ROM holds (33280 with its LoRom header at 7FC0)"},
         FailureRow{"one byte over 16 MiB", (std::size_t{16} << 20) + 1, RomLoadFailure::TooLarge,
                    "the file is over 16 MiB (16777217 bytes): no SNES ROM is that large"}),
     RowName{});
@@ -115,7 +115,7 @@ TEST_F(RomFiles, NamesTheFileInEachError)
     const fs::path small = put("small.sfc", std::vector<char>(100));
     const RomLoadResult truncated = loadRomImage(small);
     EXPECT_EQ(failureOf(truncated), RomLoadFailure::Truncated);
-    EXPECT_EQ(truncated.message().rfind("\"" + small.string() + "\": the file is truncated", 0), 0U)
+    EXPECT_EQ(truncated.message().rfind("\"" + small.string() + "\": not a ROM image", 0), 0U)
         << truncated.message();
 
     const RomLoadResult empty = loadRomImage(put("empty.sfc", {}));
