@@ -142,8 +142,9 @@ void CodeRecord::read(std::string_view input, std::size_t line)
         m_values[kCompare] = Value::made(m_compare.view());
     }
     m_values[kRegion] = Value::made(regionName(report.target.region));
-    // A mapping neither given nor needed (work RAM, registers) is not shown.
-    if (report.mappingMatters || m_options.mapping) {
+    // The console's own addresses (work RAM, registers) read alike under
+    // every mapping: none is shown for them, given or not.
+    if (report.mappingMatters) {
         m_values[kMapping] = Value::made(mappingName(report.mapping));
     }
     m_values[kMappingGuessed] = Value::flag(report.mappingGuessed);

@@ -2,6 +2,7 @@
 // line and the page, and a code's record.
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -129,6 +130,30 @@ TEST(CodeRecords, OfNoCodeHoldOnlyTheLineTheInputAndWhy)
         } else {
             EXPECT_TRUE(value.isNull()) << key;
         }
+    }
+}
+
+TEST(CodeRecords, NameNoMappingForTheConsolesOwnAddresses)
+{
+    // Work RAM and the registers read alike under every mapping, named or not.
+    for (const std::optional<Mapping> named :
+         {std::optional<Mapping>(), std::optional(Mapping::HiRom)}) {
+        CodeRecordOptions options;
+        options.mapping = named;
+        CodeRecord record(options);
+        const auto mappingOf = [&record](std::string_view input) {
+            record.read(input, 1);
+            for (std::size_t i = 0; i < codeFields().size(); ++i) {
+                if (codeFields()[i].key == "mapping") {
+                    const Value& value = record.values()[i];
+                    return value.isNull() ? std::string("null") : std::string(value.text);
+                }
+            }
+            return std::string("missing");
+        };
+        EXPECT_EQ(mappingOf("7E0DBE09"), "null");
+        EXPECT_EQ(mappingOf("002100:0F"), "null");
+        EXPECT_EQ(mappingOf("C08000:EA"), "hirom");
     }
 }
 
