@@ -158,7 +158,7 @@ std::optional<std::vector<EntryCode>> plusForDash(std::string_view line,
             return std::nullopt;
         }
         std::string code = std::string(first) + "-" + std::string(second);
-        ParseResult parsed = parseCode(code);
+        const ParseResult parsed = parseCode(code);
         if (!parsed || parsed.code.style != CodeStyle::GameGenie) {
             return std::nullopt;
         }
@@ -166,7 +166,7 @@ std::optional<std::vector<EntryCode>> plusForDash(std::string_view line,
         std::string note = "code " + quotedText(line.substr(from, start + second.size() - from)) +
                            " read as the Game Genie code " + quotedText(code) +
                            ": a \"+\" stands where its dash belongs";
-        read.push_back({std::move(code), std::move(parsed), std::move(note)});
+        read.push_back({std::move(code), parsed, std::move(note)});
     }
     return read;
 }

@@ -25,9 +25,9 @@ Result<std::string> readAllInput(std::istream& in, std::size_t limit)
     if (source == nullptr) {
         return failed(std::string("standard input cannot be read"));
     }
-    std::string bytes;
-    std::array<char, 65536> chunk{};
     try {
+        std::string bytes;
+        std::array<char, 65536> chunk{};
         for (;;) {
             const std::streamsize got =
                 source->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
