@@ -318,15 +318,22 @@ TEST_F(CheatListWindowTest, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
     openRetroArch();
     const std::vector<QString> start = descriptions();
 
-    // Insert adds a row after the current one and opens its code.
+    // Insert adds a row after the current one and opens its description;
+    // Tab goes on to its code.
     view()->setCurrentIndex(model().index(3, 1));
     press(Qt::Key_Insert);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Skip"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("3C6D-7DDD"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(cell(4, CheatColumn::Description), QStringLiteral("Skip"));
     EXPECT_EQ(cell(4, CheatColumn::Code), QStringLiteral("3C6D-7DDD"));
     EXPECT_EQ(cell(4, CheatColumn::Address), QStringLiteral("C08000"));
 
@@ -341,24 +348,33 @@ TEST_F(CheatListWindowTest, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
                                      QItemSelectionModel::ClearAndSelect |
                                          QItemSelectionModel::Rows);
     press(Qt::Key_Delete);
-    EXPECT_EQ(descriptions(), (std::vector<QString>{QStringLiteral("Moon jump"), QString(),
-                                                    QStringLiteral("Pick your coins")}));
+    EXPECT_EQ(descriptions(),
+              (std::vector<QString>{QStringLiteral("Moon jump"), QStringLiteral("Skip"),
+                                    QStringLiteral("Pick your coins")}));
 
     QUndoStack& undo = window->undoStack();
-    EXPECT_EQ(undo.count(), 4); // add, edit the code, move, remove
+    EXPECT_EQ(undo.count(), 5); // add, the description, the code, move, remove
     undo.undo();
     EXPECT_EQ(model().rowCount(), 5);
     EXPECT_EQ(cell(0, CheatColumn::Description), QStringLiteral("Infinite lives"));
-    undo.undo();
-    undo.undo();
-    undo.undo();
+    for (int i = 0; i < 4; ++i) {
+        undo.undo();
+    }
     EXPECT_EQ(descriptions(), start);
     EXPECT_FALSE(window->isWindowModified());
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         undo.redo();
     }
-    EXPECT_EQ(descriptions(), (std::vector<QString>{QStringLiteral("Moon jump"), QString(),
-                                                    QStringLiteral("Pick your coins")}));
+    EXPECT_EQ(descriptions(),
+              (std::vector<QString>{QStringLiteral("Moon jump"), QStringLiteral("Skip"),
+                                    QStringLiteral("Pick your coins")}));
+}
+
+TEST_F(CheatListWindowTest, SaveAsHasCtrlShiftSOnEveryDesktop)
+{
+    // Qt's standard Save As key is empty outside GNOME and Xfce.
+    EXPECT_TRUE(action("saveAs")->shortcuts().contains(
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
 }
 
 // ---------------------------------------------------------------------------

@@ -185,7 +185,12 @@ void CheatListWindow::createActions()
     m_openAction->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
     m_saveAction = make(tr("&Save"), keys(QKeySequence::Save), "save");
     m_saveAction->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
-    m_saveAsAction = make(tr("Save &As..."), keys(QKeySequence::SaveAs), "saveAs");
+    // Qt's standard Save As key is empty outside GNOME and Xfce.
+    QList<QKeySequence> saveAsKeys = keys(QKeySequence::SaveAs);
+    if (!saveAsKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))) {
+        saveAsKeys.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    }
+    m_saveAsAction = make(tr("Save &As..."), saveAsKeys, "saveAs");
     m_saveAsAction->setIcon(look->standardIcon(QStyle::SP_DriveFDIcon));
     m_closeAction = make(tr("&Close"), keys(QKeySequence::Close), "close");
 
@@ -763,9 +768,10 @@ void CheatListWindow::onAdd()
     CheatEntry cheat;
     cheat.enabled = true;
     m_model->insertCheats(at, {cheat}, tr("Add Cheat"));
-    const QModelIndex code = m_model->index(at, static_cast<int>(CheatColumn::Code));
-    m_view->setCurrentIndex(code);
-    m_view->edit(code);
+    // The description is what a person fills first; Tab goes on to the code.
+    const QModelIndex description = m_model->index(at, static_cast<int>(CheatColumn::Description));
+    m_view->setCurrentIndex(description);
+    m_view->edit(description);
 }
 
 void CheatListWindow::onRemove()
