@@ -135,6 +135,9 @@ describe('codes in any form', () => {
     await page.click('#codes-next');
     assert.deepEqual(await tableRows(page), problems.slice(50, 100).map(expectedRow));
     await page.uncheck('#codes-problems');
+    // One page or none: no pager to show.
+    await convert(page, '3C6D-7DDD');
+    assert.equal(await page.isVisible('#codes-pager'), false);
   });
 
   test('10,000 pasted codes convert quickly', async () => {
