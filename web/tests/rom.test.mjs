@@ -96,7 +96,7 @@ describe('ROM images', () => {
           assert.deepEqual(Object.keys(row), ['line', 'input', 'error']);
           return;
         }
-        assert.equal(row.mapping, record.mapping, 'the mapping comes from the header or the page');
+        assert.equal(row.mapping, record.mapping ?? '', 'the mapping comes from the header or the page');
         assert.equal(row.rom_address, record.rom_address ?? '');
         assert.equal(row.file_offset, record.file_offset ?? '', `file offset of ${record.input}`);
         assert.equal(row.original, record.original ?? '', `original byte of ${record.input}`);
