@@ -35,11 +35,11 @@ public:
         CodePiece piece;
         bool any = false;
         while (splitter.next(piece)) {
-            code(piece.text, number);
+            code(piece.text, number, text);
             any = true;
         }
         if (!any && emptyIsAnError) {
-            code(text, number);
+            code(text, number, text);
         }
     }
 
@@ -59,9 +59,9 @@ private:
         return m_record.fields();
     }
 
-    void code(std::string_view input, std::size_t number)
+    void code(std::string_view input, std::size_t number, std::string_view lineText)
     {
-        m_record.read(input, number);
+        m_record.read(input, number, lineText);
         m_anyError = m_anyError || !m_record.code().parsed();
         m_writer.write(m_record.values());
     }

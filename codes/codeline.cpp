@@ -73,4 +73,41 @@ bool CodeLineSplitter::next(CodePiece& piece)
     return true;
 }
 
+std::optional<std::string> dashlessGameGenie(std::string_view line)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < line.size() && (isBlank(line[at]) || line[at] == '\r')) {
+            ++at;
+        }
+    };
+    const auto half = [&]() -> std::optional<std::string_view> {
+        const std::size_t start = at;
+        while (at < line.size() && isHex(line[at])) {
+            ++at;
+        }
+        if (at - start != 4) {
+            return std::nullopt;
+        }
+        return line.substr(start, 4);
+    };
+    skipBlanks();
+    const std::optional<std::string_view> first = half();
+    const std::size_t gap = at;
+    skipBlanks();
+    if (!first || at == gap) {
+        return std::nullopt;
+    }
+    const std::optional<std::string_view> second = half();
+    skipBlanks();
+    if (!second || at != line.size()) {
+        return std::nullopt;
+    }
+    return std::string(*first) + "-" + std::string(*second);
+}
+
 } // namespace codeforge

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace codeforge {
@@ -26,5 +28,10 @@ private:
     std::string_view m_line;
     std::size_t m_at = 0;
 };
+
+/// The Game Genie code a line means when it is two halves of four hex
+/// digits with blanks where the dash belongs ("DD62 3B1D" -> "DD62-3B1D");
+/// nothing for any other line.
+std::optional<std::string> dashlessGameGenie(std::string_view line);
 
 } // namespace codeforge

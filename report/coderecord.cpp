@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "codes/codeline.h"
 #include "codes/codewriter.h"
 
 namespace codeforge::report {
@@ -111,7 +112,7 @@ std::optional<Cheat> CodeRecord::cheat() const
     return m_parsed ? std::optional(m_parsed.code.cheat) : std::nullopt;
 }
 
-void CodeRecord::read(std::string_view input, std::size_t line)
+void CodeRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
 {
     static_assert(std::tuple_size_v<decltype(m_values)> == kFieldCount);
     m_values.fill(Value::null());
@@ -125,6 +126,10 @@ void CodeRecord::read(std::string_view input, std::size_t line)
     m_parsed = parseCode(input);
     if (!m_parsed) {
         m_error = describe(m_parsed.error);
+        if (const std::optional<std::string> code = dashlessGameGenie(lineText)) {
+            m_error +=
+                "; the line looks like the Game Genie code " + *code + " written without its dash";
+        }
         m_values[kError] = Value::made(m_error);
         return;
     }

@@ -46,8 +46,9 @@ public:
     CodeRecord& operator=(const CodeRecord&) = delete;
 
     /// Reads `input`, one code (or no code at all: the record says why), the
-    /// code of input line `line`.
-    void read(std::string_view input, std::size_t line);
+    /// code of input line `line`, whose whole text is `lineText` when known
+    /// (a line that is a Game Genie code written without its dash says so).
+    void read(std::string_view input, std::size_t line, std::string_view lineText = {});
 
     /// The values in codeFields() order, valid until the next read.
     [[nodiscard]] std::span<const Value> values() const { return m_values; }

@@ -143,9 +143,9 @@ void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLooku
     m_fields = codeInRomFields(true);
 }
 
-void CodeInRomRecord::read(std::string_view input, std::size_t line)
+void CodeInRomRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
 {
-    m_code.read(input, line);
+    m_code.read(input, line, lineText);
     if (!m_rom) {
         return;
     }

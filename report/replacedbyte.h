@@ -101,7 +101,7 @@ public:
     [[nodiscard]] std::span<const Field> fields() const { return m_fields; }
 
     /// Reads `input`, one code of input line `line`.
-    void read(std::string_view input, std::size_t line);
+    void read(std::string_view input, std::size_t line, std::string_view lineText = {});
 
     /// The values in fields() order, valid until the next read.
     [[nodiscard]] std::span<const Value> values() const

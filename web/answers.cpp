@@ -207,6 +207,34 @@ std::string CodeList::summary() const
     return json.take();
 }
 
+namespace {
+
+/// The short line around a four-character piece at `at` of `text`, for the
+/// record to tell a Game Genie code written without its dash; "" for any
+/// other piece or a longer line (no such code).
+std::string_view shortLineAround(std::string_view text, std::size_t at, std::size_t size)
+{
+    constexpr std::size_t kLongest = 24;
+    if (size != 4) {
+        return {};
+    }
+    std::size_t start = at;
+    while (start > 0 && text[start - 1] != '\n') {
+        if (at - --start > kLongest) {
+            return {};
+        }
+    }
+    std::size_t end = at + size;
+    while (end < text.size() && text[end] != '\n') {
+        if (++end - at > kLongest) {
+            return {};
+        }
+    }
+    return text.substr(start, end - start);
+}
+
+} // namespace
+
 std::string CodeList::records(std::size_t first, std::size_t count, bool problemsOnly) const
 {
     JsonText json;
@@ -222,7 +250,8 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {
         const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
-        record.read(std::string_view(m_text).substr(piece.at, piece.size), piece.line);
+        record.read(std::string_view(m_text).substr(piece.at, piece.size), piece.line,
+                    shortLineAround(m_text, piece.at, piece.size));
         json.array(record.values());
     }
     json.close(']');

@@ -1,6 +1,7 @@
 #include "codes/codeline.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -168,6 +169,20 @@ TEST(LongLine, OneHundredKilobytesOfJoinersAndNulBytes)
         line += "+\0; "s;
     }
     expectWellFormed(line, 25000);
+}
+
+TEST(DashlessGameGenie, TwoHalvesOfFourHexDigitsWithBlanksBetween)
+{
+    const std::vector<std::pair<std::string_view, std::optional<std::string>>> rows{
+        {"DD62 3B1D", "DD62-3B1D"},       {"  dd62\t3b1d \r", "dd62-3b1d"},
+        {"DD623B1D", std::nullopt},  // an Action Replay code
+        {"DD62-3B1D", std::nullopt}, // has its dash
+        {"DD62 3B1D 7E0D", std::nullopt}, {"DD6 23B1D", std::nullopt},
+        {"DG62 3B1D", std::nullopt},      {"", std::nullopt},
+    };
+    for (const auto& [line, code] : rows) {
+        EXPECT_EQ(dashlessGameGenie(line), code) << line;
+    }
 }
 
 } // namespace

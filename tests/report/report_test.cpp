@@ -157,6 +157,20 @@ TEST(CodeRecords, NameNoMappingForTheConsolesOwnAddresses)
     }
 }
 
+TEST(CodeRecords, SayWhenTheLineIsAGameGenieCodeWithoutItsDash)
+{
+    CodeRecord record({});
+    record.read("DD62", 1, "DD62 3B1D");
+    ASSERT_FALSE(record.cheat());
+    const std::string_view error = record.values().back().text;
+    EXPECT_NE(error.find("the line looks like the Game Genie code DD62-3B1D written without its "
+                         "dash"),
+              std::string_view::npos)
+        << error;
+    record.read("DD62", 1, "DD62 3B1D 0000");
+    EXPECT_EQ(record.values().back().text.find("Game Genie code DD62"), std::string_view::npos);
+}
+
 TEST(CheatListFields, TellWhatTheCodeAndRomRecordsTellUnderTheirKeys)
 {
     // A column of the cheat list that shows what a code's record or the
