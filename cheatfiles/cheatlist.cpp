@@ -37,6 +37,30 @@ std::optional<CheatFormat> cheatFormatFromName(std::string_view name)
     return std::nullopt;
 }
 
+CheatFormat formatForFileName(std::string_view fileName, CheatFormat chosen)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return chosen;
+    }
+    std::string extension(fileName.substr(dot + 1));
+    for (char& c : extension) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const bool chtFormat = chosen == CheatFormat::RetroArch || chosen == CheatFormat::Snes9xText ||
+                           chosen == CheatFormat::Snes9xBinary;
+    if (extension == "bml") {
+        return CheatFormat::Bsnes;
+    }
+    if (extension == "txt") {
+        return CheatFormat::Plain;
+    }
+    if (extension == "cht" && !chtFormat) {
+        return CheatFormat::RetroArch;
+    }
+    return chosen;
+}
+
 CodeChoice codeChoiceFromName(std::string_view name)
 {
     if (name == "gg") {

@@ -26,6 +26,12 @@ std::string_view cheatFormatName(CheatFormat format);
 /// nothing for any other text.
 std::optional<CheatFormat> cheatFormatFromName(std::string_view name);
 
+/// The format to save `fileName` in when `chosen` was picked: `chosen`,
+/// unless the name ends in the extension of other formats only (.bml is
+/// bsnes, .txt a plain list, .cht RetroArch when no .cht format was picked),
+/// so that no file is written in one format under another's extension.
+CheatFormat formatForFileName(std::string_view fileName, CheatFormat chosen);
+
 /// One cheat of a file: a description, a switch and one or more codes.
 struct CheatEntry {
     std::string description; ///< UTF-8 (or any bytes) as it stands

@@ -177,5 +177,27 @@ TEST(FormatNames, EachNameGivesItsFormatBack)
     EXPECT_EQ(cheatFormatFromName(""), std::nullopt);
 }
 
+TEST(FormatForFileName, ATypedExtensionOfAnotherFormatWins)
+{
+    struct Row {
+        const char* name;
+        CheatFormat chosen;
+        CheatFormat saved;
+    };
+    const Row rows[] = {
+        {"x.bml", CheatFormat::RetroArch, CheatFormat::Bsnes},
+        {"x.TXT", CheatFormat::Snes9xText, CheatFormat::Plain},
+        {"x.cht", CheatFormat::Plain, CheatFormat::RetroArch},
+        {"x.cht", CheatFormat::Snes9xBinary, CheatFormat::Snes9xBinary}, // a .cht format
+        {"x.bml", CheatFormat::Bsnes, CheatFormat::Bsnes},
+        {"cheats", CheatFormat::Plain, CheatFormat::Plain},        // no extension
+        {"my.cheats.dat", CheatFormat::Bsnes, CheatFormat::Bsnes}, // none known
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(formatForFileName(row.name, row.chosen), row.saved)
+            << row.name << " picked as " << cheatFormatName(row.chosen);
+    }
+}
+
 } // namespace
 } // namespace codeforge

@@ -301,6 +301,7 @@ TEST_F(CheatListWindowTest, PastedLinesBecomeRowsAfterTheCurrentOne)
     EXPECT_EQ(model().index(2, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
     EXPECT_EQ(cell(1, CheatColumn::Address), QStringLiteral("C08000"));
     EXPECT_EQ(window->undoStack().count(), 1) << "one paste, one step";
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Pasted 2 cheats"));
     window->undoStack().undo();
     EXPECT_EQ(model().rowCount(), 4);
 }
@@ -373,8 +374,8 @@ TEST_F(CheatListWindowTest, RowsAreAddedRemovedAndMovedWithUndoAndRedo)
 TEST_F(CheatListWindowTest, SaveAsHasCtrlShiftSOnEveryDesktop)
 {
     // Qt's standard Save As key is empty outside GNOME and Xfce.
-    EXPECT_TRUE(action("saveAs")->shortcuts().contains(
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    EXPECT_TRUE(
+        action("saveAs")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
 }
 
 // ---------------------------------------------------------------------------

@@ -617,7 +617,9 @@ bool CheatListWindow::onSaveAs()
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QLatin1Char('.') + QLatin1String(format.suffix);
     }
-    return saveFile(path, format.format);
+    // A typed extension of another format wins over the type left as it was;
+    // the status bar names the format written.
+    return saveFile(path, formatForFileName(toUtf8(QFileInfo(path).fileName()), format.format));
 }
 
 bool CheatListWindow::openRom(const QString& path)
@@ -754,6 +756,9 @@ bool CheatListWindow::pasteText(const QString& text)
     m_view->selectionModel()->select(
         QItemSelection(m_model->index(at, 0), m_model->index(at + count - 1, 0)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Say what the paste did, not what came before it.
+    statusBar()->showMessage(count == 1 ? tr("Pasted 1 cheat") : tr("Pasted %1 cheats").arg(count),
+                             5000);
     return true;
 }
 
