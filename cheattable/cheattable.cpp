@@ -100,6 +100,17 @@ std::string noteOf(const EntryCode& read, const CodeFacts& code)
 
 } // namespace
 
+MarkLevel markLevel(unsigned marks)
+{
+    if ((marks & (MarkPlaceholder | MarkUnreadable)) != 0) {
+        return MarkLevel::Unusable;
+    }
+    if ((marks & (MarkAmbiguous | MarkOutsideRom)) != 0) {
+        return MarkLevel::Warning;
+    }
+    return (marks & MarkNoGameGenie) != 0 ? MarkLevel::Note : MarkLevel::None;
+}
+
 std::string_view columnTitle(CheatColumn column)
 {
     return report::cheatListFields()[static_cast<std::size_t>(column)].label;

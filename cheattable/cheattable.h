@@ -51,6 +51,17 @@ enum CodeMark : unsigned {
     MarkOutsideRom = 1U << 4,  ///< reaches ROM beyond the end of the open ROM
 };
 
+/// How much a row's marks matter, from least to most.
+enum class MarkLevel : std::uint8_t {
+    None,     ///< nothing to look at
+    Note,     ///< fine in an emulator, but no Game Genie code (work RAM, registers)
+    Warning,  ///< may not do what was meant: also a Game Genie code, or past the ROM's end
+    Unusable, ///< no code at all: a placeholder or junk
+};
+
+/// The level of the most serious of `marks`.
+MarkLevel markLevel(unsigned marks);
+
 /// What codes are read against.
 struct CheatContext {
     /// Decides what each address reaches; none: guessed per code from its

@@ -89,6 +89,17 @@ TEST_P(Marks, SayWhatToLookAtWithAReasonEach)
 
 INSTANTIATE_TEST_SUITE_P(Codes, Marks, ::testing::ValuesIn(kMarkRows), RowName());
 
+TEST(Marks, RankByWhatTheyMeanForTheCode)
+{
+    // A work RAM code is fine in an emulator; a placeholder is no code at all.
+    EXPECT_EQ(markLevel(0), MarkLevel::None);
+    EXPECT_EQ(markLevel(MarkNoGameGenie), MarkLevel::Note);
+    EXPECT_EQ(markLevel(MarkAmbiguous | MarkNoGameGenie), MarkLevel::Warning);
+    EXPECT_EQ(markLevel(MarkOutsideRom), MarkLevel::Warning);
+    EXPECT_EQ(markLevel(MarkPlaceholder | MarkNoGameGenie), MarkLevel::Unusable);
+    EXPECT_EQ(markLevel(MarkUnreadable), MarkLevel::Unusable);
+}
+
 struct CellRow {
     const char* name;
     CheatColumn column;

@@ -10,11 +10,14 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -211,6 +214,18 @@ TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
     const QModelIndex plain = model().index(1, static_cast<int>(CheatColumn::Code));
     EXPECT_FALSE(marked.data(Qt::DecorationRole).isNull());
     EXPECT_TRUE(plain.data(Qt::DecorationRole).isNull());
+    // A placeholder (no code at all) is marked apart from a code that may do
+    // another thing than meant (also a Game Genie code).
+    const auto imageOf = [](const QVariant& icon) {
+        return icon.value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QModelIndex placeholder = model().index(3, static_cast<int>(CheatColumn::Code));
+    EXPECT_EQ(imageOf(placeholder.data(Qt::DecorationRole)),
+              imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)));
+    EXPECT_EQ(imageOf(marked.data(Qt::DecorationRole)),
+              imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)));
+    EXPECT_NE(imageOf(placeholder.data(Qt::DecorationRole)),
+              imageOf(marked.data(Qt::DecorationRole)));
     const QString tip = cell(0, CheatColumn::Description, Qt::ToolTipRole);
     EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: no Game Genie code: work RAM, not ROM")))
         << tip.toStdString();

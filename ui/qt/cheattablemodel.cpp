@@ -61,10 +61,20 @@ QVariant CheatTableModel::data(const QModelIndex& index, int role) const
         return tip.empty() ? QVariant() : QVariant(fromUtf8(tip));
     }
     case Qt::DecorationRole:
-        // The mark: a warning sign beside the code line, the reasons in the
-        // row's tool tip.
-        if (column == CheatColumn::Code && cheat.marks != 0) {
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        // The mark beside the code line, by how much it matters (a file of
+        // work RAM codes is not all warnings); the reasons are in the row's
+        // tool tip.
+        if (column == CheatColumn::Code) {
+            switch (markLevel(cheat.marks)) {
+            case MarkLevel::Unusable:
+                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+            case MarkLevel::Warning:
+                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            case MarkLevel::Note:
+                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+            case MarkLevel::None:
+                break;
+            }
         }
         return {};
     case Qt::ForegroundRole:
