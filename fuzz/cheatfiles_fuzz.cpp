@@ -86,8 +86,9 @@ std::string withoutBlanks(std::string_view text)
 std::vector<std::string> expectedCodes(std::string_view codes, CheatFormat target)
 {
     std::vector<std::string> out;
-    for (const std::string_view piece : codePieces(codes)) {
-        std::string code = withoutLineEnds(piece);
+    // As the document reads them: halves joined by "+" are one code.
+    for (const EntryCode& read : readEntryCodes(codes)) {
+        std::string code = withoutLineEnds(read.text);
         if (target == CheatFormat::RetroArch) {
             code = replaced(code, '"', '\'');
         }
@@ -129,12 +130,16 @@ void checkTextRoundTrip(const CheatList& list, CheatFormat target)
     }
     const CheatReadResult back = readCheatFileAs(written.bytes, target);
     check(back.usable);
-    if (target == CheatFormat::Plain && !written.kept.empty()) {
+    // A plain list, and snes9x (which gets codes rewritten into forms it
+    // reads), are held to it only when the writer listed nothing.
+    if ((target == CheatFormat::Plain || target == CheatFormat::Snes9xText) &&
+        !written.kept.empty()) {
         return;
     }
+    // Only RetroArch holds a cheat without codes.
     std::vector<const CheatEntry*> held;
     for (const CheatEntry& entry : list.entries) {
-        if (target != CheatFormat::Plain || !codePieces(entry.codes).empty()) {
+        if (target == CheatFormat::RetroArch || !codePieces(entry.codes).empty()) {
             held.push_back(&entry);
         }
     }

@@ -22,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + data[0] % 64;
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+    // A byte order mark opening the input is no part of its first line.
+    std::string_view body(input);
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        body.remove_prefix(3);
+    }
     std::vector<std::string> expected;
-    codeforge::fuzz::forEachLine(input,
-                                 [&](std::string_view line) { expected.emplace_back(line); });
+    codeforge::fuzz::forEachLine(body, [&](std::string_view line) { expected.emplace_back(line); });
 
     std::istringstream stream(input);
     codeforge::cli::LineReader reader(stream, chunk);
