@@ -56,14 +56,17 @@ TEST(CliProgram, ClosedInputAndFullOutputAreOneLineAndStatusTwo)
     const std::string program = "'" CODEFORGE_CLI_PATH "'";
     for (const std::string command :
          {"decode -", "encode -", "convert -", "cheats - --to plain", "session"}) {
-        const ProgramRun run = shell(program + " " + command + " <&- 2>&1");
+        std::string line = program;
+        line.append(" ").append(command).append(" <&- 2>&1");
+        const ProgramRun run = shell(line);
         EXPECT_EQ(run.status, 2) << command;
         EXPECT_EQ(run.out, "codeforge-cli: standard input cannot be read\n") << command;
     }
     for (const std::string command : {"decode 3C6D-7DDD", "encode 8200 EA", "details EA",
                                       "convert 3C6D-7DDD", "cheats - --to plain"}) {
-        const ProgramRun run =
-            shell("printf '3C6D-7DDD x\\n' | " + program + " " + command + " 2>&1 >/dev/full");
+        std::string line = "printf '3C6D-7DDD x\\n' | ";
+        line.append(program).append(" ").append(command).append(" 2>&1 >/dev/full");
+        const ProgramRun run = shell(line);
         EXPECT_EQ(run.status, 2) << command;
         EXPECT_EQ(run.out, "codeforge-cli: standard output cannot be written\n") << command;
     }
