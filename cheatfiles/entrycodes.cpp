@@ -66,11 +66,6 @@ std::string marksAsZero(std::string_view piece)
     return out;
 }
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 /// Whether snes9x reads `text`, a code that parses as `code`: a Game Genie
 /// code with its dash, eight hex digits, or a raw code written with = or /
 /// (its cheat dialog and files take no other).
@@ -83,7 +78,7 @@ bool snes9xReads(std::string_view text, const ParsedCode& code)
     case CodeStyle::GameGenie:
         return text.size() == 9 && text[4] == '-';
     case CodeStyle::ActionReplay:
-        return text.size() == 8 && std::ranges::all_of(text, isHexDigit);
+        return text.size() == 8 && isHexText(text);
     case CodeStyle::RawEquals:
     case CodeStyle::RawSlash:
         return true;
@@ -151,9 +146,8 @@ std::optional<std::vector<EntryCode>> plusForDash(std::string_view line,
         const std::string_view second = pieces[i + 1];
         const auto end = static_cast<std::size_t>(first.data() + first.size() - line.data());
         const auto start = static_cast<std::size_t>(second.data() - line.data());
-        const bool halves = first.size() == 4 && second.size() == 4 &&
-                            std::ranges::all_of(first, isHexDigit) &&
-                            std::ranges::all_of(second, isHexDigit);
+        const bool halves =
+            first.size() == 4 && second.size() == 4 && isHexText(first) && isHexText(second);
         if (!halves || trimBlanks(line.substr(end, start - end)) != "+") {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "codes/codeline.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -73,12 +74,16 @@ bool CodeLineSplitter::next(CodePiece& piece)
     return true;
 }
 
+bool isHexText(std::string_view text)
+{
+    return !text.empty() && std::ranges::all_of(text, [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
 std::optional<std::string> dashlessGameGenie(std::string_view line)
 {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    const auto isHex = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    };
     std::size_t at = 0;
     const auto skipBlanks = [&] {
         while (at < line.size() && (isBlank(line[at]) || line[at] == '\r')) {
@@ -87,13 +92,14 @@ std::optional<std::string> dashlessGameGenie(std::string_view line)
     };
     const auto half = [&]() -> std::optional<std::string_view> {
         const std::size_t start = at;
-        while (at < line.size() && isHex(line[at])) {
+        while (at < line.size() && !isBlank(line[at]) && line[at] != '\r') {
             ++at;
         }
-        if (at - start != 4) {
+        const std::string_view word = line.substr(start, at - start);
+        if (word.size() != 4 || !isHexText(word)) {
             return std::nullopt;
         }
-        return line.substr(start, 4);
+        return word;
     };
     skipBlanks();
     const std::optional<std::string_view> first = half();

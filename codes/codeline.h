@@ -29,6 +29,9 @@ private:
     std::size_t m_at = 0;
 };
 
+/// True when `text` holds at least one character and only hex digits.
+bool isHexText(std::string_view text);
+
 /// The Game Genie code a line means when it is two halves of four hex
 /// digits with blanks where the dash belongs ("DD62 3B1D" -> "DD62-3B1D");
 /// nothing for any other line.
