@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "codes/cheat.h"
@@ -66,5 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CodePiece after;
     check(!splitter.next(after));
+    // A line read as a Game Genie code missing its dash gives one that parses.
+    if (const std::optional<std::string> code = dashlessGameGenie(line)) {
+        check(code->size() == 9 && (*code)[4] == '-' && parseCode(*code).ok);
+    }
     return 0;
 }
