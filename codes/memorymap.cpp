@@ -186,11 +186,11 @@ bool isConsoleArea(std::uint32_t address)
 
 Mapping guessMapping(std::uint32_t address)
 {
-    // The decoder's own test, with its open ends: 40:0000, 7F:FFFF, C0:0000
-    // and FF:FFFF count as LoRom.
-    const bool hiRom =
-        (address > 0xC00000 && address < 0xFFFFFF) || (address > 0x400000 && address < 0x7FFFFF);
-    return hiRom ? Mapping::HiRom : Mapping::LoRom;
+    // Whole banks 40-7F and C0-FF: C0:0000 is the first byte of a HiRom image.
+    // (The form's DECODE keeps its own test, which leaves 40:0000, 7F:FFFF,
+    // C0:0000 and FF:FFFF to LoRom.)
+    const std::uint32_t bank = (address >> 16) & 0xFF;
+    return (bank & 0x40) != 0 ? Mapping::HiRom : Mapping::LoRom;
 }
 
 std::string_view mappingName(Mapping mapping)

@@ -59,9 +59,9 @@ std::optional<std::uint32_t> mirrorOf(Mapping mapping, std::uint32_t address);
 /// resolves such an address the same way.
 bool isConsoleArea(std::uint32_t address);
 
-/// The mapping a bus address implies, the way a decoded Game Genie code
-/// sets HiRom or LoRom: HiRom strictly inside 40:0000-7F:FFFF or
-/// C0:0000-FF:FFFF, LoRom anywhere else.
+/// The mapping a bus address implies: HiRom in banks 40-7F and C0-FF, whose
+/// lower halves only a HiRom cartridge fills (7E-7F are work RAM in any
+/// mapping), LoRom in banks 00-3F and 80-BF.
 Mapping guessMapping(std::uint32_t address);
 
 /// "LoRom", "HiRom", "ExLoRom", "ExHiRom", as messages to a person name them.

@@ -14,6 +14,7 @@
 #include "codes/memorymap.h"
 #include "engine/gamegenie.h"
 #include "engine/session.h"
+#include "tests/codes/decoder_rule.h"
 #include "tests/codes/printers.h"
 #include "tests/corpus.h"
 
@@ -52,7 +53,7 @@ TEST(Corpus, EveryGameGenieCodeReadsAsTheEngineDecodesIt)
             fail(code,
                  "value " + std::string(byteText(cheat.value)) + ", engine " + gg2value(code));
         }
-        if (guessMapping(cheat.address) != engineMapping) {
+        if (guessMapping(cheat.address) != engineMapping && !atDecoderOpenEnd(cheat.address)) {
             fail(code, "mapping differs from the engine's");
         }
         // Where the code reaches ROM, the ROM address is the engine's; codes

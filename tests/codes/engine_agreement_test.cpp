@@ -21,6 +21,7 @@
 #include "engine/gamegenie.h"
 #include "engine/patchline.h"
 #include "engine/session.h"
+#include "tests/codes/decoder_rule.h"
 #include "tests/codes/printers.h"
 #include "tests/named_rows.h"
 
@@ -56,11 +57,11 @@ std::string codeText(std::uint32_t digits, bool lower)
 /// Where codes/ does not read a ROM byte though the engine gives a ROM
 /// address: banks 7E-7F are work RAM, and in a LoRom reading the lower half
 /// of a bank is work RAM, a register, SRAM or nothing.
-bool engineReadsRomWhereThereIsNone(std::uint32_t address)
+bool engineReadsRomWhereThereIsNone(Mapping engineMapping, std::uint32_t address)
 {
     const std::uint32_t bank = address >> 16;
     const bool lowerHalf = (address & 0x8000) == 0;
-    return bank == 0x7E || bank == 0x7F || (guessMapping(address) == Mapping::LoRom && lowerHalf);
+    return bank == 0x7E || bank == 0x7F || (engineMapping == Mapping::LoRom && lowerHalf);
 }
 
 /// Decodes the code with the engine and with parseCode; returns what differs
@@ -80,13 +81,13 @@ std::string disagreement(const std::string& code)
         return "value " + std::string(byteText(cheat.value)) + ", engine " + gg2value(code);
     }
     const Mapping guessed = guessMapping(cheat.address);
-    if (guessed != engineMapping) {
+    if (guessed != engineMapping && !atDecoderOpenEnd(cheat.address)) {
         return "mapping " + std::string(mappingName(guessed)) + ", engine " +
                std::string(mappingName(engineMapping));
     }
-    const BusTarget target = busTarget(guessed, cheat.address);
+    const BusTarget target = busTarget(engineMapping, cheat.address);
     const bool inRom = target.region == Region::Rom;
-    if (inRom == engineReadsRomWhereThereIsNone(cheat.address)) {
+    if (inRom == engineReadsRomWhereThereIsNone(engineMapping, cheat.address)) {
         return "reaches " + std::string(regionName(target.region)) + " at " +
                std::string(busAddressText(cheat.address));
     }
@@ -253,18 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     kEngineLoRom,
                                     0x7FFFFF,
                                     {Region::Wram, 0x1FFFF}},
-                      DifferenceRow{"40 0000 is open bus, not LoRom ROM",
-                                    "BCDD-FDDD",
-                                    "200200",
-                                    kEngineLoRom,
-                                    0x400000,
-                                    {Region::None, 0}},
-                      DifferenceRow{"C0 0000 is open bus, not LoRom ROM",
-                                    "F4DD-7DDD",
-                                    "200200",
-                                    kEngineLoRom,
-                                    0xC00000,
-                                    {Region::None, 0}},
                       DifferenceRow{"00 0DBE is the work RAM mirror",
                                     "DDD8-0767",
                                     "FBE",
@@ -284,6 +273,34 @@ INSTANTIATE_TEST_SUITE_P(
                                     0x206000,
                                     {Region::None, 0}}),
     rowName<DifferenceRow>);
+
+// DECODE leaves the first and last byte of banks 40-7F and C0-FF to LoRom,
+// where nothing answers in banks 40 and C0 and FF:FFFF sits below the header;
+// the guess takes whole banks, so C0:0000 is the first byte of a HiRom image
+// like C0:0001 after it.
+TEST(DecoderOpenEnds, GuessReadsThemAsHiRomLikeTheirNeighbours)
+{
+    struct Row {
+        std::uint32_t address;
+        BusTarget target;
+    };
+    for (const Row& row : {Row{0x400000, {Region::Rom, 0}}, Row{0xC00000, {Region::Rom, 0}},
+                           Row{0xFFFFFF, {Region::Rom, 0x3FFFFF}}}) {
+        const Cheat cheat{row.address, 0xEA, std::nullopt};
+        const std::string code(formatCode(cheat, CodeStyle::GameGenie)->view());
+        SessionState state;
+        gg2address(code, state);
+        EXPECT_EQ(state.g_detectedRomType, kEngineLoRom) << code;
+
+        const CodeReport edge = reportCode(cheat, std::nullopt);
+        const CodeReport inside = reportCode({row.address ^ 1, 0xEA, std::nullopt}, std::nullopt);
+        EXPECT_EQ(edge.mapping, Mapping::HiRom) << code;
+        EXPECT_TRUE(edge.mappingGuessed) << code;
+        EXPECT_EQ(edge.target, row.target) << code;
+        EXPECT_EQ(edge.mapping, inside.mapping) << code;
+        EXPECT_TRUE(edge.gameGenie) << code;
+    }
+}
 
 } // namespace
 } // namespace codeforge

@@ -353,18 +353,18 @@ TEST_P(Guess, GivesMapping)
 INSTANTIATE_TEST_SUITE_P(Rows, Guess,
                          ::testing::Values(GuessRow{"bank 00 upper half", 0x008000, Mapping::LoRom},
                                            GuessRow{"bank 3F end", 0x3FFFFF, Mapping::LoRom},
-                                           GuessRow{"40 0000 itself", 0x400000, Mapping::LoRom},
+                                           GuessRow{"40 0000 itself", 0x400000, Mapping::HiRom},
                                            GuessRow{"40 0001", 0x400001, Mapping::HiRom},
                                            GuessRow{"work RAM 7E 0DBE reads as HiRom", 0x7E0DBE,
                                                     Mapping::HiRom},
                                            GuessRow{"7F FFFE", 0x7FFFFE, Mapping::HiRom},
-                                           GuessRow{"7F FFFF itself", 0x7FFFFF, Mapping::LoRom},
+                                           GuessRow{"7F FFFF itself", 0x7FFFFF, Mapping::HiRom},
                                            GuessRow{"80 8000", 0x808000, Mapping::LoRom},
                                            GuessRow{"BF FFFF", 0xBFFFFF, Mapping::LoRom},
-                                           GuessRow{"C0 0000 itself", 0xC00000, Mapping::LoRom},
+                                           GuessRow{"C0 0000 itself", 0xC00000, Mapping::HiRom},
                                            GuessRow{"C0 0001", 0xC00001, Mapping::HiRom},
                                            GuessRow{"FF FFFE", 0xFFFFFE, Mapping::HiRom},
-                                           GuessRow{"FF FFFF itself", 0xFFFFFF, Mapping::LoRom}),
+                                           GuessRow{"FF FFFF itself", 0xFFFFFF, Mapping::HiRom}),
                          rowName<GuessRow>);
 
 // ---- names -------------------------------------------------------------------------------
