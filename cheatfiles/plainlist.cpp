@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cheatfiles/textlines.h"
+#include "codes/codeline.h"
 #include "codes/codeparser.h"
 
 namespace codeforge {
@@ -29,24 +30,33 @@ bool holdsNoCode(std::string_view word)
                                 [](const EntryCode& code) { return code.parsed.ok; });
 }
 
-/// Reads the cheat in `text` (a line without its leading `#` and blanks).
-CheatEntry readCheat(std::string_view text, std::size_t line, bool enabled)
+/// True when `word` is joiners alone ("+", ",", ";").
+bool isJoinerWord(std::string_view word)
 {
-    const std::string_view first = firstWord(text);
-    const char* const codesStart = text.data();
-    std::size_t codesEnd = first.size();
-    std::string_view rest = skipBlanks(text.substr(first.size()));
-    while (!rest.empty()) {
-        const std::string_view word = firstWord(rest);
-        if (!isAllCodes(word)) {
-            break;
-        }
-        codesEnd = static_cast<std::size_t>(rest.data() - codesStart) + word.size();
-        rest = skipBlanks(rest.substr(word.size()));
+    return !word.empty() && word.find_first_not_of("+,;") == std::string_view::npos;
+}
+
+/// The word `text` starts with (`text` starts with no blank), or longer: a
+/// code whose blanks sit beside its separator ("7E0DBE : 09"), with the rest
+/// of the word it ends in, when all of that is codes.
+std::string_view codesWord(std::string_view text)
+{
+    const std::string_view word = firstWord(text);
+    CodeLineSplitter splitter(text);
+    CodePiece piece;
+    if (!splitter.next(piece) || piece.column != 0 || piece.text.size() <= word.size()) {
+        return word;
     }
+    const std::string_view held = text.substr(0, text.find_first_of(" \t", piece.text.size()));
+    return isAllCodes(held) ? held : word;
+}
+
+/// The cheat of a split line.
+CheatEntry cheatOf(const PlainLine& split, std::size_t line, bool enabled)
+{
     CheatEntry entry;
-    entry.codes = text.substr(0, codesEnd);
-    entry.description = trimBlanks(rest);
+    entry.codes = split.codes;
+    entry.description = split.description;
     entry.enabled = enabled;
     entry.line = line;
     return entry;
@@ -67,6 +77,36 @@ std::string withoutBlanks(std::string_view code)
 
 } // namespace
 
+PlainLine splitPlainLine(std::string_view text)
+{
+    const std::string_view first = codesWord(text);
+    std::size_t codesEnd = first.size();
+    std::string_view rest = skipBlanks(text.substr(first.size()));
+    while (!rest.empty()) {
+        std::string_view word = codesWord(rest);
+        std::string_view after = skipBlanks(rest.substr(word.size()));
+        if (isJoinerWord(word) && !after.empty()) {
+            // "+" standing alone joins the codes on either side of it.
+            const std::string_view next = firstWord(after);
+            word =
+                rest.substr(0, static_cast<std::size_t>(after.data() - rest.data()) + next.size());
+            if (!isAllCodes(next)) {
+                break;
+            }
+            after = skipBlanks(after.substr(next.size()));
+        } else if (!isAllCodes(word)) {
+            break;
+        }
+        codesEnd = static_cast<std::size_t>(rest.data() - text.data()) + word.size();
+        rest = after;
+    }
+    PlainLine split;
+    split.codes = text.substr(0, codesEnd);
+    split.description = trimBlanks(rest);
+    split.opensWithCode = !holdsNoCode(first) || isAllCodesOrPlaceholders(first);
+    return split;
+}
+
 CheatReadResult readPlainList(std::string_view text)
 {
     CheatReadResult result;
@@ -83,16 +123,17 @@ CheatReadResult readPlainList(std::string_view text)
             if (!isAllCodesOrPlaceholders(firstWord(s))) {
                 continue; // a comment
             }
-            result.list.entries.push_back(readCheat(s, line.number, false));
+            result.list.entries.push_back(cheatOf(splitPlainLine(s), line.number, false));
             continue;
         }
+        const PlainLine split = splitPlainLine(s);
         const std::string_view first = firstWord(s);
-        if (holdsNoCode(first) && !isAllCodesOrPlaceholders(first)) {
+        if (!split.opensWithCode) {
             result.problems.push_back({line.number, quotedText(first) +
                                                         " holds no code; the line is read as a "
                                                         "cheat with it as its code all the same"});
         }
-        result.list.entries.push_back(readCheat(s, line.number, true));
+        result.list.entries.push_back(cheatOf(split, line.number, true));
     }
     return result;
 }
@@ -138,20 +179,21 @@ CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
                                                    ": a cheat turned off whose codes do not "
                                                    "parse reads back as a comment"});
         }
-        if (!description.empty() && isAllCodes(firstWord(description))) {
+        std::string whole = line;
+        if (!description.empty()) {
+            whole += ' ';
+            whole += description;
+        }
+        if (!description.empty() && splitPlainLine(whole).codes.size() != line.size()) {
             result.kept.push_back({entry.line, "description " + quotedText(description) +
-                                                   ": its first word reads back as codes"});
+                                                   ": its start reads back as codes"});
         }
         if (result.bytes.empty() && entry.enabled && line.starts_with("\xEF\xBB\xBF")) {
             // A byte order mark opening the file would be taken for one.
             result.bytes += '\n';
         }
         result.bytes += entry.enabled ? "" : "# ";
-        result.bytes += line;
-        if (!description.empty()) {
-            result.bytes += ' ';
-            result.bytes += description;
-        }
+        result.bytes += whole;
         result.bytes += '\n';
     }
     return result;

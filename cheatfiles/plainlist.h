@@ -14,8 +14,25 @@ namespace codeforge {
 //   # any other comment
 //
 // The first blank-separated word holds codes (joined by "+", "," or ";");
-// each further word holds codes too when every piece of it parses as one;
-// the rest of the line is the description.
+// each further word holds codes too when every piece of it parses as one,
+// and so does a word of joiners alone between two such words
+// ("7E0DBE09 + 7E0DBF09"); blanks beside a code's separator stay inside
+// the code ("7E0DBE : 09") when it reads so. The rest of the line is the
+// description.
+
+/// A cheat line of a plain list, split.
+struct PlainLine {
+    std::string_view codes;       ///< the first word and each further word of codes
+    std::string_view description; ///< the rest, without blanks at its ends
+    /// Whether some piece of the first word reads as a code, placeholders
+    /// such as "7E1090??" counted. A line whose first word holds none is
+    /// prose ("Infinite lives: 7E0DBE09") or a code past reading.
+    bool opensWithCode = false;
+};
+
+/// Splits `text`, a line without its `#` and with no blank at its start,
+/// into codes and a description.
+PlainLine splitPlainLine(std::string_view text);
 
 /// Reads a plain list. A line starting with `#` is a comment, or a cheat
 /// that is turned off when its first word is codes (placeholders such as

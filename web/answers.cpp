@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "cheatfiles/cheatfile.h"
+#include "cheatfiles/entrycodes.h"
+#include "cheatfiles/plainlist.h"
+#include "cheatfiles/textlines.h"
 #include "cheattable/cheatdocument.h"
 #include "cheattable/romapply.h"
 #include "codes/codeline.h"
@@ -45,6 +48,10 @@ constexpr std::size_t kMaxEchoedInput = 120;
 /// How many entries and problems of a cheat file are listed; the counts are
 /// always whole.
 constexpr std::size_t kMaxListed = 1000;
+
+/// How many numbers of lines passed over as text are listed; the count is
+/// always whole.
+constexpr std::size_t kMaxPassedOverListed = 20;
 
 using report::JsonText;
 
@@ -153,21 +160,47 @@ CodeList::CodeList(std::string text, const std::string& mappingName, const std::
             line.remove_suffix(1);
         }
         ++m_lines;
-        CodeLineSplitter splitter(line);
-        CodePiece piece;
-        while (splitter.next(piece)) {
-            const ParseResult parsed = parseCode(piece.text);
-            const bool ambiguous = parsed && parsed.code.ambiguous;
-            m_errors += parsed ? 0U : 1U;
-            m_ambiguous += ambiguous ? 1U : 0U;
-            if (!parsed || ambiguous) {
-                m_problems.push_back(static_cast<std::uint32_t>(m_pieces.size()));
-            }
-            m_pieces.push_back({static_cast<std::uint32_t>(piece.text.data() - all.data()),
-                                static_cast<std::uint32_t>(piece.text.size()),
-                                static_cast<std::uint32_t>(m_lines)});
-        }
+        readLine(line, all);
         start = next;
+    }
+}
+
+void CodeList::readLine(std::string_view line, std::string_view all)
+{
+    std::string_view text = trimBlanks(line);
+    if (text.empty()) {
+        return;
+    }
+    if (text.front() == '#') {
+        // A comment, or a cheat turned off: "# 7E0DBE09 Lives".
+        text = trimBlanks(text.substr(1));
+        if (!isAllCodesOrPlaceholders(text.substr(0, text.find_first_of(" \t")))) {
+            return;
+        }
+    }
+    const PlainLine split = splitPlainLine(text);
+    if (!split.opensWithCode && split.codes.size() < text.size()) {
+        m_passedOver.push_back(static_cast<std::uint32_t>(m_lines));
+        return;
+    }
+    const auto offset = [&all](std::string_view part) {
+        return static_cast<std::uint32_t>(part.data() - all.data());
+    };
+    CodeLineSplitter splitter(split.codes);
+    CodePiece piece;
+    while (splitter.next(piece)) {
+        const ParseResult parsed = parseCode(piece.text);
+        const bool ambiguous = parsed && parsed.code.ambiguous;
+        m_errors += parsed ? 0U : 1U;
+        m_ambiguous += ambiguous ? 1U : 0U;
+        m_described += split.description.empty() ? 0U : 1U;
+        if (!parsed || ambiguous) {
+            m_problems.push_back(static_cast<std::uint32_t>(m_pieces.size()));
+        }
+        m_pieces.push_back({offset(piece.text), static_cast<std::uint32_t>(piece.text.size()),
+                            static_cast<std::uint32_t>(m_lines),
+                            split.description.empty() ? 0 : offset(split.description),
+                            static_cast<std::uint32_t>(split.description.size())});
     }
 }
 
@@ -182,7 +215,8 @@ std::string CodeList::summary() const
         return json.take();
     }
     json.null();
-    const std::vector<report::Field> fields = report::codeInRomFields(m_withRom);
+    std::vector<report::Field> fields = report::codeInRomFields(m_withRom);
+    fields.push_back({"description", "Description", report::kEveryLayout});
     json.key("fields");
     json.open('[');
     for (const report::Field& field : fields) {
@@ -201,6 +235,16 @@ std::string CodeList::summary() const
     json.number(m_ambiguous);
     json.key("problems");
     json.number(m_problems.size());
+    json.key("described");
+    json.number(m_described);
+    json.key("passedOver");
+    json.number(m_passedOver.size());
+    json.key("passedOverLines");
+    json.open('[');
+    for (std::size_t i = 0; i < m_passedOver.size() && i < kMaxPassedOverListed; ++i) {
+        json.number(m_passedOver[i]);
+    }
+    json.close(']');
     json.key("warnings");
     json.strings(m_placed.warnings);
     json.close('}');
@@ -252,7 +296,18 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
         const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
         record.read(std::string_view(m_text).substr(piece.at, piece.size), piece.line,
                     shortLineAround(m_text, piece.at, piece.size));
-        json.array(record.values());
+        json.open('[');
+        for (const report::Value& value : record.values()) {
+            json.value(value);
+        }
+        if (piece.descriptionSize == 0) {
+            json.null();
+        } else {
+            json.string(report::shortened(
+                std::string_view(m_text).substr(piece.descriptionAt, piece.descriptionSize),
+                kMaxEchoedInput));
+        }
+        json.close(']');
     }
     json.close(']');
     return json.take();

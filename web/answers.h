@@ -17,21 +17,29 @@
 
 namespace codeforge::web {
 
-/// The codes of a pasted text, read once, as `codeforge-cli convert -`
-/// reads a batch: one line per "\n" (a "\r" before it, or at the very end,
-/// belongs to the line end), the codes of each line joined by "+", ",", ";"
-/// or blanks, lines without a code passed over. The page asks for the
-/// records of the rows it shows; each is made when asked for. With
-/// `withRom` and an image open, as `convert --rom`: the mapping and speed
-/// not named come from its header, and each record tells the byte the code
-/// replaces.
+/// The codes of a pasted text, read once, line by line as the cheat list
+/// window reads pasted lines: one line per "\n" (a "\r" before it, or at
+/// the very end, belongs to the line end); the codes first, joined by "+",
+/// ",", ";" or blanks, and the rest of the line the description of each
+/// ("7E1090?? Pick a level"). A line whose first word holds no code is
+/// read as a code (its error shown) when it is that word alone, and passed
+/// over as text when more follows ("Infinite lives: 7E0DBE09"), its number
+/// told; a line starting with "#" is a comment unless codes follow the "#".
+/// The page asks for the records of the rows it shows; each is made when
+/// asked for. With `withRom` and an image open, as `convert --rom`: the
+/// mapping and speed not named come from its header, and each record tells
+/// the byte the code replaces.
 class CodeList {
 public:
     CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
              bool withRom);
 
     /// {"fields":[...],"labels":[[key,label],...],"lines":N,"codes":N,
-    ///  "errors":N,"ambiguous":N,"problems":N,"warnings":[...],"error":null};
+    ///  "errors":N,"ambiguous":N,"problems":N,"described":N,"passedOver":N,
+    ///  "passedOverLines":[...],"warnings":[...],"error":null}: the fields
+    /// of a code's record (with a ROM image, of the byte too) and last
+    /// "description"; "described" counts the codes with a description,
+    /// "passedOverLines" lists the first of the lines passed over.
     /// "error" holds a text, and there are no codes, when the open image
     /// gives no mapping.
     [[nodiscard]] std::string summary() const;
@@ -46,7 +54,11 @@ private:
         std::uint32_t at;   ///< byte offset in the text
         std::uint32_t size; ///< bytes
         std::uint32_t line; ///< 1-based
+        std::uint32_t descriptionAt = 0;
+        std::uint32_t descriptionSize = 0;
     };
+
+    void readLine(std::string_view line, std::string_view all);
 
     std::string m_text;
     std::optional<Mapping> m_mapping;
@@ -59,6 +71,8 @@ private:
     std::size_t m_lines = 0;
     std::size_t m_errors = 0;
     std::size_t m_ambiguous = 0;
+    std::size_t m_described = 0;
+    std::vector<std::uint32_t> m_passedOver; ///< line numbers
 };
 
 /// A cheat file read, format told from its content (the name breaks a tie):

@@ -149,6 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Big Mario 7E0DBE09", true, "7E0019:02 7E1490:FF, 7E0DBE09", 1},
                  {"7E0DBF?? lives", true, "7E0DBE09", 2},
                  {"", true, "7E0DBE09;7E0DBF09", 3}}},
+        ReadRow{"plain list: a joiner standing alone between codes joins them",
+                "7E0DBE09 + 7E0DBF09 Infinite lives\n"
+                "7E0DBE09 , 7E0DBF09 ; 3C6D-7DDD\n"
+                "7E0DBE09 + lives\n",
+                "",
+                CheatFormat::Plain,
+                {{"Infinite lives", true, "7E0DBE09 + 7E0DBF09", 1},
+                 {"", true, "7E0DBE09 , 7E0DBF09 ; 3C6D-7DDD", 2},
+                 {"+ lives", true, "7E0DBE09", 3}}},
+        ReadRow{"plain list: blanks beside a separator stay in a code that reads so",
+                "7E0DBE : 09 Lives\n"
+                "7E0DBE09 - Infinite lives\n"
+                "C2C1-4A9C 7E0DBF = 09 Both\n",
+                "",
+                CheatFormat::Plain,
+                {{"Lives", true, "7E0DBE : 09", 1},
+                 {"- Infinite lives", true, "7E0DBE09", 2},
+                 {"Both", true, "C2C1-4A9C 7E0DBF = 09", 3}}},
         ReadRow{"plain list: comments that are not codes, single-mark placeholders",
                 "# Face off\n#\n# 7E1A390X Pick a level\n#XX68-C34D Lives\n",
                 "",

@@ -264,11 +264,14 @@ TEST(WritePlain, ListsLinesThatWouldReadBackOtherwise)
     list.entries.push_back({"N/A codes", false, "N/A", 1, {}});
     list.entries.push_back({"DEADBEEF first", true, "7E000001", 2, {}});
     list.entries.push_back({"two\nlines", true, "7E0DBE : 09", 3, {}});
+    list.entries.push_back({"+ 7E0DBF09 joined", true, "7E0DBE09", 4, {}});
     const CheatWriteResult written = writeCheatFile(list, CheatFormat::Plain, CodeChoice::Keep);
-    EXPECT_EQ(written.bytes, "# N/A N/A codes\n7E000001 DEADBEEF first\n7E0DBE:09 two lines\n");
+    EXPECT_EQ(written.bytes, "# N/A N/A codes\n7E000001 DEADBEEF first\n7E0DBE:09 two lines\n"
+                             "7E0DBE09 + 7E0DBF09 joined\n");
     EXPECT_TRUE(anyKept(written, 1, "reads back as a comment"));
-    EXPECT_TRUE(anyKept(written, 2, "its first word reads back as codes"));
+    EXPECT_TRUE(anyKept(written, 2, "its start reads back as codes"));
     EXPECT_TRUE(anyKept(written, 3, "line ends written as blanks"));
+    EXPECT_TRUE(anyKept(written, 4, "its start reads back as codes"));
 }
 
 TEST(WritePlain, AByteOrderMarkOpeningTheCodesIsNotTakenForOne)

@@ -202,7 +202,9 @@
     codes.fields.forEach((name, i) => { at[name] = i; });
     codes.at = at;
     const labels = Object.fromEntries(codes.labels);
-    columns = (at.file_offset === undefined ? codeKeys : codeKeys.concat(romKeys))
+    // A description column only when some line has one.
+    const keys = codes.described ? ['line', 'input', 'description'].concat(codeKeys.slice(2)) : codeKeys;
+    columns = (at.file_offset === undefined ? keys : keys.concat(romKeys))
       .map((key) => [key, labels[key]]);
     tableHead();
     firstRow = 0;
@@ -211,14 +213,27 @@
     codesTable.dataset.milliseconds = took.toFixed(1);
     if (codes.codes === 0) {
       say(codesSummary, text.trim() === '' ? 'Paste or type some codes first.'
-        : 'No code found: the text holds only blanks and separators.', 'bad');
+        : codes.passedOver ? 'No code found: no line starts with a code. ' + passedOverText()
+          : 'No code found: the text holds only blanks, separators and comments.', 'bad');
       return;
     }
     let summary = plural(codes.codes, 'code', 'codes') + ' on ' + plural(codes.lines, 'line', 'lines') +
       ': ' + plural(codes.codes - codes.errors, 'read', 'read');
     if (codes.errors) summary += ', ' + plural(codes.errors, 'error', 'errors');
     if (codes.ambiguous) summary += ', ' + plural(codes.ambiguous, 'ambiguous', 'ambiguous');
-    say(codesSummary, summary + '.', codes.errors ? 'bad' : 'ok');
+    summary += '.';
+    if (codes.passedOver) summary += ' ' + passedOverText();
+    say(codesSummary, summary, codes.errors ? 'bad' : 'ok');
+  }
+
+  // Lines of text before any code ("Infinite lives: 7E0DBE09") are not
+  // read; say which.
+  function passedOverText() {
+    const listed = codes.passedOverLines.map(count);
+    const more = codes.passedOver > listed.length ? ' and ' + count(codes.passedOver - listed.length) + ' more' : '';
+    return (codes.passedOver === 1 ? 'Line ' : 'Lines ') + listed.join(', ') + more +
+      (codes.passedOver === 1 ? ' starts' : ' start') + ' with no code and ' +
+      (codes.passedOver === 1 ? 'was' : 'were') + ' passed over as text.';
   }
 
   function cellText(record, field) {
@@ -252,9 +267,9 @@
     };
     if (record[at.error] !== null) {
       tr.className = 'error';
-      cell(tr, 'line', cellText(record, 'line'));
-      cell(tr, 'input', cellText(record, 'input'));
-      cell(tr, 'error', 'Error: ' + record[at.error]).colSpan = columns.length - 2;
+      const shown = codes.described ? ['line', 'input', 'description'] : ['line', 'input'];
+      for (const field of shown) cell(tr, field, cellText(record, field));
+      cell(tr, 'error', 'Error: ' + record[at.error]).colSpan = columns.length - shown.length;
       return [tr];
     }
     if (record[at.ambiguous]) tr.className = 'ambiguous';

@@ -15,7 +15,7 @@ const cases = [
   ['work RAM, SRAM and registers', '7E0DBE09 7F0000:01 700000:01 002100:80 004200:00', '', ''],
   ['placeholders, the letter O, N/A, wrong lengths',
     '7E1090??\nXX68-C34D\nB882BB:XX\n7EO0BE09\nN/A\n7E0DBE0\n7E0DBE0911\n3C6D-7DD', '', ''],
-  ['junk between good codes', '7E0DBE09+!!+3C6D-7DDD\n<script>alert(1)</script>\n\u00e4\u00f6\u00fc 3C6D-7DDD', '', ''],
+  ['junk between good codes', '7E0DBE09+!!+3C6D-7DDD\n<script>alert(1)</script>\n\u00e4\u00f6\u00fc+3C6D-7DDD', '', ''],
   ['blank lines and lines of joiners are passed over', '\n\n7E0DBE09\n   \n+;,\n\n3C6D-7DDD\n', '', ''],
   ['Windows line ends', '7E0DBE09\r\n3C6D-7DDD\r\n', '', ''],
   ['LoRom given', '008000EA 018000:EA C08000:EA', 'lorom', ''],
@@ -100,6 +100,41 @@ describe('codes in any form', () => {
       if (errors) assert.match(summary, new RegExp(`, ${errors} errors?`));
     });
   }
+
+  // Lines as cheat sites and files write them: the page reads the codes
+  // and shows the rest as their description; the codes are those the
+  // command line reads from the same lines without it.
+  test('codes first, the rest of the line their description', async () => {
+    const lines = [
+      ['7E1090?? Pick a level', '7E1090??', 'Pick a level'],
+      ['7E0DBE09 + 7E0DBF09 Infinite lives', '7E0DBE09 + 7E0DBF09', 'Infinite lives'],
+      ['Infinite lives: 7E0DBE09', '', null],
+      ['C2C1-4A9C', 'C2C1-4A9C', null],
+      ['  7E0DBE : 09   Raw, blanks beside the colon  ', '7E0DBE : 09', 'Raw, blanks beside the colon'],
+      ['# 7E0DBE09 Turned off in a plain list', '7E0DBE09', 'Turned off in a plain list'],
+      ['# a comment', '', null],
+      ['N/A', 'N/A', null],
+      ['Also text before codes', '', null],
+    ];
+    await convert(page, lines.map(([line]) => line).join('\n'));
+    const records = convertRecords(lines.map(([, codes]) => codes).join('\n'));
+    const described = records.map((record) => {
+      const row = expectedRow(record);
+      row.cells.description = lines[record.line - 1][2] ?? '';
+      return row;
+    });
+    assert.deepEqual(await tableRows(page), described);
+    assert.equal(await page.textContent('#codes-table thead th:nth-child(3)'), 'Description');
+    assert.equal(await page.textContent('#codes-summary'),
+      '7 codes on 9 lines: 5 read, 2 errors, 3 ambiguous. Lines 3, 9 start with no code and were passed over as text.');
+
+    await convert(page, 'Infinite lives: 7E0DBE09');
+    assert.equal(await page.textContent('#codes-summary'),
+      'No code found: no line starts with a code. Line 1 starts with no code and was passed over as text.');
+    // Without descriptions, no column for them.
+    await convert(page, '3C6D-7DDD');
+    assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map(expectedRow));
+  });
 
   test('lines typed key by key, converted with Ctrl+Enter', async () => {
     await page.fill('#codes-input', '');
