@@ -5,7 +5,7 @@
 namespace codeforge::web {
 
 /// The ops.txt and mnems.txt that ship with Codeforge, compiled into the
-/// module (bundledtable.cpp is made from data/ by web/CMakeLists.txt): the
+/// module (codeforge::data): the
 /// page has no file system to read them from.
 const OpcodeTable& bundledTable();
 

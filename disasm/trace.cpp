@@ -1,0 +1,541 @@
+#include "disasm/trace.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace codeforge::disasm {
+
+namespace {
+
+// A byte's mark: its use in bits 0-1, M in bits 2-3, X in bits 4-5, and bit
+// 6 set when the trace was not sure of it.
+constexpr std::uint8_t kUseMask = 0x03;
+constexpr unsigned kMShift = 2;
+constexpr unsigned kXShift = 4;
+constexpr std::uint8_t kUnsure = 0x40;
+
+std::uint8_t packMark(ByteUse use, Width m, Width x, bool sure)
+{
+    return static_cast<std::uint8_t>(static_cast<unsigned>(use) |
+                                     (static_cast<unsigned>(m) << kMShift) |
+                                     (static_cast<unsigned>(x) << kXShift) | (sure ? 0U : kUnsure));
+}
+
+/// A bit the trace knows, or not.
+enum class Bit : std::uint8_t { Unknown, Clear, Set };
+
+/// The processor as a path knows it.
+struct CpuState {
+    Width m = Width::Bits8;
+    Width x = Width::Bits8;
+    Bit e = Bit::Set;     ///< emulation mode
+    Bit c = Bit::Unknown; ///< carry, for XCE
+    bool sure = true;     ///< no width guessed on the way here
+
+    [[nodiscard]] Widths widths() const { return {m != Width::Bits16, x != Width::Bits16}; }
+};
+
+/// The flags PHP pushed and PLP can pull again on the same path.
+struct PushedFlags {
+    static constexpr std::size_t kDepth = 8;
+    std::array<CpuState, kDepth> saved{};
+    std::size_t depth = 0;
+
+    void push(const CpuState& state)
+    {
+        if (depth == kDepth) {
+            std::move(saved.begin() + 1, saved.end(), saved.begin());
+            --depth;
+        }
+        saved[depth++] = state;
+    }
+    std::optional<CpuState> pull()
+    {
+        if (depth == 0) {
+            return std::nullopt;
+        }
+        return saved[--depth];
+    }
+};
+
+struct Path {
+    std::uint32_t address;
+    CpuState state;
+    PushedFlags pushed;
+};
+
+/// `address` plus `step` within its bank: the program counter wraps there.
+std::uint32_t stepInBank(std::uint32_t address, std::uint32_t step)
+{
+    return (address & 0xFF0000U) | ((address + step) & 0xFFFFU);
+}
+
+/// The ROM offset the bus reads at `address`, when it is in the image.
+std::optional<std::uint32_t> romOffset(Mapping mapping, std::uint32_t address, std::size_t size)
+{
+    const BusTarget target = busTarget(mapping, address);
+    if (target.region != Region::Rom || target.offset >= size) {
+        return std::nullopt;
+    }
+    return target.offset;
+}
+
+/// The up to four bytes of an instruction at `address` (offset `offset`):
+/// those of the image that follow within the bank.
+std::span<const std::uint8_t> instructionBytes(std::span<const std::uint8_t> rom,
+                                               std::uint32_t address, std::uint32_t offset)
+{
+    const std::size_t toBankEnd = 0x10000U - (address & 0xFFFFU);
+    const auto count = std::min<std::size_t>({4, toBankEnd, rom.size() - offset});
+    return rom.subspan(offset, count);
+}
+
+bool isConditionalBranch(std::string_view m)
+{
+    return m == "BPL" || m == "BMI" || m == "BVC" || m == "BVS" || m == "BCC" || m == "BCS" ||
+           m == "BNE" || m == "BEQ";
+}
+
+bool changesCarry(std::string_view m)
+{
+    return m == "ADC" || m == "SBC" || m == "CMP" || m == "CPX" || m == "CPY" || m == "ASL" ||
+           m == "LSR" || m == "ROL" || m == "ROR";
+}
+
+/// What an instruction does to the widths and flags the trace follows.
+void applyFlags(const Instruction& in, CpuState& state, PushedFlags& pushed)
+{
+    const std::string_view m = in.op().mnemonic;
+    const std::uint8_t bits = in.operand[0];
+    if (m == "REP") {
+        if (state.e == Bit::Clear) {
+            state.m = (bits & 0x20U) != 0 ? Width::Bits16 : state.m;
+            state.x = (bits & 0x10U) != 0 ? Width::Bits16 : state.x;
+        } else if (state.e == Bit::Unknown) {
+            state.m = (bits & 0x20U) != 0 ? Width::Unknown : state.m;
+            state.x = (bits & 0x10U) != 0 ? Width::Unknown : state.x;
+        }
+        state.c = (bits & 0x01U) != 0 ? Bit::Clear : state.c;
+    } else if (m == "SEP") {
+        state.m = (bits & 0x20U) != 0 ? Width::Bits8 : state.m;
+        state.x = (bits & 0x10U) != 0 ? Width::Bits8 : state.x;
+        state.c = (bits & 0x01U) != 0 ? Bit::Set : state.c;
+    } else if (m == "CLC") {
+        state.c = Bit::Clear;
+    } else if (m == "SEC") {
+        state.c = Bit::Set;
+    } else if (m == "XCE") {
+        const Bit wasE = state.e;
+        state.e = state.c;
+        state.c = wasE;
+        // Leaving emulation mode keeps both widths 8 bits; entering it makes them so.
+        if (state.e == Bit::Set) {
+            state.m = state.x = Width::Bits8;
+        } else if (state.e == Bit::Unknown) {
+            state.m = state.m == Width::Bits8 ? Width::Bits8 : Width::Unknown;
+            state.x = state.x == Width::Bits8 ? Width::Bits8 : Width::Unknown;
+        }
+    } else if (m == "PHP") {
+        pushed.push(state);
+    } else if (m == "PLP") {
+        if (const std::optional<CpuState> pulled = pushed.pull()) {
+            state.m = pulled->m;
+            state.x = pulled->x;
+            state.c = pulled->c;
+        } else if (state.e != Bit::Set) {
+            state.m = state.x = Width::Unknown;
+            state.c = Bit::Unknown;
+        }
+    } else if (changesCarry(m)) {
+        state.c = Bit::Unknown;
+    }
+}
+
+} // namespace
+
+/// Follows every path of one image.
+class Tracer {
+public:
+    Tracer(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set)
+        : m_rom(rom), m_set(set)
+    {
+        m_map.m_marks.assign(rom.size(), 0);
+        m_map.m_mapping = mapping;
+    }
+
+    CodeMap run()
+    {
+        struct VectorPlace {
+            std::string_view name;
+            bool emulation;
+            std::uint16_t address;
+        };
+        static constexpr std::array kVectors = {
+            VectorPlace{"reset", true, 0xFFFC}, VectorPlace{"nmi", false, 0xFFEA},
+            VectorPlace{"irq", false, 0xFFEE},  VectorPlace{"cop", false, 0xFFE4},
+            VectorPlace{"brk", false, 0xFFE6},  VectorPlace{"abort", false, 0xFFE8},
+            VectorPlace{"nmi", true, 0xFFFA},   VectorPlace{"irq", true, 0xFFFE},
+            VectorPlace{"cop", true, 0xFFF4},   VectorPlace{"abort", true, 0xFFF8},
+        };
+        for (const VectorPlace& place : kVectors) {
+            Vector vector{place.name, place.emulation, 0, false};
+            const std::optional<std::uint32_t> low = offsetOf(place.address);
+            const std::optional<std::uint32_t> high = offsetOf(place.address + 1U);
+            if (low && high) {
+                vector.address = static_cast<std::uint16_t>(m_rom[*low] | (m_rom[*high] << 8U));
+                vector.followed = offsetOf(vector.address).has_value();
+            }
+            m_map.m_vectors.push_back(vector);
+            if (!vector.followed) {
+                continue;
+            }
+            ++m_map.m_counts.vectors;
+            CpuState start;
+            if (!place.emulation) {
+                // A native handler runs with whatever widths it interrupted.
+                start.e = Bit::Clear;
+                start.m = start.x = Width::Unknown;
+            }
+            m_paths.push_back({vector.address, start, {}});
+        }
+        while (!m_paths.empty()) {
+            Path path = m_paths.back();
+            m_paths.pop_back();
+            follow(path);
+        }
+        countBytes();
+        return std::move(m_map);
+    }
+
+private:
+    [[nodiscard]] std::optional<std::uint32_t> offsetOf(std::uint32_t address) const
+    {
+        return romOffset(m_map.m_mapping, address, m_rom.size());
+    }
+
+    [[nodiscard]] ByteUse useAt(std::uint32_t offset) const
+    {
+        return static_cast<ByteUse>(m_map.m_marks[offset] & kUseMask);
+    }
+
+    /// Marks the bytes an instruction reads, where nothing else is known of them.
+    void markData(std::uint32_t address, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::optional<std::uint32_t> offset =
+                offsetOf((address + static_cast<std::uint32_t>(i)) & 0xFFFFFFU);
+            if (offset && useAt(*offset) == ByteUse::Unreached) {
+                m_map.m_marks[*offset] =
+                    packMark(ByteUse::Data, Width::Unknown, Width::Unknown, true);
+            }
+        }
+    }
+
+    void follow(Path& path)
+    {
+        std::uint32_t address = path.address & 0xFFFFFFU;
+        CpuState& state = path.state;
+        for (;;) {
+            const std::optional<std::uint32_t> offset = offsetOf(address);
+            if (!offset) {
+                ++m_map.m_counts.leftImage;
+                return;
+            }
+            const ByteUse use = useAt(*offset);
+            if (use == ByteUse::Opcode) {
+                meet(*offset, state);
+                return;
+            }
+            if (use == ByteUse::Operand) {
+                ++m_map.m_counts.clashes;
+                return;
+            }
+            const std::span<const std::uint8_t> bytes = instructionBytes(m_rom, address, *offset);
+            const Instruction in = decode(m_set, address, bytes, state.widths());
+            if (!in.complete) {
+                ++m_map.m_counts.leftImage;
+                return;
+            }
+            const OpcodeInfo& op = in.op();
+            if ((op.longerIfM16 && state.m == Width::Unknown) ||
+                (op.longerIfX16 && state.x == Width::Unknown)) {
+                ++m_map.m_counts.widthGuesses;
+                state.sure = false;
+            }
+            mark(*offset, in, state);
+            ++m_map.m_counts.instructions;
+            applyFlags(in, state, path.pushed);
+            if (!next(in, path, address)) {
+                return;
+            }
+        }
+    }
+
+    /// A path reaching an instruction already traced: it ends there; when
+    /// its widths would read that instruction's length otherwise, the two
+    /// clash and the instruction is marked unsure.
+    void meet(std::uint32_t offset, const CpuState& state)
+    {
+        const OpcodeInfo& op = m_set[m_rom[offset]];
+        const Width m = m_map.m(offset);
+        const Width x = m_map.x(offset);
+        const bool mDiffers =
+            op.longerIfM16 && state.m != Width::Unknown && m != Width::Unknown && state.m != m;
+        const bool xDiffers =
+            op.longerIfX16 && state.x != Width::Unknown && x != Width::Unknown && state.x != x;
+        if (mDiffers || xDiffers) {
+            ++m_map.m_counts.clashes;
+            m_map.m_marks[offset] |= kUnsure;
+        }
+    }
+
+    void mark(std::uint32_t offset, const Instruction& in, const CpuState& state)
+    {
+        m_map.m_marks[offset] = packMark(ByteUse::Opcode, state.m, state.x, state.sure);
+        bool clashed = false;
+        for (std::uint32_t i = 1; i < in.length; ++i) {
+            const std::optional<std::uint32_t> at = offsetOf(stepInBank(in.address, i));
+            if (!at) {
+                break;
+            }
+            const ByteUse before = useAt(*at);
+            if (before == ByteUse::Opcode || before == ByteUse::Operand) {
+                clashed = true;
+                continue;
+            }
+            m_map.m_marks[*at] = packMark(ByteUse::Operand, state.m, state.x, state.sure);
+        }
+        if (clashed) {
+            ++m_map.m_counts.clashes;
+            m_map.m_marks[offset] |= kUnsure;
+        }
+    }
+
+    /// Where the path goes after `in`: false when it ends there.
+    bool next(const Instruction& in, Path& path, std::uint32_t& address)
+    {
+        const std::string_view m = in.op().mnemonic;
+        const Syntax syntax = in.op().syntax;
+        const bool indirect = syntax == Syntax::AbsoluteIndirect ||
+                              syntax == Syntax::AbsoluteIndirectLong ||
+                              syntax == Syntax::AbsoluteIndexedIndirect;
+        const bool jump = m == "JMP" || m == "JML" || m == "JSR" || m == "JSL";
+        if (jump && indirect) {
+            ++m_map.m_counts.indirectJumps;
+            if (syntax == Syntax::AbsoluteIndexedIndirect) {
+                // The table is in the program bank: its first entry at least.
+                markData((in.address & 0xFF0000U) | in.operandValue(), 2);
+            } else if (syntax == Syntax::AbsoluteIndirect ||
+                       syntax == Syntax::AbsoluteIndirectLong) {
+                // The pointer is in bank 00.
+                markData(in.operandValue(), syntax == Syntax::AbsoluteIndirect ? 2 : 3);
+            }
+            if (m != "JSR") {
+                return false;
+            }
+        } else if ((syntax == Syntax::AbsoluteLong || syntax == Syntax::AbsoluteLongX) && !jump) {
+            markData(*in.target, path.state.m == Width::Bits16 ? 2 : 1);
+        }
+        if (isConditionalBranch(m) || ((m == "JSR" || m == "JSL") && !indirect)) {
+            m_paths.push_back({*in.target, path.state, path.pushed});
+        } else if (m == "BRA" || m == "BRL" || ((m == "JMP" || m == "JML") && !indirect)) {
+            address = *in.target;
+            return true;
+        }
+        if (!fallsThrough(in)) {
+            return false;
+        }
+        address = stepInBank(in.address, in.length);
+        return true;
+    }
+
+    void countBytes()
+    {
+        TraceCounts& counts = m_map.m_counts;
+        for (const std::uint8_t byteMark : m_map.m_marks) {
+            switch (static_cast<ByteUse>(byteMark & kUseMask)) {
+            case ByteUse::Unreached:
+                ++counts.unreachedBytes;
+                break;
+            case ByteUse::Opcode:
+                ++counts.opcodeBytes;
+                break;
+            case ByteUse::Operand:
+                ++counts.operandBytes;
+                break;
+            case ByteUse::Data:
+                ++counts.dataBytes;
+                break;
+            }
+        }
+    }
+
+    std::span<const std::uint8_t> m_rom;
+    const InstructionSet& m_set;
+    CodeMap m_map;
+    std::vector<Path> m_paths;
+};
+
+ByteUse CodeMap::use(std::uint32_t offset) const
+{
+    return offset < m_marks.size() ? static_cast<ByteUse>(m_marks[offset] & kUseMask)
+                                   : ByteUse::Unreached;
+}
+
+Width CodeMap::m(std::uint32_t offset) const
+{
+    return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kMShift) & 0x3U)
+                                   : Width::Unknown;
+}
+
+Width CodeMap::x(std::uint32_t offset) const
+{
+    return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kXShift) & 0x3U)
+                                   : Width::Unknown;
+}
+
+bool CodeMap::sure(std::uint32_t offset) const
+{
+    return offset < m_marks.size() && (m_marks[offset] & kUnsure) == 0;
+}
+
+std::optional<std::uint32_t> CodeMap::instructionStart(std::uint32_t offset) const
+{
+    for (std::uint32_t back = 0; back < 4 && back <= offset; ++back) {
+        const ByteUse at = use(offset - back);
+        if (at == ByteUse::Opcode) {
+            return offset - back;
+        }
+        if (at != ByteUse::Operand) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+CodeMap traceCode(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set)
+{
+    return Tracer(rom, mapping, set).run();
+}
+
+std::string_view howName(ListedInstruction::How how)
+{
+    switch (how) {
+    case ListedInstruction::How::Traced:
+        return "traced";
+    case ListedInstruction::How::Guessed:
+        return "guessed";
+    case ListedInstruction::How::NotReached:
+        break;
+    }
+    return "not reached";
+}
+
+namespace {
+
+/// The instruction at `address` as the map tells it (or, where the trace
+/// did not reach, read with `guess`); none where the bus leaves the image.
+std::optional<ListedInstruction> listedAt(const CodeMap& map, std::span<const std::uint8_t> rom,
+                                          std::uint32_t address, Widths guess,
+                                          const InstructionSet& set)
+{
+    const std::optional<std::uint32_t> offset = romOffset(map.mapping(), address, rom.size());
+    if (!offset) {
+        return std::nullopt;
+    }
+    ListedInstruction line;
+    line.offset = *offset;
+    Widths widths = guess;
+    if (map.use(*offset) == ByteUse::Opcode) {
+        line.m = map.m(*offset);
+        line.x = map.x(*offset);
+        widths = {line.m != Width::Bits16, line.x != Width::Bits16};
+        const OpcodeInfo& op = set[rom[*offset]];
+        const bool widthUnknown = (op.longerIfM16 && line.m == Width::Unknown) ||
+                                  (op.longerIfX16 && line.x == Width::Unknown);
+        line.how = map.sure(*offset) && !widthUnknown ? ListedInstruction::How::Traced
+                                                      : ListedInstruction::How::Guessed;
+    }
+    line.instruction = decode(set, address, instructionBytes(rom, address, *offset), widths);
+    return line;
+}
+
+Widths widthsOf(const ListedInstruction& line, Widths otherwise)
+{
+    if (line.how == ListedInstruction::How::NotReached) {
+        return otherwise;
+    }
+    return {line.m != Width::Bits16, line.x != Width::Bits16};
+}
+
+} // namespace
+
+std::vector<ListedInstruction> listAround(const CodeMap& map, std::span<const std::uint8_t> rom,
+                                          std::uint32_t address, std::size_t before,
+                                          std::size_t after, const InstructionSet& set)
+{
+    std::vector<ListedInstruction> lines;
+    address &= 0xFFFFFFU;
+    const std::optional<std::uint32_t> offset = romOffset(map.mapping(), address, rom.size());
+    if (!offset) {
+        return lines;
+    }
+    // From the start of the instruction that holds the byte.
+    if (const std::optional<std::uint32_t> start = map.instructionStart(*offset)) {
+        address = stepInBank(address, 0x10000U - (*offset - *start));
+    }
+    // Back: the instruction that ends where the next begins, the traced one
+    // where there is one.
+    std::vector<ListedInstruction> earlier;
+    std::uint32_t at = address;
+    Widths guess;
+    while (earlier.size() < before && (at & 0xFFFFU) > 0) {
+        std::optional<ListedInstruction> found;
+        for (std::uint32_t back = 1; back <= 4 && back <= (at & 0xFFFFU); ++back) {
+            const std::optional<ListedInstruction> line = listedAt(map, rom, at - back, guess, set);
+            if (!line || line->instruction.length != back) {
+                continue;
+            }
+            if (!found || (found->how == ListedInstruction::How::NotReached &&
+                           line->how != ListedInstruction::How::NotReached)) {
+                found = line;
+            }
+        }
+        if (!found) {
+            break;
+        }
+        at = found->instruction.address;
+        earlier.push_back(*found);
+    }
+    lines.assign(earlier.rbegin(), earlier.rend());
+    if (!lines.empty()) {
+        guess = widthsOf(lines.back(), guess);
+    }
+    at = address;
+    for (std::size_t i = 0; i <= after; ++i) {
+        const std::optional<ListedInstruction> line = listedAt(map, rom, at, guess, set);
+        if (!line) {
+            break;
+        }
+        lines.push_back(*line);
+        guess = widthsOf(*line, guess);
+        if (!line->instruction.complete) {
+            break;
+        }
+        at = stepInBank(at, line->instruction.length);
+    }
+    return lines;
+}
+
+std::optional<std::uint32_t> resetAddress(const CodeMap& map)
+{
+    for (const Vector& vector : map.vectors()) {
+        if (vector.name == "reset" && vector.followed) {
+            return vector.address;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace codeforge::disasm
