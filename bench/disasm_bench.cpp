@@ -1,0 +1,111 @@
+// Tracing a 4 MiB HiRom image from its vectors (target: under 100 ms), and
+// the listing around one code once the trace is made (under 1 ms). No game
+// ships with Codeforge, so the image is made of code: 16,384 routines of
+// loads, stores, compares, branches and REP/SEP pairs that call one another
+// with JSL and return with RTL, reached from the reset vector.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "disasm/trace.h"
+
+namespace codeforge::disasm {
+namespace {
+
+constexpr std::size_t kImageSize = 4 << 20;
+constexpr std::size_t kRoutineSize = 256;
+constexpr std::size_t kRoutines = kImageSize / kRoutineSize;
+
+/// HiRom bus address of a routine.
+std::uint32_t routineAddress(std::size_t routine)
+{
+    return 0xC00000U + static_cast<std::uint32_t>(routine * kRoutineSize);
+}
+
+const std::vector<std::uint8_t>& imageBytes()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> rom(kImageSize, 0x00);
+        std::mt19937 random(7);
+        for (std::size_t routine = 0; routine < kRoutines; ++routine) {
+            std::vector<std::uint8_t> code = {0xE2, 0x30}; // SEP #$30
+            const auto call = [&code](std::size_t to) {
+                const std::uint32_t at = routineAddress(to % kRoutines);
+                code.insert(code.end(), {0x22, static_cast<std::uint8_t>(at),
+                                         static_cast<std::uint8_t>(at >> 8),
+                                         static_cast<std::uint8_t>(at >> 16)});
+            };
+            while (code.size() < kRoutineSize - 16) {
+                const auto low = static_cast<std::uint8_t>(random());
+                switch (random() % 8) {
+                case 0:
+                    code.insert(code.end(), {0xA9, low}); // LDA #$xx
+                    break;
+                case 1:
+                    code.insert(code.end(), {0x8D, low, 0x0D}); // STA $0Dxx
+                    break;
+                case 2:
+                    code.insert(code.end(), {0xC2, 0x20, 0xA9, low, 0x12, 0xE2, 0x20}); // 16 bits
+                    break;
+                case 3:
+                    code.insert(code.end(), {0xC9, low, 0xD0, 0x02, 0xE6, 0x12}); // CMP, BNE, INC
+                    break;
+                case 4:
+                    code.insert(code.end(), {0xBD, low, 0x0E}); // LDA $0Exx,X
+                    break;
+                case 5:
+                    code.insert(code.end(), {0x08, 0xC2, 0x30, 0xA2, low, 0x00, 0x28}); // PHP..PLP
+                    break;
+                default:
+                    call(routine * 7 + random() % 64 + 1);
+                    break;
+                }
+            }
+            code.push_back(0x6B); // RTL
+            const std::size_t at = routine * kRoutineSize;
+            if (at + code.size() > 0xFFB0 && at < 0x10000) {
+                continue; // the header and the vectors
+            }
+            std::copy(code.begin(), code.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        // Reset at 00:8000, the routine at offset 8000.
+        rom[0xFFFC] = 0x00;
+        rom[0xFFFD] = 0x80;
+        return rom;
+    }();
+    return bytes;
+}
+
+void BM_TraceFourMiB(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    std::size_t instructions = 0;
+    for (auto _ : state) {
+        const CodeMap map = traceCode(rom, Mapping::HiRom);
+        instructions = map.counts().instructions;
+        benchmark::DoNotOptimize(instructions);
+    }
+    state.counters["instructions"] = static_cast<double>(instructions);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kImageSize));
+}
+BENCHMARK(BM_TraceFourMiB)->Unit(benchmark::kMillisecond);
+
+void BM_ListingAroundOneCode(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        const std::uint32_t address = 0xC00000U | (random() % kImageSize);
+        benchmark::DoNotOptimize(listAround(map, rom, address, 4, 4));
+    }
+}
+BENCHMARK(BM_ListingAroundOneCode)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace codeforge::disasm
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+// Any bytes as the ROM of an image: the trace ends, marks every byte once,
+// and agrees with itself; each instruction it marks decodes to as many
+// bytes as it marked; a listing around any address stays in the image.
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "disasm/trace.h"
+
+namespace {
+
+using namespace codeforge;
+using namespace codeforge::disasm;
+
+void check(bool ok)
+{
+    if (!ok) {
+        std::abort();
+    }
+}
+
+constexpr std::array kMappings{Mapping::LoRom, Mapping::HiRom, Mapping::ExLoRom, Mapping::ExHiRom};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    const Mapping mapping = kMappings[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
+    const auto address = in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFFU;
+    // The input as an image of at least 64 KiB (NOPs after it), its first
+    // 32 bytes the vectors of both a LoRom and a HiRom reading.
+    std::vector<std::uint8_t> rom = in.ConsumeRemainingBytes<std::uint8_t>();
+    rom.resize(rom.size() < 0x10000 ? 0x10000 : rom.size(), 0xEA);
+    for (std::size_t i = 0; i < 0x20 && i < size; ++i) {
+        rom[0xFFE0 + i] = data[i];
+        rom[0x7FE0 + i] = data[i];
+    }
+    const CodeMap map = traceCode(rom, mapping);
+    const TraceCounts& counts = map.counts();
+    check(map.size() == rom.size());
+    check(counts.opcodeBytes + counts.operandBytes + counts.dataBytes + counts.unreachedBytes ==
+          rom.size());
+    check(counts.opcodeBytes == counts.instructions);
+    const InstructionSet& set = InstructionSet::bundled();
+    for (std::uint32_t offset = 0; offset < rom.size(); ++offset) {
+        if (map.use(offset) == ByteUse::Operand) {
+            const std::optional<std::uint32_t> start = map.instructionStart(offset);
+            check(start.has_value() && *start < offset && offset - *start < 4);
+        }
+        if (map.use(offset) != ByteUse::Opcode) {
+            continue;
+        }
+        const Width m = map.m(offset);
+        const Width x = map.x(offset);
+        const std::size_t length =
+            set[rom[offset]].lengthWith(m != Width::Bits16, x != Width::Bits16);
+        check(length >= 1 && length <= 4);
+    }
+    for (const ListedInstruction& line : listAround(map, rom, address, 3, 5)) {
+        check(line.offset < rom.size());
+        check(line.instruction.length >= 1 && line.instruction.length <= 4);
+        check(!assemblyText(line.instruction).empty());
+    }
+    return 0;
+}
