@@ -11,6 +11,7 @@
 #include "cli/batch.h"
 #include "cli/cheats.h"
 #include "cli/convert.h"
+#include "cli/disasm.h"
 #include "cli/romcommands.h"
 #include "cli/session.h"
 
@@ -101,15 +102,18 @@ struct MappingFlags {
     }
 };
 
-void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = true)
+/// The mapping flags, and the speed flags unless `withSpeed` is false;
+/// `byDefault` says what is used without one.
+void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = true,
+                     const std::string& byDefault = "each code's mapping is guessed from its "
+                                                    "address")
 {
     std::vector<CLI::Option*> mappings{
         command.add_flag("--hirom", flags.hirom, "HiRom mapping"),
         command.add_flag("--lorom", flags.lorom, "LoRom mapping"),
         command.add_flag("--exhirom", flags.exhirom, "ExHiRom mapping"),
         command.add_flag("--exlorom", flags.exlorom,
-                         "ExLoRom mapping (default: each code's "
-                         "mapping is guessed from its address)"),
+                         "ExLoRom mapping (default: " + byDefault + ")"),
     };
     for (CLI::Option* a : mappings) {
         for (CLI::Option* b : mappings) {
@@ -342,7 +346,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     ipsOption->excludes(bpsOption);
     apply->add_flag("--fix-checksum", fixChecksum,
                     "rewrite the internal checksum and complement of the result");
-    addMappingFlags(*apply, applyFlags, false);
+    addMappingFlags(*apply, applyFlags, false, "the ROM header's");
     apply->add_option("--format", applyFormat, "the summary: text (a line per code), tsv or json")
         ->check(CLI::IsMember({"text", "tsv", "json"}))
         ->default_str("text");
@@ -350,6 +354,37 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                   "compare codes whose byte differs, are skipped and listed (exit status 1). "
                   "When no code can be applied, nothing is written (exit status 2). "
                   "Output is written atomically, never over FILE.");
+
+    MappingFlags disasmFlags;
+    DisasmRequest disasmRequest;
+    std::string disasmRom;
+    std::string disasmFormat = "text";
+    auto* disasm =
+        app.add_subcommand("disasm", "List the 65816 code of a ROM image, traced from its vectors");
+    disasm->add_option("FILE", disasmRom, "the ROM image")->required()->check(kFileName);
+    disasm->add_option("ADDRESS", disasmRequest.inputs,
+                       "bus addresses (C08000 or C0:8000) or codes in any form; none: the reset "
+                       "vector's");
+    disasm
+        ->add_option("--count", disasmRequest.count,
+                     "instructions to list from each address (default 16)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{100000}));
+    disasm
+        ->add_option("--before", disasmRequest.before,
+                     "instructions to list before each address (default 0)")
+        ->check(CLI::Range(std::size_t{0}, std::size_t{100000}));
+    addMappingFlags(*disasm, disasmFlags, false, "the ROM header's");
+    disasm
+        ->add_option("--format", disasmFormat,
+                     "text: a line per instruction; tsv; json: an object per instruction")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    disasm->footer("Each line: bus address, file offset, bytes, instruction, the widths of the "
+                   "accumulator (M) and index registers (X) it runs with, and how it was read: "
+                   "traced (from a vector, widths known), guessed (traced, a width guessed) or "
+                   "not reached (read in a line from the address, widths guessed). "
+                   "Exit status: 0; 1 an address was no address or code, or outside the image; "
+                   "2 the file is no usable ROM image.");
 
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
@@ -373,6 +408,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         if (romReport->parsed()) {
             return runRom(romReportFile, romReportFormat == "json" ? Layout::Json : Layout::Block,
                           out, err);
+        }
+        if (disasm->parsed()) {
+            disasmRequest.rom = disasmRom;
+            disasmRequest.mapping = disasmFlags.mapping();
+            disasmRequest.layout = layoutOf(disasmFormat, true);
+            return runDisasm(disasmRequest, out, err);
         }
         if (apply->parsed()) {
             ApplyRequest request;

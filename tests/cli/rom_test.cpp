@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -347,6 +348,79 @@ TEST_F(RomCommands, ApplyWritesNothingWhenNoCodeApplies)
 
     EXPECT_EQ(runCli({"apply", file, "--all", "-o", path("out")}).status, 2)
         << "--all needs --cheats";
+}
+
+// ---------------------------------------------------------------------------
+// disasm
+
+/// The json objects of a disasm run's output, one per line.
+std::vector<json> listing(const std::string& out)
+{
+    std::vector<json> lines;
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(json::parse(line));
+    }
+    return lines;
+}
+
+TEST_F(RomCommands, DisasmListsFromTheResetVectorWithTheTracedWidths)
+{
+    // SEI, CLC, XCE, REP #$30, LDA #$1234, BRA to itself: the copier header
+    // is counted in the file offsets.
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000, true));
+    const std::vector<unsigned char> code = {0x78, 0x18, 0xFB, 0xC2, 0x30,
+                                             0xA9, 0x34, 0x12, 0x80, 0xFE};
+    const std::size_t at = 512 + testing::resetOffset(Mapping::LoRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string file = put("game.smc", image);
+
+    const auto result = runCli({"disasm", file, "--count", "6", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<json> lines = listing(result.out);
+    ASSERT_EQ(lines.size(), 6U);
+    const std::vector<std::string> texts = {"SEI",      "CLC",        "XCE",
+                                            "REP #$30", "LDA #$1234", "BRA $8008"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["instruction"], texts[i]);
+        EXPECT_EQ(lines[i]["how"], "traced");
+        EXPECT_EQ(lines[i]["input"], nullptr);
+    }
+    EXPECT_EQ(lines[0]["address"], "008000");
+    EXPECT_EQ(lines[0]["file_offset"], "200");
+    EXPECT_EQ(lines[0]["here"], true);
+    EXPECT_EQ(lines[4]["bytes"], "A9 34 12");
+    EXPECT_EQ(lines[4]["m"], "16");
+    EXPECT_EQ(lines[3]["m"], "8");
+
+    // From a code's address inside an instruction, with two before it.
+    const auto around =
+        runCli({"disasm", file, "00:8006", "--before", "2", "--count", "2", "--format", "json"});
+    ASSERT_EQ(around.status, 0) << around.err;
+    const std::vector<json> near = listing(around.out);
+    ASSERT_EQ(near.size(), 4U);
+    EXPECT_EQ(near[0]["instruction"], "XCE");
+    EXPECT_EQ(near[2]["instruction"], "LDA #$1234");
+    EXPECT_EQ(near[2]["here"], true);
+    EXPECT_EQ(near[1]["here"], false);
+    EXPECT_EQ(near[2]["input"], "00:8006");
+
+    // A text line per instruction.
+    const auto text = runCli({"disasm", file, "008005", "--count", "1"});
+    EXPECT_EQ(text.out, "008005  205  A9 34 12  LDA #$1234  16  16  traced\n");
+}
+
+TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
+{
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
+    const auto result = runCli({"disasm", file, "7E0DBE", "ZZ", "C08000", "--count", "1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(lineCount(result.out), 1U) << result.out;
+    EXPECT_NE(result.err.find("\"7E0DBE\": bus address 7E0DBE reads no byte of the ROM image"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("\"ZZ\" is no bus address"), std::string::npos) << result.err;
+    EXPECT_EQ(runCli({"disasm", path("missing.sfc")}).status, 2);
 }
 
 } // namespace

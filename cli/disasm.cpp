@@ -1,0 +1,79 @@
+#include "cli/disasm.h"
+
+#include <cstdint>
+#include <span>
+
+#include "cli/outbuffer.h"
+#include "cli/romcontext.h"
+#include "cli/streams.h"
+#include "codes/codewriter.h"
+#include "disasm/trace.h"
+#include "report/listingrecord.h"
+
+namespace codeforge::cli {
+
+int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err)
+{
+    const Result<RomContext> rom =
+        RomContext::open(request.rom, request.mapping, std::nullopt, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
+        return 2;
+    }
+    const std::span<const char> image = rom->image().rom();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()),
+                                              image.size());
+    const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
+
+    std::vector<std::string> inputs = request.inputs;
+    if (inputs.empty()) {
+        const std::optional<std::uint32_t> reset = disasm::resetAddress(map);
+        if (!reset) {
+            err << "codeforge-cli: the reset vector of \"" << request.rom.string()
+                << "\" points outside its ROM\n";
+            return 2;
+        }
+        inputs.emplace_back();
+    }
+    int status = 0;
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, request.layout, report::listingFields());
+    writer.begin();
+    for (const std::string& input : inputs) {
+        std::uint32_t address = 0;
+        if (input.empty()) {
+            address = *disasm::resetAddress(map);
+        } else {
+            const Result<std::uint32_t> asked = report::listingAddress(input);
+            if (!asked) {
+                err << "codeforge-cli: " << asked.message() << '\n';
+                status = 1;
+                continue;
+            }
+            address = *asked;
+        }
+        const std::vector<disasm::ListedInstruction> lines = disasm::listAround(
+            map, bytes, address, request.before, request.count == 0 ? 0 : request.count - 1);
+        if (lines.empty()) {
+            err << "codeforge-cli: " << (input.empty() ? "the reset vector" : "\"" + input + "\"")
+                << ": bus address " << busAddressText(address).view()
+                << " reads no byte of the ROM image\n";
+            status = 1;
+            continue;
+        }
+        report::ListingRecord record(input, rom->image().copierHeaderSize());
+        for (const disasm::ListedInstruction& line : lines) {
+            writer.write(record.values(line, report::holds(line, address)));
+        }
+        if (!buffer.good()) {
+            return outputFailed(err);
+        }
+    }
+    buffer.flush();
+    if (!buffer.good()) {
+        return outputFailed(err);
+    }
+    return status;
+}
+
+} // namespace codeforge::cli
