@@ -8,6 +8,7 @@
 #include "cli/romcontext.h"
 #include "cli/streams.h"
 #include "codes/codeline.h"
+#include "disasm/trace.h"
 #include "report/replacedbyte.h"
 
 namespace codeforge::cli {
@@ -52,9 +53,10 @@ private:
     {
         if (rom) {
             m_table = OpcodeTable::load(std::nullopt);
-            m_record.lookIn(rom->image(), rom->mapping(), [this](std::string value) {
-                return m_table->details(std::move(value));
-            });
+            m_code = disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
+            m_record.lookIn(
+                rom->image(), rom->mapping(),
+                [this](std::string value) { return m_table->details(std::move(value)); }, &*m_code);
         }
         return m_record.fields();
     }
@@ -67,6 +69,7 @@ private:
     }
 
     std::optional<OpcodeTable> m_table;
+    std::optional<disasm::CodeMap> m_code; ///< the image's trace, for each code's instruction
     report::CodeInRomRecord m_record;
     RecordWriter m_writer;
     bool m_anyError = false;

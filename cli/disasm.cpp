@@ -20,9 +20,7 @@ int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const std::span<const char> image = rom->image().rom();
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()),
-                                              image.size());
+    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom->image().rom());
     const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
 
     std::vector<std::string> inputs = request.inputs;

@@ -11,6 +11,7 @@
 #include "cli/records.h"
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "disasm/trace.h"
 #include "opcodes/opcodetable.h"
 #include "report/replacedbyte.h"
 #include "result/result.h"
@@ -49,13 +50,15 @@ private:
 
 /// The fields --rom adds to a record (report::replacedByteFields()): the
 /// byte each code replaces in the ROM, its Details read from the opcode
-/// table of `dataDir`.
+/// table of `dataDir`, and the instruction it belongs to.
 class RomFields {
 public:
     RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir)
         : m_table(OpcodeTable::load(dataDir)),
-          m_record(rom.image(), rom.mapping(),
-                   [this](std::string value) { return m_table.details(std::move(value)); })
+          m_code(disasm::traceCode(disasm::romBytes(rom.image().rom()), rom.mapping())),
+          m_record(
+              rom.image(), rom.mapping(),
+              [this](std::string value) { return m_table.details(std::move(value)); }, &m_code)
     {
     }
     RomFields(const RomFields&) = delete;
@@ -70,6 +73,7 @@ public:
 
 private:
     OpcodeTable m_table;
+    disasm::CodeMap m_code; ///< the image's trace, for each code's instruction
     report::ReplacedByteRecord m_record;
 };
 

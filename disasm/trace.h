@@ -85,6 +85,12 @@ private:
     std::vector<Vector> m_vectors;
 };
 
+/// The bytes of a ROM as the trace reads them.
+inline std::span<const std::uint8_t> romBytes(std::span<const char> rom)
+{
+    return {reinterpret_cast<const std::uint8_t*>(rom.data()), rom.size()};
+}
+
 /// Traces `rom` (the image without copier header) read by `mapping`.
 CodeMap traceCode(std::span<const std::uint8_t> rom, Mapping mapping,
                   const InstructionSet& set = InstructionSet::bundled());

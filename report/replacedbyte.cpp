@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "codes/codewriter.h"
+#include "disasm/context.h"
 #include "opcodes/opdetails.h"
 
 namespace codeforge::report {
@@ -12,12 +13,19 @@ namespace {
 constexpr std::array<std::string_view, 5> kDetailsLabels{
     "Original Hex", "Original Mnemonic", "Original Mode", "Original Bytes", "Original Info"};
 
-constexpr std::array<Field, 5> kFields{{
+/// In a block and json: a sentence, too long for a line of a batch.
+constexpr std::uint8_t kBlockAndJson = layoutBit(Layout::Block) | layoutBit(Layout::Json);
+
+constexpr std::array<Field, 9> kFields{{
     {"file_offset", "File Offset"},
     {"original", "Original"},
     {"original_details", "Original Details", kEveryLayout, kDetailsLabels},
     {"changes", "Changes"},
     {"rom_note", "ROM Note"},
+    {"context", "Context", kBlockAndJson},
+    {"instruction", "Instruction", kNotOnATextLine},
+    {"becomes", "Becomes", kNotOnATextLine},
+    {"listing", "Listing", layoutBit(Layout::Json)},
 }};
 
 std::string text(const CodeText& code)
@@ -95,8 +103,9 @@ std::span<const Field> replacedByteFields()
     return kFields;
 }
 
-ReplacedByteRecord::ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup)
-    : m_image(image), m_mapping(mapping), m_lookup(std::move(lookup))
+ReplacedByteRecord::ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
+                                       const disasm::CodeMap* code)
+    : m_image(image), m_mapping(mapping), m_lookup(std::move(lookup)), m_code(code)
 {
 }
 
@@ -125,7 +134,34 @@ std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& ch
                  std::string(byteText(*cheat->compare).view()) + ": the code does nothing";
         m_values[4] = Value::made(m_note);
     }
+    if (m_code != nullptr) {
+        putContext(*cheat);
+    }
     return m_values;
+}
+
+void ReplacedByteRecord::putContext(const Cheat& cheat)
+{
+    const std::optional<disasm::CodeContext> context =
+        disasm::codeContext(*m_code, disasm::romBytes(m_image.rom()), cheat.address, cheat.value);
+    if (!context) {
+        return;
+    }
+    m_context = disasm::contextText(*context);
+    m_instruction = disasm::assemblyText(context->instruction.instruction);
+    m_becomes = disasm::assemblyText(context->patched);
+    m_listing.clear();
+    for (const disasm::ListedInstruction& line : context->before) {
+        m_listing.push_back(disasm::listingLine(line.instruction));
+    }
+    m_listing.push_back(disasm::listingLine(context->instruction.instruction));
+    for (const disasm::ListedInstruction& line : context->after) {
+        m_listing.push_back(disasm::listingLine(line.instruction));
+    }
+    m_values[5] = Value::made(m_context);
+    m_values[6] = Value::made(m_instruction);
+    m_values[7] = Value::made(m_becomes);
+    m_values[8] = Value::list(m_listing);
 }
 
 std::vector<Field> codeInRomFields(bool withRom)
@@ -137,9 +173,10 @@ std::vector<Field> codeInRomFields(bool withRom)
     return fields;
 }
 
-void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup)
+void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
+                             const disasm::CodeMap* code)
 {
-    m_rom.emplace(image, mapping, std::move(lookup));
+    m_rom.emplace(image, mapping, std::move(lookup), code);
     m_fields = codeInRomFields(true);
 }
 

@@ -15,6 +15,7 @@
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "disasm/trace.h"
 #include "report/coderecord.h"
 #include "report/fields.h"
 #include "rom/romimage.h"
@@ -55,13 +56,17 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
 std::string opcodeSummary(std::string_view details);
 
 /// The fields a ROM image adds to a code's record: file_offset, original,
-/// original_details, changes, rom_note.
+/// original_details, changes, rom_note, and with the image's code traced,
+/// context (a sentence), instruction, becomes and listing (json only).
 std::span<const Field> replacedByteFields();
 
 /// The replacedByteFields() values of codes looked up in one image.
 class ReplacedByteRecord {
 public:
-    ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup);
+    /// With `code`, the trace of `image` read by `mapping`, each record also
+    /// tells the instruction the byte belongs to and what the code makes it.
+    ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
+                       const disasm::CodeMap* code = nullptr);
     ReplacedByteRecord(const ReplacedByteRecord&) = delete;
     ReplacedByteRecord& operator=(const ReplacedByteRecord&) = delete;
 
@@ -70,14 +75,21 @@ public:
     std::span<const Value> values(const std::optional<Cheat>& cheat);
 
 private:
+    void putContext(const Cheat& cheat);
+
     const RomImage& m_image;
     Mapping m_mapping;
     OpcodeLookup m_lookup;
+    const disasm::CodeMap* m_code;
     ReplacedByte m_byte;
-    std::array<Value, 5> m_values{};
+    std::array<Value, 9> m_values{};
     CodeText m_offset;
     CodeText m_original;
     std::string m_note;
+    std::string m_context;
+    std::string m_instruction;
+    std::string m_becomes;
+    std::vector<std::string> m_listing;
 };
 
 /// The fields of a code's record, and with an image looked in, the fields
@@ -94,8 +106,10 @@ public:
     CodeInRomRecord& operator=(const CodeInRomRecord&) = delete;
 
     /// Adds to each record the byte the code replaces in `image`, read by
-    /// `mapping`, its Details from `lookup`.
-    void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup);
+    /// `mapping`, its Details from `lookup`; with `code`, the image's trace,
+    /// the instruction it belongs to.
+    void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
+                const disasm::CodeMap* code = nullptr);
 
     /// The fields of the records, codeInRomFields().
     [[nodiscard]] std::span<const Field> fields() const { return m_fields; }

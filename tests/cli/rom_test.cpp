@@ -410,6 +410,34 @@ TEST_F(RomCommands, DisasmListsFromTheResetVectorWithTheTracedWidths)
     EXPECT_EQ(text.out, "008005  205  A9 34 12  LDA #$1234  16  16  traced\n");
 }
 
+TEST_F(RomCommands, ConvertTellsTheInstructionACodeChanges)
+{
+    // DEC $0DBE at the reset address; a code that makes it a read.
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000));
+    const std::vector<unsigned char> code = {0x78, 0xCE, 0xBE, 0x0D, 0x80, 0xFB};
+    const std::size_t at = testing::resetOffset(Mapping::LoRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string file = put("game.sfc", image);
+
+    const auto result =
+        runCli({"convert", "008001:AD", "008003:0E", "--rom", file, "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<json> records = listing(result.out);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[0]["context"],
+              "Opcode of DEC $0DBE (traced, M 8, X 8); the code makes it LDA $0DBE");
+    EXPECT_EQ(records[0]["instruction"], "DEC $0DBE");
+    EXPECT_EQ(records[0]["becomes"], "LDA $0DBE");
+    EXPECT_EQ(records[0]["listing"][1], "008001  CE BE 0D  DEC $0DBE");
+    EXPECT_EQ(records[1]["becomes"], "DEC $0EBE");
+
+    // The block shows it under its label; a code off the ROM has none.
+    const auto block = runCli({"convert", "008001:AD", "--rom", file});
+    EXPECT_NE(block.out.find("Context   "), std::string::npos) << block.out;
+    const auto ram = runCli({"convert", "7E0DBE09", "--rom", file, "--format", "json"});
+    EXPECT_EQ(listing(ram.out)[0]["context"], nullptr);
+}
+
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
 {
     const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));

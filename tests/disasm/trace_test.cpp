@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "disasm/context.h"
 #include "disasm/trace.h"
+#include "tests/named_rows.h"
 
 namespace codeforge::disasm {
 namespace {
+
+using codeforge::testing::rowName;
 
 constexpr std::size_t kImageSize = 0x8000;
 
@@ -180,6 +184,71 @@ TEST(Listing, ReadsAroundAnAddressWithTheTracedWidths)
 
     // Off the image: nothing.
     EXPECT_TRUE(listAround(map, rom, 0x7E0000, 2, 2).empty());
+}
+
+struct ContextRow {
+    const char* name;
+    std::uint32_t address;
+    std::uint8_t value;
+    ByteUse use;
+    std::size_t byteIndex;
+    std::string text;
+};
+
+class Context : public ::testing::TestWithParam<ContextRow> {};
+
+TEST_P(Context, SaysWhatTheCodeChanges)
+{
+    const ContextRow& row = GetParam();
+    const std::vector<std::uint8_t> rom = image(kRoutine, {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    const std::optional<CodeContext> context = codeContext(map, rom, row.address, row.value);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->use, row.use);
+    EXPECT_EQ(context->byteIndex, row.byteIndex);
+    EXPECT_EQ(contextText(*context), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Context,
+    ::testing::Values(
+        ContextRow{"a DEC turned into a read", 0x8020, 0xAD, ByteUse::Opcode, 0,
+                   "Opcode of DEC $0DBE (traced, M 8, X 16); the code makes it LDA $0DBE"},
+        ContextRow{"an immediate operand", 0x800E, 0x09, ByteUse::Operand, 1,
+                   "Operand byte 1 of LDA #$03 (traced, M 8, X 16); the code makes it LDA #$09"},
+        ContextRow{"the second byte of an address", 0x8022, 0x0E, ByteUse::Operand, 2,
+                   "Operand byte 2 of DEC $0DBE (traced, M 8, X 16); the code makes it DEC $0EBE"},
+        ContextRow{"the same byte again", 0x8020, 0xCE, ByteUse::Opcode, 0,
+                   "Opcode of DEC $0DBE (traced, M 8, X 16); the code leaves it as it is"},
+        ContextRow{"a longer opcode swallows what follows", 0x800D, 0x22, ByteUse::Opcode, 0,
+                   "Opcode of LDA #$03 (traced, M 8, X 16); the code makes it JSL $202003, 4 "
+                   "bytes for 2: the bytes after it are read differently (BRA $8035; BMI $7F95; "
+                   "BRK #$F0)"},
+        ContextRow{"a shorter opcode leaves its operand to run", 0x8005, 0xEA, ByteUse::Opcode, 0,
+                   "Opcode of LDA #$1234 (traced, M 16, X 16); the code makes it NOP, 1 byte "
+                   "for 3: the bytes after it are read differently (BIT $12,X; LDX #$0000; "
+                   "SEP #$20)"},
+        ContextRow{"data", 0x8050, 0x00, ByteUse::Data, 0,
+                   "Data the game's code reads (a long operand's address or a jump table), not "
+                   "an instruction; read as one it is RTS"},
+        ContextRow{"after an RTS", 0x8024, 0xEA, ByteUse::Unreached, 0,
+                   "Not reached from the vectors (data, or code reached only through a "
+                   "pointer); read as code it is ORA ($34), and the code makes it NOP"}),
+    rowName<ContextRow>);
+
+TEST(Context, CarriesTheInstructionsAroundIt)
+{
+    const std::vector<std::uint8_t> rom = image(kRoutine, {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    const std::optional<CodeContext> context = codeContext(map, rom, 0x800E, 0x09, 2, 2);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->before.size(), 2U);
+    ASSERT_EQ(context->after.size(), 2U);
+    EXPECT_EQ(listingLine(context->before[0].instruction), "008008  A2 00 00  LDX #$0000");
+    EXPECT_EQ(listingLine(context->instruction.instruction), "00800D  A9 03  LDA #$03");
+    EXPECT_EQ(listingLine(context->patched), "00800D  A9 09  LDA #$09");
+    EXPECT_EQ(listingLine(context->after[1].instruction), "008012  22 30 80 00  JSL $008030");
+    EXPECT_FALSE(codeContext(map, rom, 0x7E0DBE, 0x09));
 }
 
 } // namespace
