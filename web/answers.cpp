@@ -23,6 +23,7 @@
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
+#include "disasm/trace.h"
 #include "form/converterform.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
@@ -69,6 +70,21 @@ std::size_t& imageGeneration()
 {
     static std::size_t generation = 0;
     return generation;
+}
+
+/// The open image's code traced from its vectors by `mapping`: once per
+/// image and mapping, since the page asks for its records a page at a time.
+const disasm::CodeMap& tracedImage(Mapping mapping)
+{
+    static std::optional<disasm::CodeMap> traced;
+    static std::size_t tracedGeneration = 0;
+    static Mapping tracedMapping = Mapping::LoRom;
+    if (!traced || tracedGeneration != imageGeneration() || tracedMapping != mapping) {
+        traced = disasm::traceCode(disasm::romBytes(openImage()->rom()), mapping);
+        tracedGeneration = imageGeneration();
+        tracedMapping = mapping;
+    }
+    return *traced;
 }
 
 void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnostics)
@@ -288,8 +304,11 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     // A record looks in the image it was read with, not in one opened since,
     // by the records' mapping: the page's, or the header's (see placeRom).
     if (m_withRom && openImage() && imageGeneration() == m_generation) {
-        record.lookIn(*openImage(), m_mapping.value_or(Mapping::LoRom),
-                      [](std::string value) { return bundledTable().details(std::move(value)); });
+        const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
+        record.lookIn(
+            *openImage(), mapping,
+            [](std::string value) { return bundledTable().details(std::move(value)); },
+            &tracedImage(mapping));
     }
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {

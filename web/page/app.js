@@ -280,13 +280,35 @@
         td.title = record[at.original_details].replace(/\r\n/g, '\n');
       }
     }
-    if (record[at.note] === null) return [tr];
-    tr.classList.add('has-note');
-    const note = document.createElement('tr');
-    note.className = 'note ' + tr.className;
-    cell(note, 'line', '');
-    cell(note, 'note', record[at.note]).colSpan = columns.length - 1;
-    return [tr, note];
+    const rows = [tr];
+    if (record[at.note] !== null) {
+      const note = document.createElement('tr');
+      note.className = 'note ' + tr.className;
+      cell(note, 'line', '');
+      cell(note, 'note', record[at.note]).colSpan = columns.length - 1;
+      rows.push(note);
+    }
+    // With a ROM image open: the instruction the code changes, and the
+    // listing around it when asked for.
+    if (at.context !== undefined && record[at.context] !== null) {
+      const context = document.createElement('tr');
+      context.className = 'note context ' + tr.className;
+      cell(context, 'line', '');
+      const td = document.createElement('td');
+      td.dataset.field = 'context';
+      td.colSpan = columns.length - 1;
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = record[at.context];
+      const listing = document.createElement('pre');
+      listing.textContent = record[at.listing].join('\n');
+      details.append(summary, listing);
+      td.appendChild(details);
+      context.appendChild(td);
+      rows.push(context);
+    }
+    if (rows.length > 1) tr.classList.add('has-note');
+    return rows;
   }
 
   function renderCodes() {

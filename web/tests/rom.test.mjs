@@ -103,6 +103,14 @@ describe('ROM images', () => {
         assert.equal(row.changes, record.changes === null ? '' : record.changes ? 'yes' : 'no');
         assert.equal(row.rom_note, record.rom_note ?? '');
       });
+      // The instruction each ROM code changes, and the listing around it.
+      const contexts = await page.$$eval('#codes-table tr.context', (rows) => rows.map((row) => ({
+        context: row.querySelector('summary').textContent,
+        listing: row.querySelector('pre').textContent,
+      })));
+      assert.deepEqual(contexts, records.filter((r) => r.context !== null)
+        .map((r) => ({ context: r.context, listing: r.listing.join('\n') })));
+      assert.ok(contexts.length > 0, 'some code changes an instruction');
       const original = await page.getAttribute('#codes-table td[data-field="original"]:not(:empty)', 'title');
       assert.equal(original, records.find((r) => r.original !== null).original_details.replace(/\r\n/g, '\n'));
     });
