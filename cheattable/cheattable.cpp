@@ -277,6 +277,9 @@ std::string CheatTable::toolTip(std::size_t index) const
         // Off ROM, the mark says it already.
         if (code.rom && code.report.inRom() && (code.marks & MarkOutsideRom) == 0) {
             line(text, code.rom->text);
+            if (!code.rom->context.empty()) {
+                line(text, code.rom->context);
+            }
         }
     }
     return out;

@@ -18,6 +18,12 @@ bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::
                                [&extension](std::string_view name) { return extension == name; });
 }
 
+std::shared_ptr<const disasm::CodeMap> traced(const OpenedRom& rom)
+{
+    return std::make_shared<const disasm::CodeMap>(
+        disasm::traceCode(disasm::romBytes(rom.image.rom()), rom.mapping));
+}
+
 } // namespace
 
 std::string OpenedRom::title() const
@@ -44,8 +50,13 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
                                      std::string(mappingTitle(fallbackMapping)) +
                                      ", the mapping chosen when the ROM was opened");
     }
-    OpenedRom rom{std::move(*loaded), path, *placement.mapping, placement.speed,
-                  std::move(placement.warnings)};
+    OpenedRom rom{std::move(*loaded),
+                  path,
+                  *placement.mapping,
+                  placement.speed,
+                  std::move(placement.warnings),
+                  nullptr};
+    rom.code = traced(rom);
     return rom;
 }
 
@@ -55,16 +66,20 @@ Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named)
     if (!placement) {
         return failed(std::move(placement.error));
     }
+    const bool remap = rom.mapping != *placement.mapping;
     rom.mapping = *placement.mapping;
     rom.speed = placement.speed;
     rom.warnings = std::move(placement.warnings);
+    if (remap || !rom.code) {
+        rom.code = traced(rom);
+    }
     return {};
 }
 
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,
                                   const report::OpcodeLookup& lookup)
 {
-    return report::replacedByte(rom.image, rom.mapping, cheat, lookup);
+    return report::replacedByte(rom.image, rom.mapping, cheat, lookup, rom.code.get());
 }
 
 FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size)

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "disasm/trace.h"
 #include "report/replacedbyte.h"
 #include "result/result.h"
 #include "rom/romimage.h"
@@ -28,6 +30,8 @@ struct OpenedRom {
     /// What a person should know: the image's own warnings, and the mapping
     /// taken when the header shows none.
     std::vector<std::string> warnings;
+    /// The image's code traced from its vectors by `mapping`.
+    std::shared_ptr<const disasm::CodeMap> code;
 
     /// The internal title, or the file's name when no header was found.
     [[nodiscard]] std::string title() const;
@@ -49,7 +53,8 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
 /// was, for an image without a header when none is named.
 Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named);
 
-/// The byte that `cheat` replaces in `rom`, read by the ROM's mapping.
+/// The byte that `cheat` replaces in `rom`, read by the ROM's mapping, and
+/// the instruction it belongs to.
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,
                                   const report::OpcodeLookup& lookup);
 

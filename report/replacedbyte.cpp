@@ -36,7 +36,7 @@ std::string text(const CodeText& code)
 } // namespace
 
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup)
+                          const OpcodeLookup& lookup, const disasm::CodeMap* code)
 {
     ReplacedByte found;
     const RomReport& report = image.report();
@@ -75,6 +75,12 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
         found.text += "; this code changes it to " + text(byteText(cheat.value));
     } else {
         found.text += "; this code writes the same byte";
+    }
+    if (code != nullptr) {
+        if (const std::optional<disasm::CodeContext> context = disasm::codeContext(
+                *code, disasm::romBytes(image.rom()), cheat.address, cheat.value)) {
+            found.context = disasm::contextText(*context);
+        }
     }
     return found;
 }

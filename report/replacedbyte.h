@@ -44,12 +44,16 @@ struct ReplacedByte {
     /// One line for a person: "At file offset 8000: AD, LDA Absolute; this
     /// code changes it to EA", or why there is no such byte.
     std::string text;
+    /// With the image's code traced, one line on the instruction the byte
+    /// belongs to and what the code makes it (disasm::contextText); "" else.
+    std::string context;
 };
 
 /// The byte that `cheat` replaces in `image`, read by `mapping`; its Details
-/// and opcode from `lookup` when there is one.
+/// and opcode from `lookup` when there is one; with `code`, the image's
+/// trace by `mapping`, the instruction it belongs to.
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup);
+                          const OpcodeLookup& lookup, const disasm::CodeMap* code = nullptr);
 
 /// The mnemonic and addressing mode of a Details text ("LDA Absolute"); ""
 /// for one of the lookup's error texts.

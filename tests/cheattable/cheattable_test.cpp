@@ -35,7 +35,7 @@ OpenedRom hiRom()
 {
     RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
     EXPECT_TRUE(loaded) << loaded.message();
-    return OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}};
+    return OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}, {}};
 }
 
 CheatContext romContext(const OpenedRom& rom)
@@ -192,6 +192,17 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     EXPECT_EQ(table.toolTip(0),
               "3C6D-7DDD: HiRom: ROM address 8200, SNESAdvance 8000=EA, mirror 408000 (3C6D-FDDD)\n"
               "3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code changes it to EA");
+    // With the image's code traced: the instruction the code changes.
+    OpenedRom traced = hiRom();
+    traced.code = std::make_shared<const disasm::CodeMap>(
+        disasm::traceCode(disasm::romBytes(traced.image.rom()), Mapping::HiRom));
+    table.setContext(romContext(traced));
+    const std::string withCode = table.toolTip(0);
+    EXPECT_NE(withCode.find("\n3C6D-7DDD: Opcode of LDA $"), std::string::npos) << withCode;
+    EXPECT_NE(withCode.find("(traced, M 8, X 8); the code makes it NOP, 1 byte for 3"),
+              std::string::npos)
+        << withCode;
+    table.setContext(romContext(rom));
     // A work RAM code: why it is marked, once.
     const std::string tip = table.toolTip(1);
     EXPECT_NE(tip.find("7E0DBE09: eight hex digits, read as Action Replay"), std::string::npos)

@@ -32,7 +32,7 @@ protected:
         RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
         ASSERT_TRUE(loaded) << loaded.message();
         m_rom.emplace(
-            OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}});
+            OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}, {}});
         CheatContext context;
         context.rom = &*m_rom;
         m_table = CheatTable(context);

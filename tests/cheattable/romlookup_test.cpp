@@ -28,7 +28,7 @@ OpenedRom opened(const ImageSpec& shape)
 {
     RomLoadResult loaded = romImageFromBytes(makeImage(shape));
     EXPECT_TRUE(loaded) << loaded.message();
-    OpenedRom rom{std::move(*loaded), "test.sfc", shape.mapping, Speed::SlowRom, {}};
+    OpenedRom rom{std::move(*loaded), "test.sfc", shape.mapping, Speed::SlowRom, {}, {}};
     return rom;
 }
 
@@ -208,9 +208,13 @@ TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
         openRom(folder.put("game.sfc", makeImage(hiRomWithLda())), Mapping::LoRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.message();
     OpenedRom& rom = *result;
+    ASSERT_TRUE(rom.code);
+    EXPECT_EQ(rom.code->mapping(), Mapping::HiRom);
     const Result<void> named = placeOpenedRom(rom, Mapping::LoRom);
     ASSERT_TRUE(named) << named.message();
     EXPECT_EQ(rom.mapping, Mapping::LoRom);
+    // The code is traced again by the mapping now used.
+    EXPECT_EQ(rom.code->mapping(), Mapping::LoRom);
     ASSERT_EQ(rom.warnings.size(), 1U);
     EXPECT_EQ(rom.warnings[0], "LoRom named, but the header says HiRom");
     // C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image.
@@ -220,6 +224,9 @@ TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
     ASSERT_TRUE(byHeader) << byHeader.message();
     EXPECT_EQ(rom.mapping, Mapping::HiRom);
     EXPECT_TRUE(rom.warnings.empty());
+    EXPECT_EQ(rom.code->mapping(), Mapping::HiRom);
+    EXPECT_NE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).context.find("Opcode of LDA"),
+              std::string::npos);
 }
 
 TEST(PlaceOpenedRom, AnImageWithoutAHeaderNeedsAMappingNamed)

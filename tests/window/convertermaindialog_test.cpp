@@ -217,8 +217,12 @@ TEST_F(MainWindow, WithARomTheFieldsTellTheByteTheCodeReplaces)
     decode(QStringLiteral("3c6d-7ddd"));
     const QString told =
         QStringLiteral("At file offset 8000: AD, LDA Absolute; this code changes it to EA");
-    EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(), told);
-    EXPECT_EQ(edit(IDC_VALUE)->toolTip(), told);
+    // The tool tip names the instruction under the byte.
+    const QString instruction = QStringLiteral(
+        "Opcode of LDA $0F06 (traced, M 8, X 8); the code makes it NOP, 1 byte for 3: the bytes "
+        "after it are read differently (ASL $0F; TRB $1D; JSL $39302B)");
+    EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(), told + '\n' + instruction);
+    EXPECT_EQ(edit(IDC_VALUE)->toolTip(), told + '\n' + instruction);
     EXPECT_EQ(main().romByteText(), told);
     // First in the context menu, not to be chosen.
     const Entries entries = contextMenu();
@@ -232,7 +236,8 @@ TEST_F(MainWindow, WithARomTheFieldsTellTheByteTheCodeReplaces)
     click(button(IDC_ENCODE_ADDRESS));
     EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(),
               QStringLiteral("At file offset 8000: AD, LDA Absolute; this code writes the same "
-                             "byte"));
+                             "byte\nOpcode of LDA $0F06 (traced, M 8, X 8); the code leaves it as "
+                             "it is"));
 }
 
 TEST_F(MainWindow, WithARomEveryResultIsAsWithout)
@@ -381,8 +386,10 @@ TEST_F(MainWindow, DoubleClickingARowDecodesItsCodeHere)
     EXPECT_EQ(edit(IDC_CODE)->text(), QStringLiteral("3C6D-7DDD"));
     EXPECT_EQ(edit(IDC_ADDRESS)->text(), QStringLiteral("8200"));
     EXPECT_EQ(edit(IDC_VALUE)->text(), QStringLiteral("EA"));
-    EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(),
-              QStringLiteral("At file offset 8000: AD, LDA Absolute; this code changes it to EA"));
+    EXPECT_TRUE(edit(IDC_ADDRESS)
+                    ->toolTip()
+                    .startsWith(QStringLiteral(
+                        "At file offset 8000: AD, LDA Absolute; this code changes it to EA\n")));
 
     // A work RAM code has no Game Genie form: the converter is left alone,
     // and the list says why.

@@ -129,18 +129,22 @@ void ConverterMainDialog::refreshRom()
     setWindowTitle(rom ? caption + QStringLiteral(" - ") + fromUtf8(rom->title()) : caption);
     m_closeRomAction->setEnabled(rom != nullptr);
     m_romByte.clear();
+    QString tip;
     if (rom) {
         // The code the form shows: the one decoded, or the one encoded.
         if (const std::optional<Cheat> cheat = readLooseGameGenie(form().m_strCode)) {
             const report::ReplacedByte byte = replacedByte(
                 *rom, *cheat, [](std::string value) { return op2details(std::move(value)); });
             m_romByte = fromUtf8(byte.text);
+            // The tool tip names the instruction too, under the byte.
+            tip = byte.context.empty() ? m_romByte : m_romByte + '\n' + fromUtf8(byte.context);
         } else {
             m_romByte = tr("No code to look up in the ROM");
+            tip = m_romByte;
         }
     }
     for (const int id : kRomByteFields) {
-        control(id)->setToolTip(m_romByte);
+        control(id)->setToolTip(tip);
     }
 }
 
