@@ -7,6 +7,7 @@
 #include "cheatfiles/cheatfile.h"
 #include "cheatfiles/entrycodes.h"
 #include "codes/codewriter.h"
+#include "disasm/context.h"
 #include "report/coderecord.h"
 
 namespace codeforge {
@@ -255,6 +256,35 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
         return part(r.codes.front(), r.facts.front(), column);
     }
     return any ? out : std::string();
+}
+
+std::string CheatTable::disassembly(std::size_t index) const
+{
+    const OpenedRom* rom = m_context.rom;
+    if (rom == nullptr || !rom->code) {
+        return {};
+    }
+    const CheatRow& r = row(index);
+    std::string out;
+    for (std::size_t i = 0; i < r.codes.size(); ++i) {
+        const CodeFacts& code = r.facts[i];
+        if (!r.codes[i].parsed || !code.rom || !code.rom->original) {
+            continue;
+        }
+        const Cheat& cheat = r.codes[i].parsed.code.cheat;
+        const std::optional<disasm::CodeContext> around = disasm::codeContext(
+            *rom->code, disasm::romBytes(rom->image.rom()), cheat.address, cheat.value, 4, 6);
+        if (!around) {
+            continue;
+        }
+        out += out.empty() ? "" : "\n";
+        out += r.codes[i].text + ": " + disasm::contextText(*around) + "\n";
+        for (const std::string& line : disasm::contextListing(*around)) {
+            out += line;
+            out += '\n';
+        }
+    }
+    return out;
 }
 
 std::string CheatTable::toolTip(std::size_t index) const

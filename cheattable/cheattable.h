@@ -135,6 +135,11 @@ public:
     /// byte it replaces; "" when there is nothing to tell.
     [[nodiscard]] std::string toolTip(std::size_t index) const;
 
+    /// With a ROM open, the game's code each ROM code of a row changes: per
+    /// code, its context sentence and the listing around it
+    /// (disasm::contextListing); "" without a ROM or a code that reaches ROM.
+    [[nodiscard]] std::string disassembly(std::size_t index) const;
+
 private:
     CheatContext m_context;
     CheatFormat m_format = CheatFormat::Plain;

@@ -1,5 +1,6 @@
 #include "disasm/context.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace codeforge::disasm {
@@ -164,6 +165,50 @@ std::string listingLine(const Instruction& instruction)
     line += "  ";
     line += assemblyText(instruction);
     return line;
+}
+
+namespace {
+
+/// "ADDRESS  BYTES        INSTRUCTION", the bytes padded to four's width.
+std::string alignedLine(std::string_view mark, const Instruction& instruction)
+{
+    std::string line(mark);
+    line += ' ';
+    putHex(line, instruction.address, 6);
+    line += "  ";
+    std::string bytes;
+    putHex(bytes, instruction.opcode, 2);
+    for (std::size_t i = 1; i < instruction.length && instruction.complete; ++i) {
+        bytes += ' ';
+        putHex(bytes, instruction.operand[i - 1], 2);
+    }
+    bytes.resize(std::max<std::size_t>(bytes.size(), 11), ' ');
+    line += bytes;
+    line += "  ";
+    line += assemblyText(instruction);
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> contextListing(const CodeContext& context)
+{
+    std::vector<std::string> lines;
+    for (const ListedInstruction& line : context.before) {
+        lines.push_back(alignedLine(" ", line.instruction));
+    }
+    lines.push_back(alignedLine(">", context.instruction.instruction));
+    if (assemblyText(context.patched) != assemblyText(context.instruction.instruction) ||
+        context.patched.opcode != context.instruction.instruction.opcode) {
+        lines.push_back(alignedLine("+", context.patched));
+        for (const Instruction& in : context.afterPatched) {
+            lines.push_back(alignedLine("+", in));
+        }
+    }
+    for (const ListedInstruction& line : context.after) {
+        lines.push_back(alignedLine(" ", line.instruction));
+    }
+    return lines;
 }
 
 } // namespace codeforge::disasm

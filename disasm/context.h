@@ -47,4 +47,10 @@ std::string contextText(const CodeContext& context);
 /// A listing line for a person: "008020  CE BE 0D  DEC $0DBE".
 std::string listingLine(const Instruction& instruction);
 
+/// The context as a listing for a person: the instructions before, the one
+/// the code changes marked ">", what it becomes marked "+" (with the
+/// instructions after it read anew where its length changes), then the
+/// instructions after. Bytes and instructions in aligned columns.
+std::vector<std::string> contextListing(const CodeContext& context);
+
 } // namespace codeforge::disasm

@@ -202,7 +202,15 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     EXPECT_NE(withCode.find("(traced, M 8, X 8); the code makes it NOP, 1 byte for 3"),
               std::string::npos)
         << withCode;
+    // The listing the cheat list shows under it: the code as it is and as
+    // the code makes it; nothing for a work RAM code, nor without a trace.
+    const std::string listing = table.disassembly(0);
+    EXPECT_TRUE(listing.starts_with("3C6D-7DDD: Opcode of LDA $")) << listing;
+    EXPECT_NE(listing.find("\n> C08000  AD "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n+ C08000  EA           NOP\n"), std::string::npos) << listing;
+    EXPECT_EQ(table.disassembly(1), "");
     table.setContext(romContext(rom));
+    EXPECT_EQ(table.disassembly(0), "");
     // A work RAM code: why it is marked, once.
     const std::string tip = table.toolTip(1);
     EXPECT_NE(tip.find("7E0DBE09: eight hex digits, read as Action Replay"), std::string::npos)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -536,6 +537,27 @@ TEST_F(CheatListWindowTest, TheOriginalByteShowsWhileARomIsOpen)
     EXPECT_TRUE(view()->isColumnHidden(original));
     EXPECT_EQ(marks(1), 0U);
     EXPECT_FALSE(action("apply")->isEnabled());
+}
+
+TEST_F(CheatListWindowTest, ThePaneUnderTheListShowsTheCodeACheatChanges)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\n7E0DBE09 Lives\n")));
+    const QPlainTextEdit& pane = window->disassemblyPane();
+    EXPECT_TRUE(pane.toPlainText().startsWith(QStringLiteral("Open a ROM image")));
+
+    openRom();
+    view()->setCurrentIndex(model().index(0, static_cast<int>(CheatColumn::Code)));
+    const QString text = pane.toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("3C6D-7DDD: Opcode of LDA $0F06 (traced")))
+        << text.toStdString();
+    // The instruction as it is, and as the code makes it.
+    EXPECT_TRUE(text.contains(QStringLiteral("\n> C08000  AD 06 0F     LDA $0F06\n"
+                                             "+ C08000  EA           NOP\n")))
+        << text.toStdString();
+
+    // A work RAM code changes no code of the ROM.
+    view()->setCurrentIndex(model().index(1, static_cast<int>(CheatColumn::Code)));
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("No code of this cheat changes the ROM's code."));
 }
 
 /// Chooses an entry of the Mapping menu, as a person clicks it.

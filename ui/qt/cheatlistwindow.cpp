@@ -11,12 +11,15 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -148,7 +151,18 @@ CheatListWindow::CheatListWindow(RomSession& rom, QWidget* parent)
     m_view->setWordWrap(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
-    setCentralWidget(m_view);
+    // Under the list, the game's code the current row's codes change.
+    m_disassembly = new QPlainTextEdit(this);
+    m_disassembly->setObjectName(QStringLiteral("disassembly"));
+    m_disassembly->setReadOnly(true);
+    m_disassembly->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_disassembly->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_view);
+    split->addWidget(m_disassembly);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    setCentralWidget(split);
     statusBar()->addPermanentWidget(m_romLabel);
 
     createActions();
@@ -304,6 +318,10 @@ void CheatListWindow::connectActions()
     connect(&m_rom, &RomSession::changed, this, &CheatListWindow::refreshContext);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CheatListWindow::refreshActions);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CheatListWindow::refreshDisassembly);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CheatListWindow::refreshDisassembly);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CheatListWindow::refreshDisassembly);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CheatListWindow::refreshActions);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CheatListWindow::refreshActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CheatListWindow::refreshActions);
@@ -399,6 +417,7 @@ void CheatListWindow::refreshContext()
         m_romLabel->setToolTip({});
     }
     refreshActions();
+    refreshDisassembly();
 }
 
 void CheatListWindow::onMappingChosen()
@@ -462,6 +481,22 @@ void CheatListWindow::refreshActions()
     m_removeAction->setEnabled(row >= 0);
     m_moveUpAction->setEnabled(row > 0);
     m_moveDownAction->setEnabled(row >= 0 && row + 1 < m_model->rowCount());
+}
+
+void CheatListWindow::refreshDisassembly()
+{
+    const int row = currentRow();
+    if (m_rom.rom() == nullptr) {
+        m_disassembly->setPlainText(tr("Open a ROM image to see the game's code each cheat "
+                                       "changes."));
+        return;
+    }
+    const std::string listing =
+        row >= 0 ? m_model->table().disassembly(static_cast<std::size_t>(row)) : std::string();
+    m_disassembly->setPlainText(row < 0 ? tr("Select a cheat to see the game's code it changes.")
+                                : listing.empty()
+                                    ? tr("No code of this cheat changes the ROM's code.")
+                                    : fromUtf8(listing));
 }
 
 bool CheatListWindow::maybeSave()

@@ -13,6 +13,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QTableView;
 class QUndoStack;
 
@@ -53,6 +54,8 @@ public:
     bool maybeSave();
 
     [[nodiscard]] CheatTableModel& model() const { return *m_model; }
+    /// The disassembly pane under the list.
+    [[nodiscard]] const QPlainTextEdit& disassemblyPane() const { return *m_disassembly; }
     [[nodiscard]] QTableView* view() const { return m_view; }
     [[nodiscard]] QUndoStack& undoStack() const { return *m_undo; }
     /// The file the list was read from or last saved to; "" for a new list.
@@ -98,6 +101,7 @@ private:
     void refreshContext();
     void refreshTitle();
     void refreshActions();
+    void refreshDisassembly();
     void rememberFile(const QString& path);
     void refreshRecentMenu();
     [[nodiscard]] int currentRow() const;
@@ -107,6 +111,7 @@ private:
     QUndoStack* m_undo = nullptr;
     CheatTableModel* m_model = nullptr;
     QTableView* m_view = nullptr;
+    QPlainTextEdit* m_disassembly = nullptr; ///< the code the current row's codes change
     QLabel* m_romLabel = nullptr;
     QString m_path;
 
