@@ -1,5 +1,6 @@
 // Tracing a 4 MiB HiRom image from its vectors (target: under 100 ms), and
-// the listing around one code once the trace is made (under 1 ms). No game
+// the listing around one code and its context sentence once the trace is
+// made (under 1 ms). No game
 // ships with Codeforge, so the image is made of code: 16,384 routines of
 // loads, stores, compares, branches and REP/SEP pairs that call one another
 // with JSL and return with RTL, reached from the reset vector.
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "disasm/context.h"
 #include "disasm/trace.h"
 
 namespace codeforge::disasm {
@@ -104,6 +106,19 @@ void BM_ListingAroundOneCode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListingAroundOneCode)->Unit(benchmark::kMicrosecond);
+
+void BM_ContextOfOneCode(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    std::mt19937 random(4);
+    for (auto _ : state) {
+        const std::uint32_t address = 0xC00000U | (random() % kImageSize);
+        const std::optional<CodeContext> context = codeContext(map, rom, address, 0xEA);
+        benchmark::DoNotOptimize(context ? contextText(*context) : std::string());
+    }
+}
+BENCHMARK(BM_ContextOfOneCode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace codeforge::disasm

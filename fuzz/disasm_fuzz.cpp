@@ -10,6 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "disasm/context.h"
 #include "disasm/trace.h"
 
 namespace {
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     const Mapping mapping = kMappings[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
-    const auto address = in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFFU;
+    const auto picked = in.ConsumeIntegral<std::uint32_t>();
+    const std::uint32_t address = picked & 0xFFFFFFU;
     // The input as an image of at least 64 KiB (NOPs after it), its first
     // 32 bytes the vectors of both a LoRom and a HiRom reading.
     std::vector<std::uint8_t> rom = in.ConsumeRemainingBytes<std::uint8_t>();
@@ -61,6 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length =
             set[rom[offset]].lengthWith(m != Width::Bits16, x != Width::Bits16);
         check(length >= 1 && length <= 4);
+    }
+    // The context of a code there: the byte it changes is in the
+    // instruction shown, and the patched one starts where it does.
+    if (const std::optional<CodeContext> context =
+            codeContext(map, rom, address, static_cast<std::uint8_t>(picked >> 24U))) {
+        check(context->byteIndex < context->instruction.instruction.length ||
+              !context->instruction.instruction.complete);
+        check(context->patched.address == context->instruction.instruction.address);
+        check(!contextText(*context).empty());
+        check(contextListing(*context).size() >=
+              1 + context->before.size() + context->after.size());
     }
     for (const ListedInstruction& line : listAround(map, rom, address, 3, 5)) {
         check(line.offset < rom.size());
