@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "codes/codewriter.h"
+
 namespace codeforge::disasm {
 
 namespace {
-
-constexpr std::string_view kDigits = "0123456789ABCDEF";
-
-void putHex(std::string& out, std::uint32_t value, int digits)
-{
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out += kDigits[(value >> static_cast<unsigned>(shift)) & 0xFU];
-    }
-}
-
-std::uint32_t stepInBank(std::uint32_t address, std::uint32_t step)
-{
-    return (address & 0xFF0000U) | ((address + step) & 0xFFFFU);
-}
 
 /// Up to `count` bytes of the image from bus address `address` on, within
 /// its bank, as long as the bus reads the image.
@@ -31,21 +19,22 @@ std::vector<std::uint8_t> busBytes(const CodeMap& map, std::span<const std::uint
         if (i > 0 && ((address + i) & 0xFFFFU) == 0) {
             break;
         }
-        const BusTarget target = busTarget(map.mapping(), stepInBank(address, i));
-        if (target.region != Region::Rom || target.offset >= rom.size()) {
+        const std::optional<std::uint32_t> offset =
+            romOffset(map.mapping(), stepInBank(address, i), rom.size());
+        if (!offset) {
             break;
         }
-        bytes.push_back(rom[target.offset]);
+        bytes.push_back(rom[*offset]);
     }
     return bytes;
 }
 
 std::string widthsText(const ListedInstruction& line)
 {
-    const auto width = [](Width w) -> std::string_view {
-        return w == Width::Bits8 ? "8" : w == Width::Bits16 ? "16" : "unknown";
+    const auto width = [](Width w) {
+        return w == Width::Unknown ? std::string("unknown") : std::string(widthText(w));
     };
-    return "M " + std::string(width(line.m)) + ", X " + std::string(width(line.x));
+    return "M " + width(line.m) + ", X " + width(line.x);
 }
 
 } // namespace
@@ -56,16 +45,16 @@ std::optional<CodeContext> codeContext(const CodeMap& map, std::span<const std::
                                        const InstructionSet& set)
 {
     address &= 0xFFFFFFU;
-    const BusTarget target = busTarget(map.mapping(), address);
-    if (target.region != Region::Rom || target.offset >= rom.size()) {
+    const std::optional<std::uint32_t> offset = romOffset(map.mapping(), address, rom.size());
+    if (!offset) {
         return std::nullopt;
     }
     CodeContext context;
-    context.use = map.use(target.offset);
-    const std::optional<std::uint32_t> start = map.instructionStart(target.offset);
+    context.use = map.use(*offset);
+    const std::optional<std::uint32_t> start = map.instructionStart(*offset);
     std::uint32_t first = address;
     if (start) {
-        context.byteIndex = target.offset - *start;
+        context.byteIndex = *offset - *start;
         first = stepInBank(address, 0x10000U - static_cast<std::uint32_t>(context.byteIndex));
     }
     // The byte itself when the trace did not reach it: listAround then
@@ -154,14 +143,9 @@ std::string contextText(const CodeContext& context)
 
 std::string listingLine(const Instruction& instruction)
 {
-    std::string line;
-    putHex(line, instruction.address, 6);
+    std::string line(busAddressText(instruction.address).view());
     line += "  ";
-    putHex(line, instruction.opcode, 2);
-    for (std::size_t i = 1; i < instruction.length && instruction.complete; ++i) {
-        line += ' ';
-        putHex(line, instruction.operand[i - 1], 2);
-    }
+    line += bytesText(instruction);
     line += "  ";
     line += assemblyText(instruction);
     return line;
@@ -174,14 +158,9 @@ std::string alignedLine(std::string_view mark, const Instruction& instruction)
 {
     std::string line(mark);
     line += ' ';
-    putHex(line, instruction.address, 6);
+    line += busAddressText(instruction.address).view();
     line += "  ";
-    std::string bytes;
-    putHex(bytes, instruction.opcode, 2);
-    for (std::size_t i = 1; i < instruction.length && instruction.complete; ++i) {
-        bytes += ' ';
-        putHex(bytes, instruction.operand[i - 1], 2);
-    }
+    std::string bytes = bytesText(instruction);
     bytes.resize(std::max<std::size_t>(bytes.size(), 11), ' ');
     line += bytes;
     line += "  ";

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "codes/codewriter.h"
+
 namespace codeforge::disasm {
 
 namespace {
@@ -173,6 +175,16 @@ std::string assemblyText(const Instruction& instruction)
     if (!operand.empty()) {
         out += ' ';
         out += operand;
+    }
+    return out;
+}
+
+std::string bytesText(const Instruction& instruction)
+{
+    std::string out(byteText(instruction.opcode).view());
+    for (std::size_t i = 1; i < instruction.length && instruction.complete; ++i) {
+        out += ' ';
+        out += byteText(instruction.operand[i - 1]).view();
     }
     return out;
 }

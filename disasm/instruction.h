@@ -50,6 +50,15 @@ Instruction decode(const InstructionSet& set, std::uint32_t address,
 /// The instruction as assemblers write it: "LDA #$03", "BRA $8012".
 std::string assemblyText(const Instruction& instruction);
 
+/// Its bytes as read, in hex: "A9 34 12".
+std::string bytesText(const Instruction& instruction);
+
+/// `address` plus `step` within its bank: the program counter wraps there.
+constexpr std::uint32_t stepInBank(std::uint32_t address, std::uint32_t step)
+{
+    return (address & 0xFF0000U) | ((address + step) & 0xFFFFU);
+}
+
 /// Whether control can go on to the next instruction (false after RTS,
 /// RTL, RTI, BRA, BRL, JMP, JML, BRK and STP).
 bool fallsThrough(const Instruction& instruction);

@@ -65,22 +65,6 @@ struct Path {
     PushedFlags pushed;
 };
 
-/// `address` plus `step` within its bank: the program counter wraps there.
-std::uint32_t stepInBank(std::uint32_t address, std::uint32_t step)
-{
-    return (address & 0xFF0000U) | ((address + step) & 0xFFFFU);
-}
-
-/// The ROM offset the bus reads at `address`, when it is in the image.
-std::optional<std::uint32_t> romOffset(Mapping mapping, std::uint32_t address, std::size_t size)
-{
-    const BusTarget target = busTarget(mapping, address);
-    if (target.region != Region::Rom || target.offset >= size) {
-        return std::nullopt;
-    }
-    return target.offset;
-}
-
 /// The up to four bytes of an instruction at `address` (offset `offset`):
 /// those of the image that follow within the bank.
 std::span<const std::uint8_t> instructionBytes(std::span<const std::uint8_t> rom,
@@ -376,6 +360,28 @@ private:
     CodeMap m_map;
     std::vector<Path> m_paths;
 };
+
+std::string_view widthText(Width width)
+{
+    switch (width) {
+    case Width::Bits8:
+        return "8";
+    case Width::Bits16:
+        return "16";
+    case Width::Unknown:
+        break;
+    }
+    return "";
+}
+
+std::optional<std::uint32_t> romOffset(Mapping mapping, std::uint32_t address, std::size_t size)
+{
+    const BusTarget target = busTarget(mapping, address);
+    if (target.region != Region::Rom || target.offset >= size) {
+        return std::nullopt;
+    }
+    return target.offset;
+}
 
 ByteUse CodeMap::use(std::uint32_t offset) const
 {

@@ -32,6 +32,13 @@ enum class ByteUse : std::uint8_t {
 /// A register width as far as the trace can tell.
 enum class Width : std::uint8_t { Unknown, Bits8, Bits16 };
 
+/// "8", "16", or "" for a width nobody knows.
+std::string_view widthText(Width width);
+
+/// The ROM offset the bus reads at `address` under `mapping`, when it is in
+/// an image of `size` bytes.
+std::optional<std::uint32_t> romOffset(Mapping mapping, std::uint32_t address, std::size_t size);
+
 /// What the trace did and could not do.
 struct TraceCounts {
     std::size_t vectors = 0;      ///< vectors followed into the image

@@ -20,14 +20,6 @@ constexpr std::array kListingFields = {
     Field{"here", "Here", kNotOnATextLine},
 };
 
-constexpr std::string_view kDigits = "0123456789ABCDEF";
-
-void putHexByte(std::string& out, std::uint8_t byte)
-{
-    out += kDigits[byte >> 4U];
-    out += kDigits[byte & 0xFU];
-}
-
 } // namespace
 
 std::span<const Field> listingFields()
@@ -60,19 +52,6 @@ bool holds(const disasm::ListedInstruction& line, std::uint32_t address)
            address - start < line.instruction.length;
 }
 
-std::string_view widthText(disasm::Width width)
-{
-    switch (width) {
-    case disasm::Width::Bits8:
-        return "8";
-    case disasm::Width::Bits16:
-        return "16";
-    case disasm::Width::Unknown:
-        break;
-    }
-    return "";
-}
-
 ListingRecord::ListingRecord(std::string_view input, std::size_t copierHeader)
     : m_input(input), m_copierHeader(copierHeader)
 {
@@ -83,15 +62,10 @@ std::span<const Value> ListingRecord::values(const disasm::ListedInstruction& li
     const disasm::Instruction& in = line.instruction;
     m_address = busAddressText(in.address).view();
     m_offset = hexText(static_cast<std::uint32_t>(line.offset + m_copierHeader)).view();
-    m_bytes.clear();
-    putHexByte(m_bytes, in.opcode);
-    for (std::size_t i = 1; i < in.length && in.complete; ++i) {
-        m_bytes += ' ';
-        putHexByte(m_bytes, in.operand[i - 1]);
-    }
+    m_bytes = disasm::bytesText(in);
     m_instruction = disasm::assemblyText(in);
-    const std::string_view m = widthText(line.m);
-    const std::string_view x = widthText(line.x);
+    const std::string_view m = disasm::widthText(line.m);
+    const std::string_view x = disasm::widthText(line.x);
     m_values = {
         m_input.empty() ? Value::null() : Value::of(m_input),
         Value::made(m_address),

@@ -28,9 +28,6 @@ bool holds(const disasm::ListedInstruction& line, std::uint32_t address);
 /// a bank, a colon and four ("00:8000"), or any code (its address).
 Result<std::uint32_t> listingAddress(std::string_view input);
 
-/// "8", "16", or "" for a width nobody knows.
-std::string_view widthText(disasm::Width width);
-
 /// The listingFields() values of listing lines.
 class ListingRecord {
 public:
