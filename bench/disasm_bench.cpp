@@ -1,6 +1,6 @@
 // Tracing a 4 MiB HiRom image from its vectors (target: under 100 ms), and
 // the listing around one code and its context sentence once the trace is
-// made (under 1 ms). No game
+// made (under 1 ms), and the picture of the whole image. No game
 // ships with Codeforge, so the image is made of code: 16,384 routines of
 // loads, stores, compares, branches and REP/SEP pairs that call one another
 // with JSL and return with RTL, reached from the reset vector.
@@ -13,6 +13,7 @@
 
 #include "disasm/context.h"
 #include "disasm/trace.h"
+#include "report/rompicture.h"
 
 namespace codeforge::disasm {
 namespace {
@@ -119,6 +120,32 @@ void BM_ContextOfOneCode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContextOfOneCode)->Unit(benchmark::kMicrosecond);
+
+// The picture of the whole image the window and the page draw, and what one
+// place of it tells (its listing), once the trace is made.
+void BM_PictureOfFourMiB(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(report::romPicture(map, 0xFFC0, {{0x8000, "3C6D-7DDD"}}));
+    }
+}
+BENCHMARK(BM_PictureOfFourMiB)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceOfThePicture(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    static const report::RomPicture picture = report::romPicture(map, 0xFFC0, {});
+    std::mt19937 random(5);
+    for (auto _ : state) {
+        const std::size_t cell = random() % picture.cells.size();
+        benchmark::DoNotOptimize(
+            report::describeCell(picture, map, rom, cell, Speed::SlowRom, 0, 24));
+    }
+}
+BENCHMARK(BM_PlaceOfThePicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace codeforge::disasm

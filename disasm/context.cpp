@@ -151,9 +151,6 @@ std::string listingLine(const Instruction& instruction)
     return line;
 }
 
-namespace {
-
-/// "ADDRESS  BYTES        INSTRUCTION", the bytes padded to four's width.
 std::string alignedLine(std::string_view mark, const Instruction& instruction)
 {
     std::string line(mark);
@@ -167,8 +164,6 @@ std::string alignedLine(std::string_view mark, const Instruction& instruction)
     line += assemblyText(instruction);
     return line;
 }
-
-} // namespace
 
 std::vector<std::string> contextListing(const CodeContext& context)
 {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "disasm/trace.h"
@@ -46,6 +47,10 @@ std::string contextText(const CodeContext& context);
 
 /// A listing line for a person: "008020  CE BE 0D  DEC $0DBE".
 std::string listingLine(const Instruction& instruction);
+
+/// A listing line in aligned columns after a one-character mark:
+/// "> 008020  CE BE 0D     DEC $0DBE", the bytes padded to four's width.
+std::string alignedLine(std::string_view mark, const Instruction& instruction);
 
 /// The context as a listing for a person: the instructions before, the one
 /// the code changes marked ">", what it becomes marked "+" (with the

@@ -1,0 +1,101 @@
+// The picture of a traced image: what each cell shows, where the codes are
+// marked, and what a place of it tells.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "disasm/trace.h"
+#include "report/rompicture.h"
+
+namespace codeforge::report {
+namespace {
+
+// Two LoRom banks. Reset at 00:8000: SEI, CLC, XCE, LDA $018000 (a byte
+// of bank 01 read as data), BRA to itself.
+std::vector<std::uint8_t> twoBanks()
+{
+    std::vector<std::uint8_t> rom(0x10000, 0xFF);
+    const std::vector<std::uint8_t> code = {0x78, 0x18, 0xFB, 0xAF, 0x00, 0x80, 0x01, 0x80, 0xFE};
+    std::copy(code.begin(), code.end(), rom.begin());
+    for (std::size_t place = 0x7FE4; place < 0x8000; place += 2) {
+        rom[place] = 0x00;
+        rom[place + 1] = 0x00;
+    }
+    rom[0x7FFC] = 0x00;
+    rom[0x7FFD] = 0x80;
+    return rom;
+}
+
+TEST(RomPicture, ColoursEachCellByWhatTheTraceFound)
+{
+    const std::vector<std::uint8_t> rom = twoBanks();
+    const disasm::CodeMap map = disasm::traceCode(rom, Mapping::LoRom);
+    const RomPicture picture =
+        romPicture(map, 0x7FC0, {{0x9000, "B"}, {0x0005, "A"}, {0x20000, "outside"}}, 4);
+
+    EXPECT_EQ(picture.cellBytes, 0x4000U);
+    ASSERT_EQ(picture.cells.size(), 4U);
+    EXPECT_EQ(picture.cells[0].area, RomArea::Code);
+    EXPECT_EQ(picture.cells[0].code, 9U);
+    EXPECT_EQ(picture.cells[0].notReached, 0x4000U - 9U);
+    EXPECT_EQ(picture.cells[1].area, RomArea::Header);
+    EXPECT_EQ(picture.cells[2].area, RomArea::Data);
+    EXPECT_EQ(picture.cells[2].data, 1U);
+    EXPECT_EQ(picture.cells[3].area, RomArea::NotReached);
+
+    // Marks sorted by offset; one past the image left out.
+    ASSERT_EQ(picture.marks.size(), 2U);
+    EXPECT_EQ(picture.marks[0].code, "A");
+    EXPECT_EQ(picture.marksIn(0).size(), 1U);
+    EXPECT_EQ(picture.marksIn(1).size(), 0U);
+    EXPECT_EQ(picture.marksIn(2).front().code, "B");
+
+    EXPECT_EQ(pictureJson(picture), R"({"rom_size":65536,"cell_bytes":16384,"cells":"chdn",)"
+                                    R"("marks":[[0,5,"A"],[2,36864,"B"]]})");
+}
+
+TEST(RomPicture, CellsArePowersOfTwoAndCoverAnOddSize)
+{
+    const std::vector<std::uint8_t> rom(0x30000 + 0x100, 0xEA);
+    const disasm::CodeMap map = disasm::traceCode(rom, Mapping::HiRom);
+    const RomPicture picture = romPicture(map, std::nullopt, {}, 100);
+    EXPECT_EQ(picture.cellBytes, 0x800U); // 196,864 / 100 rounded up to a power of two
+    EXPECT_EQ(picture.cells.size(), 97U); // the last holds 0x100 bytes
+    EXPECT_EQ(picture.cells.back().notReached, 0x100U);
+    EXPECT_FALSE(picture.headerPlace);
+}
+
+TEST(RomPicture, APlaceTellsItsAddressesItsBytesAndTheCodeThere)
+{
+    const std::vector<std::uint8_t> rom = twoBanks();
+    const disasm::CodeMap map = disasm::traceCode(rom, Mapping::LoRom);
+    const RomPicture picture = romPicture(map, 0x7FC0, {{0x0005, "A"}}, 4);
+
+    const PictureCellReport first = describeCell(picture, map, rom, 0, Speed::SlowRom, 0x200, 5);
+    EXPECT_EQ(first.summary, "00:8000-00:BFFF, file offset 000200-0041FF: 9 bytes of code, 0 of "
+                             "data, 16,375 not reached; the code A at 000205");
+    const std::vector<std::string> listing = {
+        "  008000  78           SEI",       "  008001  18           CLC",
+        "  008002  FB           XCE",       "  008003  AF 00 80 01  LDA $018000",
+        "  008007  80 FE        BRA $8007",
+    };
+    EXPECT_EQ(first.listing, listing);
+
+    const PictureCellReport header = describeCell(picture, map, rom, 1, Speed::SlowRom, 0);
+    EXPECT_NE(header.summary.find("; the internal header at file offset 007FC0"), std::string::npos)
+        << header.summary;
+    // No instruction reached there: the listing reads from the cell's start
+    // and says so.
+    ASSERT_FALSE(header.listing.empty());
+    EXPECT_EQ(header.listing.front().rfind("  00C000  FF"), 0U) << header.listing.front();
+    EXPECT_NE(header.listing.front().find("; not reached"), std::string::npos);
+
+    EXPECT_EQ(cellReportJson({"s", {"a", "b"}}), R"({"summary":"s","listing":["a","b"]})");
+    EXPECT_TRUE(describeCell(picture, map, rom, 4, Speed::SlowRom, 0).summary.empty());
+}
+
+} // namespace
+} // namespace codeforge::report
