@@ -18,12 +18,6 @@ bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::
                                [&extension](std::string_view name) { return extension == name; });
 }
 
-std::shared_ptr<const disasm::CodeMap> traced(const OpenedRom& rom)
-{
-    return std::make_shared<const disasm::CodeMap>(
-        disasm::traceCode(disasm::romBytes(rom.image.rom()), rom.mapping));
-}
-
 } // namespace
 
 std::string OpenedRom::title() const
@@ -56,7 +50,6 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
                   placement.speed,
                   std::move(placement.warnings),
                   nullptr};
-    rom.code = traced(rom);
     return rom;
 }
 
@@ -70,8 +63,8 @@ Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named)
     rom.mapping = *placement.mapping;
     rom.speed = placement.speed;
     rom.warnings = std::move(placement.warnings);
-    if (remap || !rom.code) {
-        rom.code = traced(rom);
+    if (remap) {
+        rom.code.reset();
     }
     return {};
 }

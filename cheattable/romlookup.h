@@ -30,7 +30,9 @@ struct OpenedRom {
     /// What a person should know: the image's own warnings, and the mapping
     /// taken when the header shows none.
     std::vector<std::string> warnings;
-    /// The image's code traced from its vectors by `mapping`.
+    /// The image's code traced from its vectors by `mapping`; null until
+    /// someone traces it (disasm::traceCode), and again when `mapping`
+    /// changes.
     std::shared_ptr<const disasm::CodeMap> code;
 
     /// The internal title, or the file's name when no header was found.
@@ -44,13 +46,15 @@ using RomOpenResult = Result<OpenedRom>;
 /// speed from the internal header (placeRom). An image with no plausible
 /// header is still opened, read by `fallbackMapping` and `fallbackSpeed`,
 /// with a warning; a file that is no usable image gives loadRomImage's error.
+/// Its code is not traced yet.
 RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping,
                       Speed fallbackSpeed);
 
 /// Reads the codes of an open ROM by `named`, or by its header's mapping
 /// when none is named, as --hirom and the like do on the command line; the
-/// warnings then say where the header disagrees. A failure, and the ROM as it
-/// was, for an image without a header when none is named.
+/// warnings then say where the header disagrees; the trace is dropped when
+/// the mapping changes. A failure, and the ROM as it was, for an image
+/// without a header when none is named.
 Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named);
 
 /// The byte that `cheat` replaces in `rom`, read by the ROM's mapping, and

@@ -208,13 +208,20 @@ TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
         openRom(folder.put("game.sfc", makeImage(hiRomWithLda())), Mapping::LoRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.message();
     OpenedRom& rom = *result;
-    ASSERT_TRUE(rom.code);
-    EXPECT_EQ(rom.code->mapping(), Mapping::HiRom);
+    // Opening reads the header only; the code is traced by whoever opened it.
+    EXPECT_FALSE(rom.code);
+    const auto trace = [&rom] {
+        rom.code = std::make_shared<const disasm::CodeMap>(
+            disasm::traceCode(disasm::romBytes(rom.image.rom()), rom.mapping));
+    };
+    trace();
+    // The same mapping named again keeps the trace; another drops it.
+    ASSERT_TRUE(placeOpenedRom(rom, Mapping::HiRom));
+    EXPECT_TRUE(rom.code);
     const Result<void> named = placeOpenedRom(rom, Mapping::LoRom);
     ASSERT_TRUE(named) << named.message();
     EXPECT_EQ(rom.mapping, Mapping::LoRom);
-    // The code is traced again by the mapping now used.
-    EXPECT_EQ(rom.code->mapping(), Mapping::LoRom);
+    EXPECT_FALSE(rom.code);
     ASSERT_EQ(rom.warnings.size(), 1U);
     EXPECT_EQ(rom.warnings[0], "LoRom named, but the header says HiRom");
     // C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image.
@@ -224,7 +231,8 @@ TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
     ASSERT_TRUE(byHeader) << byHeader.message();
     EXPECT_EQ(rom.mapping, Mapping::HiRom);
     EXPECT_TRUE(rom.warnings.empty());
-    EXPECT_EQ(rom.code->mapping(), Mapping::HiRom);
+    EXPECT_EQ(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).context, "");
+    trace();
     EXPECT_NE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).context.find("Opcode of LDA"),
               std::string::npos);
 }

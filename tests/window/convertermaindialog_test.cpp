@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Roms, DroppedRom, ::testing::ValuesIn(kDropRows), RowNa
 TEST_F(MainWindow, WithARomTheFieldsTellTheByteTheCodeReplaces)
 {
     ASSERT_TRUE(main().openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
+    main().romSession().waitForTrace();
     EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(), QStringLiteral("No code to look up in the ROM"));
 
     decode(QStringLiteral("3c6d-7ddd"));

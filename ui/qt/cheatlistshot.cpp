@@ -87,6 +87,7 @@ int main(int argc, char* argv[])
     if (!dlg.openRom(rom)) {
         return 1;
     }
+    dlg.romSession().waitForTrace();
     codeforge::CheatListWindow& list = dlg.showCheatList();
     list.resize(1400, 300);
     if (!QTest::qWaitForWindowExposed(&list) || !list.openFile(cheats)) {

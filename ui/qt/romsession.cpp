@@ -1,10 +1,23 @@
 #include "ui/qt/romsession.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <vector>
+
 #include "ui/qt/qttext.h"
 
 namespace codeforge {
 
-RomSession::RomSession(QObject* parent) : QObject(parent) {}
+RomSession::RomSession(QObject* parent) : QObject(parent)
+{
+    connect(&m_trace, &QFutureWatcher<Traced>::finished, this, &RomSession::takeTrace);
+}
+
+RomSession::~RomSession()
+{
+    m_trace.disconnect(this);
+    m_trace.waitForFinished();
+}
 
 QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fallbackSpeed)
 {
@@ -13,6 +26,7 @@ QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fal
         return fromUtf8(result.message());
     }
     m_rom = std::move(*result);
+    startTrace();
     emit opened();
     emit changed();
     return {};
@@ -23,8 +37,12 @@ QString RomSession::setMapping(std::optional<Mapping> named)
     if (!m_rom) {
         return {};
     }
+    const Mapping before = m_rom->mapping;
     if (const Result<void> placed = placeOpenedRom(*m_rom, named); !placed) {
         return fromUtf8(placed.message());
+    }
+    if (m_rom->mapping != before || (!m_rom->code && !m_trace.isRunning())) {
+        startTrace();
     }
     emit changed();
     return {};
@@ -36,6 +54,43 @@ void RomSession::close()
         return;
     }
     m_rom.reset();
+    ++m_generation;
+    emit changed();
+}
+
+void RomSession::waitForTrace()
+{
+    if (tracing()) {
+        m_trace.waitForFinished();
+        takeTrace();
+    }
+}
+
+void RomSession::startTrace()
+{
+    ++m_generation;
+    m_tracing = m_generation;
+    // The trace reads its own copy: the image may be closed before it ends.
+    const std::span<const char> bytes = m_rom->image.rom();
+    auto rom = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    const Mapping mapping = m_rom->mapping;
+    m_trace.setFuture(QtConcurrent::run([rom, mapping]() -> Traced {
+        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*rom, mapping));
+    }));
+}
+
+void RomSession::takeTrace()
+{
+    const QFuture<Traced> future = m_trace.future();
+    if (!future.isFinished() || future.isCanceled() || future.resultCount() == 0 ||
+        m_tracing != m_generation || !m_rom || m_rom->code) {
+        return;
+    }
+    Traced traced = future.result();
+    if (!traced || traced->mapping() != m_rom->mapping) {
+        return;
+    }
+    m_rom->code = std::move(traced);
     emit changed();
 }
 

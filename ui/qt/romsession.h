@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "cheattable/romlookup.h"
@@ -10,11 +13,16 @@
 namespace codeforge {
 
 /// The ROM image the windows share: opened read-only from the converter or
-/// the cheat list, looked up by both, forgotten by either.
+/// the cheat list, looked up by both, forgotten by either. Its code is
+/// traced in the background, so opening stays instant; until the trace is
+/// in, the image's `code` is null and lookups tell the byte alone.
 class RomSession : public QObject {
     Q_OBJECT
 public:
     explicit RomSession(QObject* parent = nullptr);
+    ~RomSession() override;
+    RomSession(const RomSession&) = delete;
+    RomSession& operator=(const RomSession&) = delete;
 
     /// Opens the image at `path` in place of the one open; returns "" or, when
     /// it is no usable image, the one-line reason and keeps the one open.
@@ -32,14 +40,32 @@ public:
     /// The open image, or nullptr.
     [[nodiscard]] const OpenedRom* rom() const { return m_rom ? &*m_rom : nullptr; }
 
+    /// An image is open and its code is being traced.
+    [[nodiscard]] bool tracing() const { return m_rom && !m_rom->code; }
+
+    /// Waits for the trace under way, if any, and takes it in.
+    void waitForTrace();
+
 signals:
     /// A new image was opened.
     void opened();
-    /// An image was opened or forgotten.
+    /// An image was opened or forgotten, read by another mapping, or its
+    /// code traced.
     void changed();
 
 private:
+    using Traced = std::shared_ptr<const disasm::CodeMap>;
+
+    /// Traces the open image by its mapping in the background.
+    void startTrace();
+    /// Takes in a finished trace, unless the image or its mapping changed
+    /// since it started.
+    void takeTrace();
+
     std::optional<OpenedRom> m_rom;
+    QFutureWatcher<Traced> m_trace;
+    std::uint64_t m_generation = 0; ///< changes with each image and mapping
+    std::uint64_t m_tracing = 0;    ///< the generation being traced
 };
 
 } // namespace codeforge
