@@ -287,6 +287,26 @@ std::string CheatTable::disassembly(std::size_t index) const
     return out;
 }
 
+std::vector<report::PictureMark> CheatTable::romMarks() const
+{
+    std::vector<report::PictureMark> marks;
+    const OpenedRom* rom = m_context.rom;
+    if (rom == nullptr) {
+        return marks;
+    }
+    const std::size_t copier = rom->image.copierHeaderSize();
+    for (const CheatRow& r : m_rows) {
+        for (std::size_t i = 0; i < r.codes.size(); ++i) {
+            const std::optional<report::ReplacedByte>& byte = r.facts[i].rom;
+            if (byte && byte->original && byte->fileOffset && *byte->fileOffset >= copier) {
+                marks.push_back(
+                    {static_cast<std::uint32_t>(*byte->fileOffset - copier), r.codes[i].text});
+            }
+        }
+    }
+    return marks;
+}
+
 std::string CheatTable::toolTip(std::size_t index) const
 {
     const CheatRow& r = row(index);

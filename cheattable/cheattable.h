@@ -17,6 +17,7 @@
 #include "cheattable/romlookup.h"
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
+#include "report/rompicture.h"
 
 namespace codeforge {
 
@@ -139,6 +140,10 @@ public:
     /// code, its context sentence and the listing around it
     /// (disasm::contextListing); "" without a ROM or a code that reaches ROM.
     [[nodiscard]] std::string disassembly(std::size_t index) const;
+
+    /// Every code of every row that patches the context's ROM, at its ROM
+    /// offset (copier header not counted), for a picture of the image.
+    [[nodiscard]] std::vector<report::PictureMark> romMarks() const;
 
 private:
     CheatContext m_context;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
@@ -24,6 +26,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@
 #include "tests/window/modal.h"
 #include "tests/window/qtapp.h"
 #include "ui/qt/cheattablemodel.h"
+#include "ui/qt/rominfodialog.h"
 #include "ui/qt/romsession.h"
 
 namespace codeforge {
@@ -107,6 +111,7 @@ protected:
     void openRom()
     {
         ASSERT_TRUE(window->openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
+        rom.waitForTrace();
     }
 
     /// Types `text` over a cell's text, as a person does: F2, select all,
@@ -539,14 +544,68 @@ TEST_F(CheatListWindowTest, TheOriginalByteShowsWhileARomIsOpen)
     EXPECT_FALSE(action("apply")->isEnabled());
 }
 
+TEST_F(CheatListWindowTest, RomInformationDrawsTheImageAndListsThePlaceChosen)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\n")));
+    ASSERT_TRUE(window->openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
+    bool seen = false;
+    testing::whenShown<RomInformationDialog>(window.get(), [&](RomInformationDialog* dialog) {
+        seen = true;
+        // Closed however the checks end.
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> closing(
+            dialog, [](QDialog* shown) { shown->reject(); });
+        const auto* status = dialog->findChild<QLabel*>(QStringLiteral("traceStatus"));
+        ASSERT_NE(status, nullptr);
+        // Until the background trace is in, the picture waits for it.
+        if (rom.tracing()) {
+            EXPECT_EQ(status->text(), QStringLiteral("Tracing the game's code\u2026"));
+            EXPECT_FALSE(dialog->pictureView().picture());
+        }
+        rom.waitForTrace();
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("Traced from the header's vectors")))
+            << status->text().toStdString();
+        const RomPictureView& view = dialog->pictureView();
+        ASSERT_TRUE(view.picture());
+        // 512 KiB in 4,096 cells of 128 bytes; the cheat's code, at C0:8000
+        // (offset 8000), is chosen first.
+        EXPECT_EQ(view.picture()->cellBytes, 128U);
+        ASSERT_EQ(view.picture()->marks.size(), 1U);
+        EXPECT_EQ(view.chosen(), std::optional<std::size_t>(0x100));
+        EXPECT_TRUE(dialog->placeText().startsWith(
+            QStringLiteral("C0:8000-C0:807F, file offset 008000-00807F: ")))
+            << dialog->placeText().toStdString();
+        EXPECT_TRUE(dialog->placeText().endsWith(QStringLiteral("; the code 3C6D-7DDD at 008000")));
+        EXPECT_TRUE(dialog->listing().toPlainText().startsWith(
+            QStringLiteral("  C08000  AD 06 0F     LDA $0F06\n")))
+            << dialog->listing().toPlainText().toStdString();
+
+        // A click chooses another place; hovering tells it.
+        QTest::mouseClick(&dialog->pictureView(), Qt::LeftButton, {}, view.pointOf(0));
+        EXPECT_EQ(view.chosen(), std::optional<std::size_t>(0));
+        EXPECT_TRUE(dialog->placeText().startsWith(QStringLiteral("C0:0000-C0:007F")));
+        const QPointF over(view.pointOf(0x100));
+        QMouseEvent move(QEvent::MouseMove, over, dialog->pictureView().mapToGlobal(over),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog->pictureView(), &move);
+        EXPECT_TRUE(dialog->pictureView().toolTip().startsWith(QStringLiteral("C0:8000-C0:807F")));
+    });
+    action("romInformation")->trigger();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(CheatListWindowTest, ThePaneUnderTheListShowsTheCodeACheatChanges)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\n7E0DBE09 Lives\n")));
     const QPlainTextEdit& pane = window->disassemblyPane();
     EXPECT_TRUE(pane.toPlainText().startsWith(QStringLiteral("Open a ROM image")));
 
-    openRom();
+    // The code is traced in the background: the pane says so until it is in.
+    ASSERT_TRUE(window->openRom(qpath(folder.put("game.sfc", makeImage(hiRomWithLda())))));
     view()->setCurrentIndex(model().index(0, static_cast<int>(CheatColumn::Code)));
+    EXPECT_TRUE(rom.tracing());
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("Tracing the game's code\u2026"));
+    rom.waitForTrace();
+    EXPECT_FALSE(rom.tracing());
     const QString text = pane.toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("3C6D-7DDD: Opcode of LDA $0F06 (traced")))
         << text.toStdString();

@@ -33,9 +33,9 @@
 #include "cheattable/cheatdocument.h"
 #include "files/files.h"
 #include "opcodes/opdetails.h"
-#include "report/headerreport.h"
 #include "ui/qt/cheattablemodel.h"
 #include "ui/qt/qttext.h"
+#include "ui/qt/rominfodialog.h"
 #include "ui/qt/romsession.h"
 
 namespace codeforge {
@@ -491,6 +491,10 @@ void CheatListWindow::refreshDisassembly()
                                        "changes."));
         return;
     }
+    if (m_rom.tracing()) {
+        m_disassembly->setPlainText(tr("Tracing the game's code\u2026"));
+        return;
+    }
     const std::string listing =
         row >= 0 ? m_model->table().disassembly(static_cast<std::size_t>(row)) : std::string();
     m_disassembly->setPlainText(row < 0 ? tr("Select a cheat to see the game's code it changes.")
@@ -682,21 +686,11 @@ void CheatListWindow::onOpenRom()
 
 void CheatListWindow::onRomInformation()
 {
-    const OpenedRom* rom = m_rom.rom();
-    if (!rom) {
+    if (!m_rom.rom()) {
         return;
     }
-    QStringList facts;
-    for (const auto& [label, value] : report::romFacts(rom->image.report())) {
-        facts << tr("%1: %2").arg(fromUtf8(label), fromUtf8(value));
-    }
-    QMessageBox box(QMessageBox::Information, tr("ROM Information"),
-                    QDir::toNativeSeparators(fromPath(rom->path)), QMessageBox::Ok, this);
-    box.setInformativeText(facts.join(QLatin1Char('\n')));
-    if (!rom->warnings.empty()) {
-        box.setDetailedText(lines(rom->warnings));
-    }
-    box.exec();
+    RomInformationDialog dialog(m_rom, m_model->table().romMarks(), this);
+    dialog.exec();
 }
 
 bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
