@@ -36,7 +36,8 @@ std::span<const PictureMark> RomPicture::marksIn(std::size_t cell) const
     while (to != marks.end() && to->offset < end) {
         ++to;
     }
-    return {from, to};
+    return std::span<const PictureMark>(marks).subspan(
+        static_cast<std::size_t>(from - marks.begin()), static_cast<std::size_t>(to - from));
 }
 
 RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> headerPlace,

@@ -332,6 +332,43 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     return json.take();
 }
 
+const report::RomPicture* CodeList::madePicture() const
+{
+    if (!m_withRom || !openImage() || imageGeneration() != m_generation) {
+        return nullptr;
+    }
+    if (!m_picture) {
+        const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
+        std::vector<report::PictureMark> marks;
+        for (const Piece& piece : m_pieces) {
+            if (std::optional<report::PictureMark> mark = report::markOf(
+                    *openImage(), mapping, std::string_view(m_text).substr(piece.at, piece.size))) {
+                marks.push_back(std::move(*mark));
+            }
+        }
+        m_picture = report::romPicture(*openImage(), tracedImage(mapping), std::move(marks));
+    }
+    return &*m_picture;
+}
+
+std::string CodeList::picture() const
+{
+    const report::RomPicture* made = madePicture();
+    return made ? report::pictureJson(*made) : "null";
+}
+
+std::string CodeList::place(std::size_t cell) const
+{
+    const report::RomPicture* made = madePicture();
+    if (!made) {
+        return "null";
+    }
+    const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
+    return report::cellReportJson(report::describeCell(
+        *made, tracedImage(mapping), disasm::romBytes(openImage()->rom()), cell,
+        m_speed.value_or(Speed::SlowRom), openImage()->copierHeaderSize()));
+}
+
 /// A cheat file read, format told from its content (the name breaks a tie):
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
 ///  "entries":[[line,enabled,description,codes],...],"problemCount":N,

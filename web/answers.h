@@ -13,6 +13,7 @@
 
 #include "codes/memorymap.h"
 #include "form/converterform.h"
+#include "report/rompicture.h"
 #include "rom/romimage.h"
 
 namespace codeforge::web {
@@ -48,6 +49,14 @@ public:
     /// codes with an error or an ambiguity only: [[...],...].
     [[nodiscard]] std::string records(std::size_t first, std::size_t count,
                                       bool problemsOnly) const;
+    /// With `withRom` and the image still open: the picture of the image
+    /// traced by the list's mapping, each code that patches it marked
+    /// (report::pictureJson); "null" otherwise. The first call traces the
+    /// image when no one has yet.
+    [[nodiscard]] std::string picture() const;
+    /// What cell `cell` of that picture holds, with the listing there
+    /// (report::cellReportJson); "null" without a picture.
+    [[nodiscard]] std::string place(std::size_t cell) const;
 
 private:
     struct Piece {
@@ -73,6 +82,9 @@ private:
     std::size_t m_ambiguous = 0;
     std::size_t m_described = 0;
     std::vector<std::uint32_t> m_passedOver; ///< line numbers
+    mutable std::optional<report::RomPicture> m_picture;
+
+    [[nodiscard]] const report::RomPicture* madePicture() const;
 };
 
 /// A cheat file read, format told from its content (the name breaks a tie):

@@ -90,7 +90,9 @@ EMSCRIPTEN_BINDINGS(codeforge)
     class_<CodeList>("CodeList")
         .constructor<std::string, std::string, std::string, bool>()
         .function("summary", &CodeList::summary)
-        .function("records", &CodeList::records);
+        .function("records", &CodeList::records)
+        .function("picture", &CodeList::picture)
+        .function("place", &CodeList::place);
     function("readCheats", &readCheats);
     function("writeCheats", &writeCheatsForPage);
     function("maxCheatFileSize", &maxCheatFileSize);

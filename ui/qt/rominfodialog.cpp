@@ -140,6 +140,7 @@ void RomPictureView::paintEvent(QPaintEvent* /*event*/)
 void RomPictureView::mouseMoveEvent(QMouseEvent* event)
 {
     if (const std::optional<std::size_t> cell = cellAt(event->position().toPoint())) {
+        // cppcheck-suppress shadowFunction ; a signal emitted, not a variable
         emit cellHovered(*cell);
     }
     QWidget::mouseMoveEvent(event);

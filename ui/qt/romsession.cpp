@@ -37,11 +37,11 @@ QString RomSession::setMapping(std::optional<Mapping> named)
     if (!m_rom) {
         return {};
     }
-    const Mapping before = m_rom->mapping;
     if (const Result<void> placed = placeOpenedRom(*m_rom, named); !placed) {
         return fromUtf8(placed.message());
     }
-    if (m_rom->mapping != before || (!m_rom->code && !m_trace.isRunning())) {
+    // Another mapping drops the trace; one under way by it is waited for.
+    if (!m_rom->code && !(m_trace.isRunning() && m_tracingMapping == m_rom->mapping)) {
         startTrace();
     }
     emit changed();
@@ -72,10 +72,11 @@ void RomSession::startTrace()
     m_tracing = m_generation;
     // The trace reads its own copy: the image may be closed before it ends.
     const std::span<const char> bytes = m_rom->image.rom();
-    auto rom = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    auto image = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     const Mapping mapping = m_rom->mapping;
-    m_trace.setFuture(QtConcurrent::run([rom, mapping]() -> Traced {
-        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*rom, mapping));
+    m_tracingMapping = mapping;
+    m_trace.setFuture(QtConcurrent::run([image, mapping]() -> Traced {
+        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*image, mapping));
     }));
 }
 

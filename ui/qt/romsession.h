@@ -66,6 +66,7 @@ private:
     QFutureWatcher<Traced> m_trace;
     std::uint64_t m_generation = 0; ///< changes with each image and mapping
     std::uint64_t m_tracing = 0;    ///< the generation being traced
+    Mapping m_tracingMapping = Mapping::LoRom;
 };
 
 } // namespace codeforge

@@ -189,6 +189,7 @@
       new engine.CodeList(text, $('codes-mapping').value, $('codes-speed').value, romOpen));
     if (codeList === undefined) return;
     codes = JSON.parse(codeList.summary());
+    if (romOpen) drawPicture();
     listDiagnostics($('codes-warnings'), (codes.warnings || []).map((w) => [0, 'Warning: ' + w]), 0);
     if (codes.error) {
       const error = codes.error;
@@ -545,7 +546,153 @@
     }
   }
 
+  // ---- The picture of the image ----
+  const picture = $('rom-picture');
+  const traceStatus = $('rom-trace-status');
+  const pictureColumns = 64;
+  const cellSize = 8;
+  const areaColours = { c: '#2e8b57', d: '#4169e1', n: '#d3d3d3', h: '#ff8c00' };
+  const markColour = '#d00000';
+  let pictureList = null; // the module's list the picture and its places come from
+  let shown = null; // the picture: {rom_size, cell_bytes, cells, marks}
+  let chosenCell = null;
+  let hoveredCell = null;
+  let romToken = 0; // changes whenever an image is opened or closed
+
+  function dropPicture() {
+    if (pictureList) guarded(traceStatus, () => pictureList.delete());
+    pictureList = null;
+    shown = null;
+    chosenCell = null;
+    hoveredCell = null;
+    picture.hidden = true;
+    $('rom-legend').hidden = true;
+    $('rom-place').textContent = '';
+    $('rom-place-listing').hidden = true;
+    picture.title = '';
+  }
+
+  function paintPicture() {
+    const context = picture.getContext('2d');
+    const cells = shown.cells;
+    context.clearRect(0, 0, picture.width, picture.height);
+    for (let i = 0; i < cells.length; ++i) {
+      context.fillStyle = areaColours[cells[i]];
+      context.fillRect((i % pictureColumns) * cellSize, Math.floor(i / pictureColumns) * cellSize,
+        cellSize, cellSize);
+    }
+    context.fillStyle = markColour;
+    for (const [cell] of shown.marks) {
+      context.fillRect((cell % pictureColumns) * cellSize + 2,
+        Math.floor(cell / pictureColumns) * cellSize + 2, cellSize - 4, cellSize - 4);
+    }
+    if (chosenCell !== null) {
+      context.strokeStyle = '#000';
+      context.lineWidth = 2;
+      context.strokeRect((chosenCell % pictureColumns) * cellSize + 1,
+        Math.floor(chosenCell / pictureColumns) * cellSize + 1, cellSize - 2, cellSize - 2);
+    }
+  }
+
+  function placeOf(cell) {
+    const answer = guarded(traceStatus, () => pictureList.place(cell));
+    return answer === undefined ? null : JSON.parse(answer);
+  }
+
+  function chooseCell(cell) {
+    if (!shown || cell < 0 || cell >= shown.cells.length) return;
+    chosenCell = cell;
+    paintPicture();
+    const place = placeOf(cell);
+    if (!place) return;
+    $('rom-place').textContent = place.summary;
+    const listing = $('rom-place-listing');
+    listing.textContent = place.listing.join('\n');
+    listing.hidden = place.listing.length === 0;
+    picture.dataset.chosen = String(cell);
+  }
+
+  function cellUnder(event) {
+    const box = picture.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * picture.width / box.width / cellSize);
+    const y = Math.floor((event.clientY - box.top) * picture.height / box.height / cellSize);
+    const cell = y * pictureColumns + x;
+    return shown && x >= 0 && x < pictureColumns && y >= 0 && cell < shown.cells.length ? cell : null;
+  }
+
+  picture.addEventListener('mousemove', (event) => {
+    const cell = cellUnder(event);
+    if (cell === null || cell === hoveredCell) return;
+    hoveredCell = cell;
+    const place = placeOf(cell);
+    if (place) picture.title = [place.summary].concat(place.listing.slice(0, 4)).join('\n');
+  });
+  picture.addEventListener('click', (event) => {
+    const cell = cellUnder(event);
+    if (cell !== null) chooseCell(cell);
+  });
+  picture.addEventListener('keydown', (event) => {
+    const step = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -pictureColumns, ArrowDown: pictureColumns }[event.key];
+    if (!shown || step === undefined) return;
+    event.preventDefault();
+    chooseCell(Math.min(shown.cells.length - 1, Math.max(0, (chosenCell ?? 0) + step)));
+  });
+
+  // Draws the picture of the open image, its codes those of the box above.
+  // The first drawing traces the image, which takes a moment for a large one.
+  function drawPicture() {
+    dropPicture();
+    if (!romOpen) return;
+    const started = performance.now();
+    pictureList = guarded(traceStatus, () =>
+      new engine.CodeList(codesInput.value, $('codes-mapping').value, $('codes-speed').value, true));
+    if (pictureList === undefined) {
+      pictureList = null;
+      return;
+    }
+    const answer = guarded(traceStatus, () => pictureList.picture());
+    if (answer === undefined) return;
+    shown = JSON.parse(answer);
+    if (shown === null) {
+      say(traceStatus, 'No picture: pick the mapping to read the image by (Codes above).', 'bad');
+      return;
+    }
+    const rows = Math.ceil(shown.cells.length / pictureColumns);
+    picture.height = rows * cellSize;
+    picture.hidden = false;
+    picture.dataset.milliseconds = (performance.now() - started).toFixed(1);
+    const legend = $('rom-legend');
+    legend.textContent = '';
+    for (const [letter, name] of [['c', 'code'], ['d', 'data'], ['n', 'not reached'], ['h', 'header'],
+      ['m', 'a code of the box']]) {
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = letter === 'm' ? markColour : areaColours[letter];
+      legend.append(swatch, ' ' + name + ' ');
+    }
+    legend.hidden = false;
+    say(traceStatus, plural(shown.cells.length, 'cell', 'cells') + ' of ' +
+      plural(shown.cell_bytes, 'byte', 'bytes') + (shown.marks.length
+      ? '; ' + plural(shown.marks.length, 'code', 'codes') + ' of the box marked.' : '.'), 'ok');
+    chooseCell(shown.marks.length ? shown.marks[0][0] : 0);
+  }
+
+  // Tracing a large image takes a moment: the image's facts show first,
+  // and the trace runs once they are on the screen.
+  function traceLater() {
+    const token = romToken;
+    say(traceStatus, 'Tracing the game\u2019s code\u2026');
+    requestAnimationFrame(() => setTimeout(() => {
+      if (token !== romToken || !romOpen) return;
+      if (codes) convertCodes();
+      else drawPicture();
+    }, 0));
+  }
+
   function closeRom() {
+    ++romToken;
+    dropPicture();
+    say(traceStatus, '');
     if (engine) guarded(romMessage, () => engine.closeRom());
     romOpen = false;
     romName = '';
@@ -591,7 +738,8 @@
     $('rom-close').hidden = false;
     $('rom-summary').hidden = true;
     $('rom-refused').textContent = '';
-    if (codes) convertCodes();
+    ++romToken;
+    traceLater();
   }
 
   function applyCodes(output) {
@@ -681,6 +829,8 @@
     engine = null;
     form = null;
     codeList = null;
+    pictureList = null;
+    ++romToken;
     codes = null;
     romOpen = false;
     romLoaded.hidden = true;

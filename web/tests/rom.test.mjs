@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { cli, convertRecords, download, launch, makeImage, openPage, pageUrl, paste, temporaryFolder } from './harness.mjs';
+import { cli, convertRecords, download, figure, launch, makeImage, openPage, pageUrl, paste, temporaryFolder } from './harness.mjs';
 
 const folder = temporaryFolder();
 
@@ -51,9 +51,11 @@ describe('ROM images', () => {
 
   async function openRom(name) {
     await page.setInputFiles('#rom-file', join(folder, name));
+    // The image's code is traced once its facts are on the screen.
     await page.waitForFunction((n) => {
       const message = document.getElementById('rom-message').textContent;
-      return message.startsWith(n);
+      return message.startsWith(n) &&
+        !document.getElementById('rom-trace-status').textContent.startsWith('Tracing');
     }, name);
   }
 
@@ -115,6 +117,44 @@ describe('ROM images', () => {
       assert.equal(original, records.find((r) => r.original !== null).original_details.replace(/\r\n/g, '\n'));
     });
   }
+
+  test('a picture of the image shows where the codes patch and lists a place', async () => {
+    await openRom('Lo Game (USA).sfc');
+    await paste(page, '#codes-input', '008000:EA 00FFFF:01\n7E0DBE09');
+    await page.selectOption('#codes-mapping', '');
+    await page.click('#codes-convert');
+    await page.waitForSelector('#rom-picture:not([hidden])');
+    // 512 KiB in cells of 128 bytes; the work RAM code patches nothing.
+    assert.equal(await page.textContent('#rom-trace-status'),
+      '4,096 cells of 128 bytes; 2 codes of the box marked.');
+    assert.equal(await page.getAttribute('#rom-picture', 'data-chosen'), '0');
+    assert.match(await page.textContent('#rom-place'), new RegExp('^00:8000-00:807F, file offset ' +
+      '000000-00007F: \\d+ bytes of code, \\d+ of data, [\\d,]+ not reached; the code 008000:EA at 000000$'));
+    const listing = (await page.textContent('#rom-place-listing')).split('\n');
+    assert.match(listing[0], /^ {2}008000 {2}78 +SEI$/);
+    assert.ok(listing.length > 5, listing.join('\n'));
+
+    // A click lists another place, the arrow keys move, hovering tells.
+    await page.click('#rom-picture', { position: { x: 12, y: 4 } });
+    assert.equal(await page.getAttribute('#rom-picture', 'data-chosen'), '1');
+    assert.match(await page.textContent('#rom-place'), /^00:8080-00:80FF, /);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.getAttribute('#rom-picture', 'data-chosen'), '65');
+    await page.hover('#rom-picture', { position: { x: 4, y: 12 } });
+    assert.match(await page.getAttribute('#rom-picture', 'title'), /^00:A000-00:A07F, /);
+    // The header's cell, with the code that patches it.
+    await page.click('#rom-picture', { position: { x: 63 * 8 + 4, y: 3 * 8 + 4 } });
+    assert.match(await page.textContent('#rom-place'),
+      /; the internal header at file offset 007FC0; the code 00FFFF:01 at 007FFF$/);
+  });
+
+  test('a 4 MiB image shows its facts first and its picture once traced', async () => {
+    writeFileSync(join(folder, 'Large.sfc'), makeImage({ mapping: 'hirom', size: 0x400000 }));
+    await openRom('Large.sfc');
+    await page.waitForSelector('#rom-picture:not([hidden])');
+    assert.equal(await page.getAttribute('#rom-picture', 'height'), String(64 * 8));
+    figure('4 MiB image, trace and picture (ms)', await page.getAttribute('#rom-picture', 'data-milliseconds'));
+  });
 
   test('an image without a plausible header needs a mapping to convert', async () => {
     await openRom('No Header.sfc');
