@@ -1,6 +1,7 @@
 // Any bytes as the ROM of an image: the trace ends, marks every byte once,
 // and agrees with itself; each instruction it marks decodes to as many
-// bytes as it marked; a listing around any address stays in the image.
+// bytes as it marked; a listing around any address stays in the image; the
+// writers of a RAM address and their patches stay at the instruction.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "disasm/context.h"
+#include "disasm/find.h"
 #include "disasm/trace.h"
 
 namespace {
@@ -79,6 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(line.offset < rom.size());
         check(line.instruction.length >= 1 && line.instruction.length <= 4);
         check(!assemblyText(line.instruction).empty());
+    }
+    // The instructions behind a work RAM address: each is in the image, and
+    // every patch proposed for it changes a byte of that instruction or the
+    // one before it.
+    const std::uint32_t ram = 0x7E0000U | (picked & 0x1FFFFU);
+    for (const AccessCandidate& candidate :
+         findAccesses(map, rom, ram, {.access = Access::Writes, .directPage = 0})) {
+        check(candidate.line.offset < rom.size());
+        check(!candidate.why.empty());
+        for (const Proposal& proposal :
+             proposals(candidate, map, rom, static_cast<std::uint8_t>(picked >> 24U))) {
+            check(!proposal.patches.empty() && !proposal.what.empty());
+            for (const BytePatch& patch : proposal.patches) {
+                const std::uint32_t at = patch.address & 0xFFFFU;
+                const std::uint32_t opcode = candidate.line.instruction.address & 0xFFFFU;
+                check((patch.address >> 16U) == (candidate.line.instruction.address >> 16U));
+                check(at + 4 >= opcode && at < opcode + 4);
+            }
+        }
     }
     return 0;
 }

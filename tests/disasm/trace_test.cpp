@@ -11,34 +11,13 @@
 
 #include "disasm/context.h"
 #include "disasm/trace.h"
+#include "tests/disasm/loromimage.h"
 #include "tests/named_rows.h"
 
 namespace codeforge::disasm {
 namespace {
 
 using codeforge::testing::rowName;
-
-constexpr std::size_t kImageSize = 0x8000;
-
-/// A LoRom image: 00:8000 is offset 0. `code` places bytes at bus addresses
-/// of bank 00; the vectors named point there, the others at work RAM.
-std::vector<std::uint8_t> image(const std::map<std::uint32_t, std::vector<std::uint8_t>>& code,
-                                const std::map<std::uint16_t, std::uint16_t>& vectors)
-{
-    std::vector<std::uint8_t> rom(kImageSize, 0xFF);
-    for (const auto& [address, bytes] : code) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            rom[address - 0x8000 + i] = bytes[i];
-        }
-    }
-    for (std::uint32_t place = 0xFFE4; place < 0x10000; place += 2) {
-        const auto found = vectors.find(static_cast<std::uint16_t>(place));
-        const std::uint16_t to = found == vectors.end() ? 0x0000 : found->second;
-        rom[place - 0x8000] = static_cast<std::uint8_t>(to & 0xFF);
-        rom[place - 0x8000 + 1] = static_cast<std::uint8_t>(to >> 8);
-    }
-    return rom;
-}
 
 // Reset at 8000: into native mode, 16-bit registers, the accumulator back
 // to 8 bits, a subroutine, a long one that saves and restores the flags

@@ -1,0 +1,341 @@
+#include "disasm/find.h"
+
+#include <algorithm>
+#include <array>
+
+#include "codes/codewriter.h"
+
+namespace codeforge::disasm {
+
+namespace {
+
+constexpr std::uint32_t kLowRamEnd = 0x2000;
+
+bool isOneOf(std::string_view mnemonic, std::initializer_list<std::string_view> names)
+{
+    return std::ranges::find(names, mnemonic) != names.end();
+}
+
+/// Read-modify-write: they read the address and write it back.
+bool changesMemory(std::string_view m)
+{
+    return isOneOf(m, {"INC", "DEC", "ASL", "LSR", "ROL", "ROR", "TSB", "TRB"});
+}
+
+bool writesMemory(std::string_view m)
+{
+    return isOneOf(m, {"STA", "STX", "STY", "STZ"}) || changesMemory(m);
+}
+
+bool readsMemory(std::string_view m)
+{
+    return isOneOf(m, {"LDA", "LDX", "LDY", "ADC", "SBC", "AND", "ORA", "EOR", "CMP", "CPX", "CPY",
+                       "BIT"}) ||
+           changesMemory(m);
+}
+
+/// Its width follows X, not M.
+bool usesIndexWidth(std::string_view m)
+{
+    return isOneOf(m, {"STX", "STY", "LDX", "LDY", "CPX", "CPY"});
+}
+
+/// Work RAM as 7E:0000-7F:FFFF: the low 8 KiB that banks 00-3F and 80-BF
+/// see are 7E:0000-1FFF.
+std::optional<std::uint32_t> workRam(std::uint32_t address)
+{
+    const std::uint32_t bank = address >> 16;
+    const std::uint32_t offset = address & 0xFFFFU;
+    if (bank == 0x7E || bank == 0x7F) {
+        return address;
+    }
+    if ((bank <= 0x3F || (bank >= 0x80 && bank <= 0xBF)) && offset < kLowRamEnd) {
+        return 0x7E0000U | offset;
+    }
+    return std::nullopt;
+}
+
+std::string hex(std::uint32_t number, int digits)
+{
+    std::string text(hexText(number).view());
+    if (text.size() < static_cast<std::size_t>(digits)) {
+        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    }
+    return text;
+}
+
+struct Match {
+    Reach reach;
+    // cppcheck-suppress unusedStructMember ; read through std::optional
+    std::string why;
+};
+
+/// Whether `in`, run with `width` bytes of access, reaches `target` (in
+/// work RAM), and how.
+std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::uint32_t target,
+                             std::uint16_t directPage)
+{
+    const Syntax syntax = in.op().syntax;
+    const std::uint32_t operand = in.operandValue();
+    const auto within = [&](std::uint32_t first) {
+        return target >= first && target - first < width;
+    };
+    const auto indexedNear = [&](std::uint32_t base) {
+        return target >= base && target - base < 0x100;
+    };
+    const std::string index =
+        syntax == Syntax::DirectPageY || syntax == Syntax::AbsoluteY ? "Y" : "X";
+    switch (syntax) {
+    case Syntax::DirectPage:
+    case Syntax::DirectPageX:
+    case Syntax::DirectPageY: {
+        const std::uint32_t place = (directPage + operand) & 0xFFFFU;
+        const std::optional<std::uint32_t> ram = workRam(place);
+        if (!ram) {
+            return std::nullopt;
+        }
+        const std::string where = "direct page $" + hex(operand, 2) + " with D $" +
+                                  hex(directPage, 4) + " is 7E:" + hex(*ram & 0xFFFFU, 4);
+        if (syntax == Syntax::DirectPage) {
+            if (within(*ram)) {
+                return Match{Reach::Sure, where};
+            }
+        } else if (indexedNear(*ram)) {
+            return Match{Reach::May, where + ", indexed: reaches it when " + index + " is $" +
+                                         hex(target - *ram, 2)};
+        }
+        return std::nullopt;
+    }
+    case Syntax::Absolute:
+    case Syntax::AbsoluteX:
+    case Syntax::AbsoluteY: {
+        const bool indexed = syntax != Syntax::Absolute;
+        if (operand < kLowRamEnd) {
+            const std::uint32_t ram = 0x7E0000U | operand;
+            const std::string where =
+                "absolute $" + hex(operand, 4) + ": low RAM, seen from banks 00-3F and 80-BF";
+            if (!indexed && within(ram)) {
+                return Match{Reach::Sure, where};
+            }
+            if (indexed && indexedNear(ram)) {
+                return Match{Reach::May, where + ", indexed: reaches it when " + index + " is $" +
+                                             hex(target - ram, 2)};
+            }
+            return std::nullopt;
+        }
+        // Above low RAM, the data bank decides: the code must have set it
+        // to the RAM's bank.
+        const std::uint32_t ram = (target & 0xFF0000U) | operand;
+        if ((!indexed && within(ram)) || (indexed && indexedNear(ram))) {
+            return Match{Reach::May, "absolute $" + hex(operand, 4) + ": reaches " +
+                                         hex(target >> 16, 2) + ":" + hex(operand, 4) +
+                                         " when the data bank is " + hex(target >> 16, 2) +
+                                         (indexed ? ", indexed by " + index : "")};
+        }
+        return std::nullopt;
+    }
+    case Syntax::AbsoluteLong:
+    case Syntax::AbsoluteLongX: {
+        const std::optional<std::uint32_t> ram = workRam(operand);
+        if (!ram) {
+            return std::nullopt;
+        }
+        if (syntax == Syntax::AbsoluteLong && within(*ram)) {
+            return Match{Reach::Sure, "long $" + hex(operand, 6)};
+        }
+        if (syntax == Syntax::AbsoluteLongX && indexedNear(*ram)) {
+            return Match{Reach::May, "long $" + hex(operand, 6) + ",X: reaches it when X is $" +
+                                         hex(target - *ram, 2)};
+        }
+        return std::nullopt;
+    }
+    default:
+        // Immediate, implied, indirect and stack-relative forms: the bytes
+        // alone do not tell the address.
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string_view reachName(Reach reach)
+{
+    return reach == Reach::Sure ? "sure" : "may";
+}
+
+std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
+                                          std::uint32_t address, const FindOptions& options,
+                                          const InstructionSet& set)
+{
+    std::vector<AccessCandidate> found;
+    const std::optional<std::uint32_t> target = workRam(address);
+    if (!target || rom.size() < map.size()) {
+        return found;
+    }
+    const auto wanted = [&options](std::string_view m) {
+        return options.access == Access::Writes ? writesMemory(m) : readsMemory(m);
+    };
+    const auto consider = [&](std::uint32_t offset, Widths widths, Width m, Width x,
+                              ListedInstruction::How how) -> std::uint8_t {
+        const std::optional<std::uint32_t> bus =
+            busAddressOf(map.mapping(), offset, Speed::SlowRom);
+        const std::size_t left = std::min<std::size_t>(4, map.size() - offset);
+        const Instruction in = decode(set, bus.value_or(0), rom.subspan(offset, left), widths);
+        if (!bus || !in.complete || !wanted(in.op().mnemonic)) {
+            return in.length;
+        }
+        const bool index = usesIndexWidth(in.op().mnemonic);
+        const Width width = index ? x : m;
+        // A width nobody knows: both bytes of a 16-bit access may be it.
+        const std::uint32_t bytes = width == Width::Bits8 ? 1 : 2;
+        std::optional<Match> match = reaches(in, bytes, *target, options.directPage);
+        if (!match) {
+            return in.length;
+        }
+        if (width == Width::Unknown && match->reach == Reach::Sure &&
+            !reaches(in, 1, *target, options.directPage)) {
+            match->reach = Reach::May;
+            match->why += "; its second byte, if the register is 16 bits wide";
+        }
+        found.push_back({{in, offset, m, x, how}, match->reach, std::move(match->why)});
+        return in.length;
+    };
+
+    for (std::uint32_t offset = 0; offset < map.size(); ++offset) {
+        if (map.use(offset) != ByteUse::Opcode) {
+            continue;
+        }
+        const Width m = map.m(offset);
+        const Width x = map.x(offset);
+        consider(offset, {m != Width::Bits16, x != Width::Bits16}, m, x,
+                 map.sure(offset) ? ListedInstruction::How::Traced
+                                  : ListedInstruction::How::Guessed);
+    }
+    // The bytes no path reached, read in a line with 8-bit registers: code
+    // reached only through a jump table or a pointer is found here.
+    for (std::uint32_t offset = 0; offset < map.size();) {
+        if (map.use(offset) != ByteUse::Unreached) {
+            ++offset;
+            continue;
+        }
+        offset += std::max<std::uint8_t>(1, consider(offset, {}, Width::Unknown, Width::Unknown,
+                                                     ListedInstruction::How::NotReached));
+    }
+    return found;
+}
+
+namespace {
+
+/// The opcode of `mnemonic` in `syntax`, if the set has one.
+std::optional<std::uint8_t> opcodeOf(const InstructionSet& set, std::string_view mnemonic,
+                                     Syntax syntax)
+{
+    for (unsigned op = 0; op < 256; ++op) {
+        const OpcodeInfo& info = set[static_cast<std::uint8_t>(op)];
+        if (info.mnemonic == mnemonic && info.syntax == syntax) {
+            return static_cast<std::uint8_t>(op);
+        }
+    }
+    return std::nullopt;
+}
+
+/// An instruction of the same length and mode that only reads, and what it
+/// disturbs.
+struct Harmless {
+    // cppcheck-suppress unusedStructMember ; read through std::optional
+    std::string_view mnemonic;
+    // cppcheck-suppress unusedStructMember
+    std::string_view disturbs;
+};
+
+std::optional<Harmless> harmlessFor(std::string_view m, Syntax syntax)
+{
+    const bool x = syntax == Syntax::AbsoluteX || syntax == Syntax::DirectPageX;
+    if (m == "STX") {
+        if (syntax == Syntax::DirectPageY) {
+            return Harmless{"LDX", "register X and flags N, Z"};
+        }
+        return Harmless{"CPX", "flags N, Z, C"};
+    }
+    if (m == "STY") {
+        if (syntax == Syntax::DirectPageX) {
+            return Harmless{"LDY", "register Y and flags N, Z"};
+        }
+        return Harmless{"CPY", "flags N, Z, C"};
+    }
+    if (syntax == Syntax::Absolute || syntax == Syntax::DirectPage || x) {
+        return Harmless{"BIT", "flags N, V, Z"};
+    }
+    return Harmless{"CMP", "flags N, Z, C"};
+}
+
+} // namespace
+
+std::vector<Proposal> proposals(const AccessCandidate& candidate, const CodeMap& map,
+                                std::span<const std::uint8_t> rom,
+                                std::optional<std::uint8_t> value, const InstructionSet& set)
+{
+    std::vector<Proposal> out;
+    const Instruction& in = candidate.line.instruction;
+    const std::string_view m = in.op().mnemonic;
+    if (!writesMemory(m)) {
+        return out;
+    }
+    const std::string was = assemblyText(in);
+
+    // The same instruction reading instead of writing.
+    if (const std::optional<Harmless> harmless = harmlessFor(m, in.op().syntax)) {
+        if (const std::optional<std::uint8_t> op =
+                opcodeOf(set, harmless->mnemonic, in.op().syntax)) {
+            Instruction now = in;
+            now.opcode = *op;
+            now.info = &set[*op];
+            if (now.info->lengthWith(true, true) == in.op().lengthWith(true, true) &&
+                now.info->longerIfM16 == in.op().longerIfM16 &&
+                now.info->longerIfX16 == in.op().longerIfX16) {
+                out.push_back({"never write: " + assemblyText(now) + " in place of " + was +
+                                   " (changes " + std::string(harmless->disturbs) + ")",
+                               {{in.address, *op}}});
+            }
+        }
+    }
+
+    // NOPs over every byte: nothing changes but the time taken.
+    Proposal nops{"never write: NOP over each of its " + std::to_string(in.length) +
+                      " bytes (changes nothing else; one code per byte)",
+                  {}};
+    for (std::uint32_t i = 0; i < in.length; ++i) {
+        nops.patches.push_back({stepInBank(in.address, i), 0xEA});
+    }
+    out.push_back(std::move(nops));
+
+    // An immediate load just before that feeds the store.
+    if (!value || candidate.line.offset == 0 || m == "STZ" || changesMemory(m)) {
+        return out;
+    }
+    const std::optional<std::uint32_t> before = map.instructionStart(candidate.line.offset - 1);
+    if (!before || map.use(*before) != ByteUse::Opcode) {
+        return out;
+    }
+    const std::string_view load = m == "STX" ? "LDX" : m == "STY" ? "LDY" : "LDA";
+    const Width width = m == "STA" ? map.m(*before) : map.x(*before);
+    const std::size_t left = std::min<std::size_t>(4, map.size() - *before);
+    const bool narrow = width != Width::Bits16;
+    const Instruction feed =
+        decode(set, busAddressOf(map.mapping(), *before, Speed::SlowRom).value_or(0),
+               rom.subspan(*before, left), {narrow, narrow});
+    // Run just before it: in the same bank, ending at its opcode.
+    if (feed.op().mnemonic != load || feed.op().syntax != Syntax::Immediate ||
+        *before + feed.length != candidate.line.offset ||
+        stepInBank(feed.address, feed.length) != in.address) {
+        return out;
+    }
+    Instruction now = feed;
+    now.operand[0] = *value;
+    out.push_back({"store $" + hex(*value, 2) + (feed.length > 2 ? " in the low byte" : "") + ": " +
+                       assemblyText(now) + " in place of " + assemblyText(feed),
+                   {{stepInBank(feed.address, 1), *value}}});
+    return out;
+}
+
+} // namespace codeforge::disasm

@@ -1,0 +1,140 @@
+// The instructions behind a RAM address in a hand-assembled routine: every
+// addressing mode that writes 7E:0DBE, what reads it, and the patches that
+// stop the write or change the value stored.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "disasm/find.h"
+#include "disasm/trace.h"
+#include "tests/disasm/loromimage.h"
+
+namespace codeforge::disasm {
+namespace {
+
+// Reset at 8000: native mode, 8-bit registers, then the lives at 7E:0DBE
+// set, taken and cleared in every way, a 16-bit store over them, and a
+// store no path reaches after the endless loop.
+const std::map<std::uint32_t, std::vector<std::uint8_t>> kLives = {
+    {0x8000, {0x18}},                   // CLC
+    {0x8001, {0xFB}},                   // XCE
+    {0x8002, {0xE2, 0x30}},             // SEP #$30
+    {0x8004, {0xA9, 0x03}},             // LDA #$03
+    {0x8006, {0x8D, 0xBE, 0x0D}},       // STA $0DBE
+    {0x8009, {0xCE, 0xBE, 0x0D}},       // DEC $0DBE
+    {0x800C, {0x8F, 0xBE, 0x0D, 0x7E}}, // STA $7E0DBE
+    {0x8010, {0x85, 0xBE}},             // STA $BE: 7E:0DBE only with D $0D00
+    {0x8012, {0x9D, 0xB0, 0x0D}},       // STA $0DB0,X
+    {0x8015, {0x8E, 0xBE, 0x0D}},       // STX $0DBE
+    {0x8018, {0xAD, 0xBE, 0x0D}},       // LDA $0DBE
+    {0x801B, {0x9C, 0xBE, 0x0D}},       // STZ $0DBE
+    {0x801E, {0xC2, 0x20}},             // REP #$20
+    {0x8020, {0x8D, 0xBD, 0x0D}},       // STA $0DBD: 16 bits, 0DBD and 0DBE
+    {0x8023, {0x8D, 0xBF, 0x0D}},       // STA $0DBF: not it
+    {0x8026, {0x80, 0xFE}},             // BRA $8026
+    {0x8030, {0x8D, 0xBE, 0x0D}},       // STA $0DBE, not reached
+};
+
+struct Found {
+    std::uint32_t address;
+    std::string instruction;
+    Reach reach;
+    ListedInstruction::How how;
+    friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::vector<Found> found(const std::vector<AccessCandidate>& candidates)
+{
+    std::vector<Found> out;
+    out.reserve(candidates.size());
+    for (const AccessCandidate& c : candidates) {
+        out.push_back(
+            {c.line.instruction.address, assemblyText(c.line.instruction), c.reach, c.line.how});
+    }
+    return out;
+}
+
+class FindTest : public ::testing::Test {
+protected:
+    std::vector<std::uint8_t> rom = image(kLives, {{0xFFFC, 0x8000}});
+    CodeMap map = traceCode(rom, Mapping::LoRom);
+};
+
+constexpr auto kSure = Reach::Sure;
+constexpr auto kMay = Reach::May;
+constexpr auto kTraced = ListedInstruction::How::Traced;
+constexpr auto kNotReached = ListedInstruction::How::NotReached;
+
+TEST_F(FindTest, EveryModeThatWritesTheAddress)
+{
+    const std::vector<Found> writes = {
+        {0x8006, "STA $0DBE", kSure, kTraced},   {0x8009, "DEC $0DBE", kSure, kTraced},
+        {0x800C, "STA $7E0DBE", kSure, kTraced}, {0x8012, "STA $0DB0,X", kMay, kTraced},
+        {0x8015, "STX $0DBE", kSure, kTraced},   {0x801B, "STZ $0DBE", kSure, kTraced},
+        {0x8020, "STA $0DBD", kSure, kTraced},   {0x8030, "STA $0DBE", kSure, kNotReached},
+    };
+    EXPECT_EQ(found(findAccesses(map, rom, 0x7E0DBE, {})), writes);
+    // The low mirror is the same RAM.
+    EXPECT_EQ(found(findAccesses(map, rom, 0x800DBE, {})), writes);
+
+    // The direct page form counts once the direct page register is given.
+    const std::vector<AccessCandidate> withDp =
+        findAccesses(map, rom, 0x7E0DBE, {.access = Access::Writes, .directPage = 0x0D00});
+    ASSERT_EQ(withDp.size(), writes.size() + 1);
+    EXPECT_EQ(assemblyText(withDp[3].line.instruction), "STA $BE");
+    EXPECT_EQ(withDp[3].why, "direct page $BE with D $0D00 is 7E:0DBE");
+    EXPECT_EQ(findAccesses(map, rom, 0x7E0DBE, {})[3].why,
+              "absolute $0DB0: low RAM, seen from banks 00-3F and 80-BF, indexed: reaches it when "
+              "X is $0E");
+}
+
+TEST_F(FindTest, ReadsAndAddressesNoCodeReaches)
+{
+    // DEC reads what it writes; the indexed store is no read.
+    const std::vector<Found> reads = {
+        {0x8009, "DEC $0DBE", kSure, kTraced},
+        {0x8018, "LDA $0DBE", kSure, kTraced},
+    };
+    EXPECT_EQ(found(findAccesses(map, rom, 0x7E0DBE, {.access = Access::Reads})), reads);
+    // An address only the indexed store may reach.
+    const std::vector<Found> indexed = {{0x8012, "STA $0DB0,X", kMay, kTraced}};
+    EXPECT_EQ(found(findAccesses(map, rom, 0x7E0DC5, {})), indexed);
+    // Not work RAM: nothing to find.
+    EXPECT_TRUE(findAccesses(map, rom, 0x008000, {}).empty());
+    EXPECT_TRUE(findAccesses(map, rom, 0x002100, {}).empty());
+}
+
+TEST_F(FindTest, PatchesThatStopTheWriteOrChangeTheValue)
+{
+    const std::vector<AccessCandidate> writes = findAccesses(map, rom, 0x7E0DBE, {});
+    ASSERT_GE(writes.size(), 5U);
+    const std::vector<Proposal> sta = proposals(writes[0], map, rom, 0x09);
+    ASSERT_EQ(sta.size(), 3U);
+    EXPECT_EQ(sta[0].what, "never write: BIT $0DBE in place of STA $0DBE (changes flags N, V, Z)");
+    EXPECT_EQ(sta[0].patches, (std::vector<BytePatch>{{0x8006, 0x2C}}));
+    EXPECT_EQ(
+        sta[1].what,
+        "never write: NOP over each of its 3 bytes (changes nothing else; one code per byte)");
+    EXPECT_EQ(sta[1].patches,
+              (std::vector<BytePatch>{{0x8006, 0xEA}, {0x8007, 0xEA}, {0x8008, 0xEA}}));
+    EXPECT_EQ(sta[2].what, "store $09: LDA #$09 in place of LDA #$03");
+    EXPECT_EQ(sta[2].patches, (std::vector<BytePatch>{{0x8005, 0x09}}));
+
+    // Each mode gets a reading instruction of its own length.
+    EXPECT_EQ(proposals(writes[1], map, rom, 0x09)[0].what,
+              "never write: BIT $0DBE in place of DEC $0DBE (changes flags N, V, Z)");
+    EXPECT_EQ(proposals(writes[2], map, rom, 0x09)[0].what,
+              "never write: CMP $7E0DBE in place of STA $7E0DBE (changes flags N, Z, C)");
+    EXPECT_EQ(proposals(writes[4], map, rom, 0x09)[0].patches,
+              (std::vector<BytePatch>{{0x8015, 0xEC}})); // CPX $0DBE
+    // No value asked for, or no immediate load before: no such proposal.
+    EXPECT_EQ(proposals(writes[0], map, rom, std::nullopt).size(), 2U);
+    EXPECT_EQ(proposals(writes[4], map, rom, 0x09).size(), 2U);
+}
+
+} // namespace
+} // namespace codeforge::disasm
