@@ -12,8 +12,10 @@
 #include "cli/cheats.h"
 #include "cli/convert.h"
 #include "cli/disasm.h"
+#include "cli/find.h"
 #include "cli/romcommands.h"
 #include "cli/session.h"
+#include "codes/codeline.h"
 
 namespace codeforge::cli {
 
@@ -176,6 +178,48 @@ int usageError(std::ostream& err, const std::string& message)
     err << kProgram << ": " << oneLine(message) << " (see " << kProgram << " --help)\n";
     err.flush();
     return 2;
+}
+
+/// `text` as a number of at most `digits` hex digits.
+std::optional<std::uint32_t> hexNumber(std::string_view text, std::size_t digits)
+{
+    if (text.empty() || text.size() > digits || !isHexText(text)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, 16));
+}
+
+int runFindCommand(const std::string& rom, const std::string& writes, const std::string& reads,
+                   const std::string& dp, const std::string& value, const std::string& format,
+                   std::optional<Mapping> mapping, std::ostream& out, std::ostream& err)
+{
+    FindRequest request;
+    request.rom = rom;
+    if (writes.empty() == reads.empty()) {
+        err << "codeforge-cli: find: give --writes or --reads, with an address or a code\n";
+        return 2;
+    }
+    request.access = writes.empty() ? disasm::Access::Reads : disasm::Access::Writes;
+    request.target = writes.empty() ? reads : writes;
+    if (!dp.empty()) {
+        const std::optional<std::uint32_t> number = hexNumber(dp, 4);
+        if (!number) {
+            err << "codeforge-cli: --dp \"" << dp << "\": give one to four hex digits\n";
+            return 2;
+        }
+        request.directPage = static_cast<std::uint16_t>(*number);
+    }
+    if (!value.empty()) {
+        const std::optional<std::uint32_t> number = hexNumber(value, 2);
+        if (!number) {
+            err << "codeforge-cli: --value \"" << value << "\": give one or two hex digits\n";
+            return 2;
+        }
+        request.value = static_cast<std::uint8_t>(*number);
+    }
+    request.mapping = mapping;
+    request.layout = layoutOf(format, false);
+    return runFind(request, out, err);
 }
 
 } // namespace
@@ -386,6 +430,45 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                    "Exit status: 0; 1 an address was no address or code, or outside the image; "
                    "2 the file is no usable ROM image.");
 
+    MappingFlags findFlags;
+    FindRequest findRequest;
+    std::string findRom;
+    std::string findWrites;
+    std::string findReads;
+    std::string findDp;
+    std::string findValue;
+    std::string findFormat = "text";
+    auto* find = app.add_subcommand(
+        "find", "Find the instructions that write or read a RAM address, and Game Genie codes "
+                "that change them");
+    find->add_option("FILE", findRom, "the ROM image")->required()->check(kFileName);
+    auto* writesOption = find->add_option(
+        "--writes", findWrites,
+        "the work RAM address (7E0DBE or 7E:0DBE) or a code whose address is used (7E0DBE09)");
+    writesOption->type_name("ADDRESS|CODE");
+    auto* readsOption =
+        find->add_option("--reads", findReads, "likewise, the instructions that read it");
+    readsOption->type_name("ADDRESS|CODE");
+    writesOption->excludes(readsOption);
+    find->add_option("--dp", findDp,
+                     "the direct page register the direct page forms are read with (default 0000)")
+        ->type_name("XXXX");
+    find->add_option("--value", findValue,
+                     "the value a store is to keep (default: the code's value)")
+        ->type_name("XX");
+    addMappingFlags(*find, findFlags, false, "the ROM header's");
+    find->add_option("--format", findFormat,
+                     "text: a block per instruction; tsv; json: an object per instruction")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    find->footer("Each instruction: bus address, file offset, bytes, how the trace read it "
+                 "(traced, guessed, or not reached: found by reading the bytes no path reached "
+                 "in a line), whether its operand surely names the address or may reach it (an "
+                 "indexed form, a data bank the code must set) and why, the instruction before "
+                 "it, and Game Genie codes, each decoded back: one that makes it read instead of "
+                 "write, NOPs over it, and, after an immediate load, one that stores the value. "
+                 "Exit status: 0 some found; 1 none; 2 a usage error or no usable image.");
+
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
@@ -414,6 +497,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             disasmRequest.mapping = disasmFlags.mapping();
             disasmRequest.layout = layoutOf(disasmFormat, true);
             return runDisasm(disasmRequest, out, err);
+        }
+        if (find->parsed()) {
+            return runFindCommand(findRom, findWrites, findReads, findDp, findValue, findFormat,
+                                  findFlags.mapping(), out, err);
         }
         if (apply->parsed()) {
             ApplyRequest request;

@@ -223,6 +223,17 @@ void RecordWriter::writeBlock(std::span<const Value> values)
             putLabelledLines(m_out, column.lineLabels, values[i].text);
             continue;
         }
+        if (!column.lineLabels.empty() && values[i].kind == Value::Kind::List) {
+            // One item a line, the first beside the label.
+            std::string_view label = column.label;
+            for (const std::string& item : values[i].items) {
+                putLabel(m_out, label);
+                putOnOneLine(m_out, item);
+                m_out.put('\n');
+                label = {};
+            }
+            continue;
+        }
         putLabel(m_out, column.label);
         putValue(m_out, values[i], "-");
         m_out.put('\n');

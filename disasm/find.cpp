@@ -197,6 +197,11 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
             match->reach = Reach::May;
             match->why += "; its second byte, if the register is 16 bits wide";
         }
+        // Bytes no path reached are mostly graphics and tables: there only
+        // an operand that names the address counts, or the noise buries it.
+        if (how == ListedInstruction::How::NotReached && match->reach != Reach::Sure) {
+            return in.length;
+        }
         found.push_back({{in, offset, m, x, how}, match->reach, std::move(match->why)});
         return in.length;
     };

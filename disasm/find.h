@@ -45,7 +45,9 @@ struct FindOptions {
 /// The instructions of `map` that write (or read) bus address `address`
 /// (work RAM 7E:0000-7F:FFFF, or its low mirror), in ROM order: those the
 /// trace reached, then those a linear pass over the bytes it did not reach
-/// decodes (8-bit widths assumed), marked not reached.
+/// decodes (8-bit widths assumed), marked not reached: of these only the
+/// ones whose operand surely names the address, since those bytes are
+/// mostly data.
 std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
                                           std::uint32_t address, const FindOptions& options,
                                           const InstructionSet& set = InstructionSet::bundled());

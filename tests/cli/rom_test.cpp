@@ -438,6 +438,79 @@ TEST_F(RomCommands, ConvertTellsTheInstructionACodeChanges)
     EXPECT_EQ(listing(ram.out)[0]["context"], nullptr);
 }
 
+TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
+{
+    // At the reset address: SEP #$30, LDA #$03, STA $0DBE, DEC $0DBE, BRA.
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000, true));
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE,
+                                             0x0D, 0xCE, 0xBE, 0x0D, 0x80, 0xFE};
+    const std::size_t at = 512 + testing::resetOffset(Mapping::LoRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string file = put("game.smc", image);
+
+    const auto result = runCli({"find", file, "--writes", "7E0DBE09", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<json> found = listing(result.out);
+    ASSERT_GE(found.size(), 2U);
+    EXPECT_EQ(found[0]["instruction"], "STA $0DBE");
+    EXPECT_EQ(found[0]["address"], "008004");
+    EXPECT_EQ(found[0]["file_offset"], "204");
+    EXPECT_EQ(found[0]["reach"], "sure");
+    EXPECT_EQ(found[0]["before"], "LDA #$03");
+    EXPECT_EQ(found[1]["instruction"], "DEC $0DBE");
+    // Every code decodes back to the byte it is meant to write: BIT for the
+    // store, NOPs, and 9 in place of 3 in the load before it.
+    const std::vector<std::pair<std::string, std::string>> patches = {
+        {"008004", "2C"}, {"008004", "EA"}, {"008005", "EA"}, {"008006", "EA"}, {"008003", "09"}};
+    std::vector<std::string> codes;
+    for (const json& line : found[0]["codes"]) {
+        const std::string text = line;
+        const std::string joined = text.substr(0, text.find(':'));
+        for (std::size_t start = 0; start < joined.size();) {
+            const std::size_t plus = joined.find('+', start);
+            codes.push_back(joined.substr(start, plus - start));
+            start = plus == std::string::npos ? joined.size() : plus + 1;
+        }
+    }
+    ASSERT_EQ(codes.size(), patches.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const auto decoded = runCli({"convert", codes[i], "--format", "json"});
+        const json record = listing(decoded.out).at(0);
+        EXPECT_EQ(record["address"], patches[i].first) << codes[i];
+        EXPECT_EQ(record["value"], patches[i].second) << codes[i];
+    }
+    EXPECT_NE(found[0]["codes"][2].get<std::string>().find(": store $09: LDA #$09 in place of "
+                                                           "LDA #$03"),
+              std::string::npos);
+
+    // The block: one code a line under its label.
+    const auto block = runCli({"find", file, "--writes", "7E:0DBE"});
+    EXPECT_NE(block.out.find("Codes              "), std::string::npos) << block.out;
+    EXPECT_EQ(block.out.find("store $"), std::string::npos) << "no value without a code";
+
+    // Reads; nothing found; no RAM address; neither --writes nor --reads.
+    // The image's filler, read in a line, may name the address by chance:
+    // only as "not reached" and "sure".
+    const auto reads = runCli({"find", file, "--reads", "000DBE", "--format", "json"});
+    std::vector<json> traced;
+    for (const json& line : listing(reads.out)) {
+        if (line["how"] == "traced") {
+            traced.push_back(line);
+        } else {
+            EXPECT_EQ(line["how"], "not reached");
+            EXPECT_EQ(line["reach"], "sure");
+        }
+    }
+    ASSERT_EQ(traced.size(), 1U) << reads.out;
+    EXPECT_EQ(traced[0]["instruction"], "DEC $0DBE");
+    const auto none = runCli({"find", file, "--writes", "7E1000"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no instruction of"), std::string::npos) << none.err;
+    EXPECT_EQ(runCli({"find", file, "--writes", "C08000"}).status, 2);
+    EXPECT_EQ(runCli({"find", file}).status, 2);
+    EXPECT_EQ(runCli({"find", file, "--writes", "7E0DBE", "--dp", "XYZ"}).status, 2);
+}
+
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
 {
     const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));

@@ -2,10 +2,11 @@
 # Checks the bash completion of codeforge-cli against the program itself:
 # every command that `codeforge-cli --help` lists and every option that
 # `codeforge-cli COMMAND --help` prints must be offered, an option's value
-# must complete as its help says (the words of {a,b,c}, a folder for DIR, a
-# file otherwise), a FILE argument must complete file names, and no option
-# the program lacks may be offered. Commands the completion knows but the
-# program does not have yet are not checked.
+# must complete as its help says (the words of {a,b,c}, a folder for DIR,
+# nothing for an ADDRESS or hex digits XX, a file otherwise), a FILE argument
+# must complete file names, and no option the program lacks may be offered.
+# Commands the completion knows but the program does not have yet are not
+# checked.
 # Runs once as plain bash and once more with the bash-completion package's
 # helpers loaded, when that package is installed.
 # Usage: completion_test.sh PROGRAM COMPLETION_SCRIPT
@@ -116,6 +117,12 @@ run_checks() {
                     if [[ " $(offered codeforge-cli "$command" x "$option" probe-) " == *" probe-file.cht "* ]]; then
                         fail "$command $option takes a folder but offers files"
                     fi
+                    ;;
+                ADDRESS* | XX*)
+                    # An address, a code or hex digits: typed, nothing offered.
+                    checks=$((checks + 1))
+                    [[ -z $(offered codeforge-cli "$command" x "$option" probe-) ]] ||
+                        fail "$command $option takes typed hex but offers words"
                     ;;
                 *)
                     expect_offer "file after $command $option" probe-file.cht \

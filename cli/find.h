@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/records.h"
+#include "codes/memorymap.h"
+#include "disasm/find.h"
+
+namespace codeforge::cli {
+
+/// One run of find, as the command line asked.
+struct FindRequest {
+    std::filesystem::path rom;
+    std::string target; ///< a bus address (7E0DBE, 7E:0DBE) or a code whose address is used
+    disasm::Access access = disasm::Access::Writes;
+    std::uint16_t directPage = 0;
+    /// The value a store is to keep; none: the code's value, if a code was given.
+    std::optional<std::uint8_t> value;
+    std::optional<Mapping> mapping; ///< none: the header's
+    Layout layout = Layout::Block;
+};
+
+/// Traces the image and lists the instructions that write (or read) the
+/// target, with the Game Genie codes that stop each write or change the
+/// value it stores. Returns 0 when some were found; 1 when none was (one
+/// line on `err` saying what was searched); 2 when the image cannot be used
+/// or the target is no work RAM address or code.
+int runFind(const FindRequest& request, std::ostream& out, std::ostream& err);
+
+} // namespace codeforge::cli

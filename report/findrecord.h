@@ -1,0 +1,57 @@
+#pragma once
+
+// The instructions behind a RAM address as records: where each is, how sure
+// the trace and the match are, the instruction before it, and the Game
+// Genie codes that stop the write or change the value stored, each checked
+// by decoding it back.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disasm/find.h"
+#include "report/fields.h"
+
+namespace codeforge::report {
+
+/// The fields of a candidate: input, address, file_offset, bytes,
+/// instruction, how, reach, why, before, codes.
+std::span<const Field> findFields();
+
+/// The Game Genie codes of `proposal`, joined by "+", each decoded back to
+/// its patch; none when a patch has no Game Genie code that does.
+std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal);
+
+/// The findFields() values of candidates.
+class FindRecord {
+public:
+    /// `input` is the address or code asked for; `copierHeader` the bytes
+    /// before the ROM in its file.
+    FindRecord(std::string_view input, std::size_t copierHeader);
+    FindRecord(const FindRecord&) = delete;
+    FindRecord& operator=(const FindRecord&) = delete;
+
+    /// The values of `candidate`, with the instruction run just before it
+    /// (if any) and its proposals, valid until the next call. A proposal
+    /// without Game Genie codes is told as such.
+    std::span<const Value> values(const disasm::AccessCandidate& candidate,
+                                  const std::optional<disasm::ListedInstruction>& before,
+                                  const std::vector<disasm::Proposal>& proposals);
+
+private:
+    std::string m_input;
+    std::size_t m_copierHeader = 0;
+    std::array<Value, 10> m_values{};
+    std::string m_address;
+    std::string m_offset;
+    std::string m_bytes;
+    std::string m_instruction;
+    std::string m_before;
+    std::vector<std::string> m_codes;
+};
+
+} // namespace codeforge::report
