@@ -1,6 +1,7 @@
 // Tracing a 4 MiB HiRom image from its vectors (target: under 100 ms), and
 // the listing around one code and its context sentence once the trace is
-// made (under 1 ms), and the picture of the whole image. No game
+// made (under 1 ms), the picture of the whole image, and the writers of
+// one RAM address (under 20 ms). No game
 // ships with Codeforge, so the image is made of code: 16,384 routines of
 // loads, stores, compares, branches and REP/SEP pairs that call one another
 // with JSL and return with RTL, reached from the reset vector.
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "disasm/context.h"
+#include "disasm/find.h"
 #include "disasm/trace.h"
 #include "report/rompicture.h"
 
@@ -146,6 +148,25 @@ void BM_PlaceOfThePicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlaceOfThePicture)->Unit(benchmark::kMicrosecond);
+
+// The writers of one RAM address in the traced image, with the linear pass
+// over the bytes the trace did not reach (target: under 20 ms), and the
+// patches proposed for each.
+void BM_FindWritersOfOneAddress(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<AccessCandidate> writers = findAccesses(map, rom, 0x7E0D42, {});
+        for (const AccessCandidate& writer : writers) {
+            benchmark::DoNotOptimize(proposals(writer, map, rom, 0x09));
+        }
+        found = writers.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindWritersOfOneAddress)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace codeforge::disasm

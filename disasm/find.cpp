@@ -83,28 +83,26 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
     const auto indexedNear = [&](std::uint32_t base) {
         return target >= base && target - base < 0x100;
     };
-    const std::string index =
-        syntax == Syntax::DirectPageY || syntax == Syntax::AbsoluteY ? "Y" : "X";
+    const auto indexText = [&](std::uint32_t base) {
+        const char* index =
+            syntax == Syntax::DirectPageY || syntax == Syntax::AbsoluteY ? "Y" : "X";
+        return std::string(", indexed: reaches it when ") + index + " is $" + hex(target - base, 2);
+    };
+    // The texts are made only for a match: most instructions are not one.
     switch (syntax) {
     case Syntax::DirectPage:
     case Syntax::DirectPageX:
     case Syntax::DirectPageY: {
-        const std::uint32_t place = (directPage + operand) & 0xFFFFU;
-        const std::optional<std::uint32_t> ram = workRam(place);
-        if (!ram) {
+        const std::optional<std::uint32_t> ram = workRam((directPage + operand) & 0xFFFFU);
+        if (!ram || (syntax == Syntax::DirectPage ? !within(*ram) : !indexedNear(*ram))) {
             return std::nullopt;
         }
-        const std::string where = "direct page $" + hex(operand, 2) + " with D $" +
-                                  hex(directPage, 4) + " is 7E:" + hex(*ram & 0xFFFFU, 4);
+        std::string where = "direct page $" + hex(operand, 2) + " with D $" + hex(directPage, 4) +
+                            " is 7E:" + hex(*ram & 0xFFFFU, 4);
         if (syntax == Syntax::DirectPage) {
-            if (within(*ram)) {
-                return Match{Reach::Sure, where};
-            }
-        } else if (indexedNear(*ram)) {
-            return Match{Reach::May, where + ", indexed: reaches it when " + index + " is $" +
-                                         hex(target - *ram, 2)};
+            return Match{Reach::Sure, std::move(where)};
         }
-        return std::nullopt;
+        return Match{Reach::May, where + indexText(*ram)};
     }
     case Syntax::Absolute:
     case Syntax::AbsoluteX:
@@ -112,27 +110,26 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
         const bool indexed = syntax != Syntax::Absolute;
         if (operand < kLowRamEnd) {
             const std::uint32_t ram = 0x7E0000U | operand;
-            const std::string where =
+            if (indexed ? !indexedNear(ram) : !within(ram)) {
+                return std::nullopt;
+            }
+            std::string where =
                 "absolute $" + hex(operand, 4) + ": low RAM, seen from banks 00-3F and 80-BF";
-            if (!indexed && within(ram)) {
-                return Match{Reach::Sure, where};
+            if (!indexed) {
+                return Match{Reach::Sure, std::move(where)};
             }
-            if (indexed && indexedNear(ram)) {
-                return Match{Reach::May, where + ", indexed: reaches it when " + index + " is $" +
-                                             hex(target - ram, 2)};
-            }
-            return std::nullopt;
+            return Match{Reach::May, where + indexText(ram)};
         }
         // Above low RAM, the data bank decides: the code must have set it
         // to the RAM's bank.
         const std::uint32_t ram = (target & 0xFF0000U) | operand;
-        if ((!indexed && within(ram)) || (indexed && indexedNear(ram))) {
-            return Match{Reach::May, "absolute $" + hex(operand, 4) + ": reaches " +
-                                         hex(target >> 16, 2) + ":" + hex(operand, 4) +
-                                         " when the data bank is " + hex(target >> 16, 2) +
-                                         (indexed ? ", indexed by " + index : "")};
+        if (indexed ? !indexedNear(ram) : !within(ram)) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return Match{Reach::May, "absolute $" + hex(operand, 4) + ": reaches " +
+                                     hex(target >> 16, 2) + ":" + hex(operand, 4) +
+                                     " when the data bank is " + hex(target >> 16, 2) +
+                                     (indexed ? indexText(ram) : std::string())};
     }
     case Syntax::AbsoluteLong:
     case Syntax::AbsoluteLongX: {
@@ -144,8 +141,7 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
             return Match{Reach::Sure, "long $" + hex(operand, 6)};
         }
         if (syntax == Syntax::AbsoluteLongX && indexedNear(*ram)) {
-            return Match{Reach::May, "long $" + hex(operand, 6) + ",X: reaches it when X is $" +
-                                         hex(target - *ram, 2)};
+            return Match{Reach::May, "long $" + hex(operand, 6) + indexText(*ram)};
         }
         return std::nullopt;
     }
@@ -153,6 +149,24 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
         // Immediate, implied, indirect and stack-relative forms: the bytes
         // alone do not tell the address.
         return std::nullopt;
+    }
+}
+
+/// The modes whose operand can name an address.
+bool namesAnAddress(Syntax syntax)
+{
+    switch (syntax) {
+    case Syntax::DirectPage:
+    case Syntax::DirectPageX:
+    case Syntax::DirectPageY:
+    case Syntax::Absolute:
+    case Syntax::AbsoluteX:
+    case Syntax::AbsoluteY:
+    case Syntax::AbsoluteLong:
+    case Syntax::AbsoluteLongX:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -172,19 +186,48 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
     if (!target || rom.size() < map.size()) {
         return found;
     }
-    const auto wanted = [&options](std::string_view m) {
-        return options.access == Access::Writes ? writesMemory(m) : readsMemory(m);
+    // Which opcodes can be one, told once from their mnemonics and modes.
+    std::array<bool, 256> wanted{};
+    std::array<bool, 256> indexWidth{};
+    std::array<std::uint8_t, 256> narrowLength{};
+    for (unsigned op = 0; op < 256; ++op) {
+        const OpcodeInfo& info = set[static_cast<std::uint8_t>(op)];
+        narrowLength[op] = info.lengthWith(true, true);
+        wanted[op] = namesAnAddress(info.syntax) &&
+                     (options.access == Access::Writes ? writesMemory(info.mnemonic)
+                                                       : readsMemory(info.mnemonic));
+        indexWidth[op] = usesIndexWidth(info.mnemonic);
+    }
+    // Every mode that names an address ends with its low 16 bits: one
+    // subtraction tells whether they can reach the target's, before any
+    // decoding.
+    const auto near = [&](std::uint8_t opcode, std::uint32_t offset) {
+        if (offset + 2 >= map.size()) {
+            return true;
+        }
+        const Syntax syntax = set[opcode].syntax;
+        const bool page = syntax == Syntax::DirectPage || syntax == Syntax::DirectPageX ||
+                          syntax == Syntax::DirectPageY;
+        const std::uint32_t low =
+            page ? (options.directPage + rom[offset + 1]) & 0xFFFFU
+                 : static_cast<std::uint32_t>(rom[offset + 1] | (rom[offset + 2] << 8U));
+        return ((*target - low) & 0xFFFFU) < 0x100;
     };
     const auto consider = [&](std::uint32_t offset, Widths widths, Width m, Width x,
                               ListedInstruction::How how) -> std::uint8_t {
+        const std::uint8_t opcode = rom[offset];
+        if (!wanted[opcode] || !near(opcode, offset)) {
+            return widths.m8 && widths.x8 ? narrowLength[opcode]
+                                          : set[opcode].lengthWith(widths.m8, widths.x8);
+        }
         const std::optional<std::uint32_t> bus =
             busAddressOf(map.mapping(), offset, Speed::SlowRom);
         const std::size_t left = std::min<std::size_t>(4, map.size() - offset);
         const Instruction in = decode(set, bus.value_or(0), rom.subspan(offset, left), widths);
-        if (!bus || !in.complete || !wanted(in.op().mnemonic)) {
+        if (!bus || !in.complete) {
             return in.length;
         }
-        const bool index = usesIndexWidth(in.op().mnemonic);
+        const bool index = indexWidth[opcode];
         const Width width = index ? x : m;
         // A width nobody knows: both bytes of a 16-bit access may be it.
         const std::uint32_t bytes = width == Width::Bits8 ? 1 : 2;

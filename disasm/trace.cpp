@@ -8,12 +8,10 @@ namespace codeforge::disasm {
 
 namespace {
 
-// A byte's mark: its use in bits 0-1, M in bits 2-3, X in bits 4-5, and bit
-// 6 set when the trace was not sure of it.
-constexpr std::uint8_t kUseMask = 0x03;
-constexpr unsigned kMShift = 2;
-constexpr unsigned kXShift = 4;
-constexpr std::uint8_t kUnsure = 0x40;
+constexpr std::uint8_t kUseMask = CodeMap::kUseMask;
+constexpr unsigned kMShift = CodeMap::kMShift;
+constexpr unsigned kXShift = CodeMap::kXShift;
+constexpr std::uint8_t kUnsure = CodeMap::kUnsure;
 
 std::uint8_t packMark(ByteUse use, Width m, Width x, bool sure)
 {
@@ -381,29 +379,6 @@ std::optional<std::uint32_t> romOffset(Mapping mapping, std::uint32_t address, s
         return std::nullopt;
     }
     return target.offset;
-}
-
-ByteUse CodeMap::use(std::uint32_t offset) const
-{
-    return offset < m_marks.size() ? static_cast<ByteUse>(m_marks[offset] & kUseMask)
-                                   : ByteUse::Unreached;
-}
-
-Width CodeMap::m(std::uint32_t offset) const
-{
-    return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kMShift) & 0x3U)
-                                   : Width::Unknown;
-}
-
-Width CodeMap::x(std::uint32_t offset) const
-{
-    return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kXShift) & 0x3U)
-                                   : Width::Unknown;
-}
-
-bool CodeMap::sure(std::uint32_t offset) const
-{
-    return offset < m_marks.size() && (m_marks[offset] & kUnsure) == 0;
 }
 
 std::optional<std::uint32_t> CodeMap::instructionStart(std::uint32_t offset) const

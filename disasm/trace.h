@@ -69,19 +69,41 @@ public:
 
     [[nodiscard]] std::size_t size() const { return m_marks.size(); }
     [[nodiscard]] Mapping mapping() const { return m_mapping; }
-    [[nodiscard]] ByteUse use(std::uint32_t offset) const;
+    [[nodiscard]] ByteUse use(std::uint32_t offset) const
+    {
+        return offset < m_marks.size() ? static_cast<ByteUse>(m_marks[offset] & kUseMask)
+                                       : ByteUse::Unreached;
+    }
     /// The widths an instruction starting at `offset` runs with.
-    [[nodiscard]] Width m(std::uint32_t offset) const;
-    [[nodiscard]] Width x(std::uint32_t offset) const;
+    [[nodiscard]] Width m(std::uint32_t offset) const
+    {
+        return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kMShift) & 0x3U)
+                                       : Width::Unknown;
+    }
+    [[nodiscard]] Width x(std::uint32_t offset) const
+    {
+        return offset < m_marks.size() ? static_cast<Width>((m_marks[offset] >> kXShift) & 0x3U)
+                                       : Width::Unknown;
+    }
     /// False where the trace had to guess a width on the way there, or two
     /// paths disagreed.
-    [[nodiscard]] bool sure(std::uint32_t offset) const;
+    [[nodiscard]] bool sure(std::uint32_t offset) const
+    {
+        return offset < m_marks.size() && (m_marks[offset] & kUnsure) == 0;
+    }
     /// The offset of the instruction a byte belongs to (itself for an
     /// opcode); none for data and bytes not reached.
     [[nodiscard]] std::optional<std::uint32_t> instructionStart(std::uint32_t offset) const;
 
     [[nodiscard]] const TraceCounts& counts() const { return m_counts; }
     [[nodiscard]] const std::vector<Vector>& vectors() const { return m_vectors; }
+
+    // A byte's mark: its use in bits 0-1, M in bits 2-3, X in bits 4-5, and
+    // bit 6 set when the trace was not sure of it.
+    static constexpr std::uint8_t kUseMask = 0x03;
+    static constexpr unsigned kMShift = 2;
+    static constexpr unsigned kXShift = 4;
+    static constexpr std::uint8_t kUnsure = 0x40;
 
 private:
     friend class Tracer;
