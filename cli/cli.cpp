@@ -189,36 +189,54 @@ std::optional<std::uint32_t> hexNumber(std::string_view text, std::size_t digits
     return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, 16));
 }
 
-int runFindCommand(const std::string& rom, const std::string& writes, const std::string& reads,
-                   const std::string& dp, const std::string& value, const std::string& format,
-                   std::optional<Mapping> mapping, std::ostream& out, std::ostream& err)
+/// What find was given, as typed.
+struct FindArguments {
+    std::string rom;
+    std::string writes;
+    std::string reads;
+    std::string bytes;
+    std::string dp;
+    std::string value;
+    std::string format;
+};
+
+int runFindCommand(const FindArguments& given, std::optional<Mapping> mapping, std::ostream& out,
+                   std::ostream& err)
 {
     FindRequest request;
-    request.rom = rom;
-    if (writes.empty() == reads.empty()) {
-        err << "codeforge-cli: find: give --writes or --reads, with an address or a code\n";
+    request.rom = given.rom;
+    request.mapping = mapping;
+    request.layout = layoutOf(given.format, false);
+    const int asked = static_cast<int>(!given.writes.empty()) +
+                      static_cast<int>(!given.reads.empty()) +
+                      static_cast<int>(!given.bytes.empty());
+    if (asked != 1) {
+        err << "codeforge-cli: find: give --writes or --reads with an address or a code, or "
+               "--bytes with a byte pattern\n";
         return 2;
     }
-    request.access = writes.empty() ? disasm::Access::Reads : disasm::Access::Writes;
-    request.target = writes.empty() ? reads : writes;
-    if (!dp.empty()) {
-        const std::optional<std::uint32_t> number = hexNumber(dp, 4);
+    if (!given.bytes.empty()) {
+        request.target = given.bytes;
+        return runFindBytes(request, out, err);
+    }
+    request.access = given.writes.empty() ? disasm::Access::Reads : disasm::Access::Writes;
+    request.target = given.writes.empty() ? given.reads : given.writes;
+    if (!given.dp.empty()) {
+        const std::optional<std::uint32_t> number = hexNumber(given.dp, 4);
         if (!number) {
-            err << "codeforge-cli: --dp \"" << dp << "\": give one to four hex digits\n";
+            err << "codeforge-cli: --dp \"" << given.dp << "\": give one to four hex digits\n";
             return 2;
         }
         request.directPage = static_cast<std::uint16_t>(*number);
     }
-    if (!value.empty()) {
-        const std::optional<std::uint32_t> number = hexNumber(value, 2);
+    if (!given.value.empty()) {
+        const std::optional<std::uint32_t> number = hexNumber(given.value, 2);
         if (!number) {
-            err << "codeforge-cli: --value \"" << value << "\": give one or two hex digits\n";
+            err << "codeforge-cli: --value \"" << given.value << "\": give one or two hex digits\n";
             return 2;
         }
         request.value = static_cast<std::uint8_t>(*number);
     }
-    request.mapping = mapping;
-    request.layout = layoutOf(format, false);
     return runFind(request, out, err);
 }
 
@@ -435,6 +453,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     std::string findRom;
     std::string findWrites;
     std::string findReads;
+    std::string findBytes;
     std::string findDp;
     std::string findValue;
     std::string findFormat = "text";
@@ -449,7 +468,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     auto* readsOption =
         find->add_option("--reads", findReads, "likewise, the instructions that read it");
     readsOption->type_name("ADDRESS|CODE");
-    writesOption->excludes(readsOption);
+    auto* bytesOption = find->add_option(
+        "--bytes", findBytes, "the places of a byte pattern: \"CE BE 0D\", ?? for any byte");
+    bytesOption->type_name("XX...");
+    writesOption->excludes(readsOption)->excludes(bytesOption);
+    readsOption->excludes(bytesOption);
     find->add_option("--dp", findDp,
                      "the direct page register the direct page forms are read with (default 0000)")
         ->type_name("XXXX");
@@ -499,8 +522,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             return runDisasm(disasmRequest, out, err);
         }
         if (find->parsed()) {
-            return runFindCommand(findRom, findWrites, findReads, findDp, findValue, findFormat,
-                                  findFlags.mapping(), out, err);
+            return runFindCommand(
+                {findRom, findWrites, findReads, findBytes, findDp, findValue, findFormat},
+                findFlags.mapping(), out, err);
         }
         if (apply->parsed()) {
             ApplyRequest request;

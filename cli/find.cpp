@@ -79,4 +79,56 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err)
+{
+    const std::optional<disasm::BytePattern> pattern = disasm::bytePattern(request.target);
+    if (!pattern) {
+        err << "codeforge-cli: --bytes \"" << request.target
+            << "\": give pairs of hex digits, ?? for any byte (\"CE BE 0D\", \"8D ?? 0D\")\n";
+        return 2;
+    }
+    const Result<RomContext> rom =
+        RomContext::open(request.rom, request.mapping, std::nullopt, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
+        return 2;
+    }
+    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom->image().rom());
+    const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
+    const std::vector<std::uint32_t> places = disasm::findPattern(bytes, *pattern);
+
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, request.layout == Layout::Block ? Layout::TextLine : request.layout,
+                        report::listingFields());
+    writer.begin();
+    report::ListingRecord record(request.target, rom->image().copierHeaderSize());
+    std::size_t listed = 0;
+    for (const std::uint32_t place : places) {
+        const std::optional<std::uint32_t> address =
+            busAddressOf(rom->mapping(), place, Speed::SlowRom);
+        if (!address) {
+            continue;
+        }
+        // The instruction that holds the pattern's first byte.
+        for (const disasm::ListedInstruction& line :
+             disasm::listAround(map, bytes, *address, 0, 0)) {
+            writer.write(record.values(line, report::holds(line, *address)));
+            ++listed;
+        }
+        if (!buffer.good()) {
+            return outputFailed(err);
+        }
+    }
+    buffer.flush();
+    if (!buffer.good()) {
+        return outputFailed(err);
+    }
+    if (listed == 0) {
+        err << "codeforge-cli: the bytes " << request.target << " are nowhere in \""
+            << request.rom.string() << "\"\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace codeforge::cli

@@ -24,6 +24,12 @@ struct FindRequest {
     Layout layout = Layout::Block;
 };
 
+/// Lists the instruction (as the trace reads it) at each place where the
+/// byte pattern `request.target` ("CE BE 0D", "8D ?? 0D") stands, as disasm
+/// lists lines. Returns 0 when some was found, 1 when none was, 2 when the
+/// pattern or the image cannot be used.
+int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err);
+
 /// Traces the image and lists the instructions that write (or read) the
 /// target, with the Game Genie codes that stop each write or change the
 /// value it stores. Returns 0 when some were found; 1 when none was (one

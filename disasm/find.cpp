@@ -386,4 +386,73 @@ std::vector<Proposal> proposals(const AccessCandidate& candidate, const CodeMap&
     return out;
 }
 
+std::optional<BytePattern> bytePattern(std::string_view text)
+{
+    BytePattern pattern;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) {
+            return std::nullopt;
+        }
+        if (text[i] == '?' && text[i + 1] == '?') {
+            pattern.emplace_back();
+        } else {
+            const int high = digit(text[i]);
+            const int low = digit(text[i + 1]);
+            if (high < 0 || low < 0) {
+                return std::nullopt;
+            }
+            pattern.emplace_back(static_cast<std::uint8_t>(high * 16 + low));
+        }
+        i += 2;
+    }
+    if (pattern.empty()) {
+        return std::nullopt;
+    }
+    return pattern;
+}
+
+std::vector<std::uint32_t> findPattern(std::span<const std::uint8_t> rom,
+                                       const BytePattern& pattern, std::size_t most)
+{
+    std::vector<std::uint32_t> places;
+    if (pattern.empty() || pattern.size() > rom.size()) {
+        return places;
+    }
+    // The first fixed byte leads: memchr-like scanning for it, then the rest.
+    std::size_t lead = 0;
+    while (lead < pattern.size() && !pattern[lead]) {
+        ++lead;
+    }
+    const std::size_t last = rom.size() - pattern.size();
+    for (std::size_t at = 0; at <= last && places.size() < most; ++at) {
+        if (lead < pattern.size() && rom[at + lead] != *pattern[lead]) {
+            continue;
+        }
+        bool match = true;
+        for (std::size_t i = 0; i < pattern.size() && match; ++i) {
+            match = !pattern[i] || rom[at + i] == *pattern[i];
+        }
+        if (match) {
+            places.push_back(static_cast<std::uint32_t>(at));
+        }
+    }
+    return places;
+}
+
 } // namespace codeforge::disasm

@@ -509,6 +509,14 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
     EXPECT_EQ(runCli({"find", file, "--writes", "C08000"}).status, 2);
     EXPECT_EQ(runCli({"find", file}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--writes", "7E0DBE", "--dp", "XYZ"}).status, 2);
+
+    // A byte pattern: the instruction at each place, as disasm lists it.
+    const auto bytes = runCli({"find", file, "--bytes", "?? BE 0D"});
+    ASSERT_EQ(bytes.status, 0) << bytes.err;
+    EXPECT_EQ(bytes.out.substr(0, bytes.out.find('\n') + 1),
+              "008004  204  8D BE 0D  STA $0DBE  8  8  traced\n");
+    EXPECT_EQ(runCli({"find", file, "--bytes", "8D ?"}).status, 2);
+    EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
 }
 
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)

@@ -136,5 +136,25 @@ TEST_F(FindTest, PatchesThatStopTheWriteOrChangeTheValue)
     EXPECT_EQ(proposals(writes[4], map, rom, 0x09).size(), 2U);
 }
 
+TEST(BytePattern, ReadsHexPairsAndWildcards)
+{
+    EXPECT_EQ(bytePattern("CE BE 0D"), (BytePattern{0xCE, 0xBE, 0x0D}));
+    EXPECT_EQ(bytePattern("cebe0d"), (BytePattern{0xCE, 0xBE, 0x0D}));
+    EXPECT_EQ(bytePattern("8D ?? 0D"), (BytePattern{0x8D, std::nullopt, 0x0D}));
+    for (const char* bad : {"", "  ", "C", "CE B", "CG", "?", "CE ?0"}) {
+        EXPECT_FALSE(bytePattern(bad)) << bad;
+    }
+}
+
+TEST_F(FindTest, FindsAPatternEverywhereItStands)
+{
+    // STA $0DBE at 8006 and 8030; with a wildcard, STA, STX and STZ to it.
+    EXPECT_EQ(findPattern(rom, *bytePattern("8D BE 0D")), (std::vector<std::uint32_t>{0x06, 0x30}));
+    EXPECT_EQ(findPattern(rom, *bytePattern("?? BE 0D")),
+              (std::vector<std::uint32_t>{0x06, 0x09, 0x0C, 0x15, 0x18, 0x1B, 0x30}));
+    EXPECT_EQ(findPattern(rom, *bytePattern("8D BE 0D"), 1).size(), 1U);
+    EXPECT_TRUE(findPattern(rom, *bytePattern("12 34 56 78")).empty());
+}
+
 } // namespace
 } // namespace codeforge::disasm
