@@ -22,10 +22,7 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
         return 2;
     }
     const std::uint32_t address = *asked;
-    const std::uint32_t bank = address >> 16;
-    const bool lowMirror =
-        (bank <= 0x3F || (bank >= 0x80 && bank <= 0xBF)) && (address & 0xFFFFU) < 0x2000;
-    if (bank != 0x7E && bank != 0x7F && !lowMirror) {
+    if (!disasm::workRamAddress(address)) {
         err << "codeforge-cli: \"" << request.target << "\": " << busAddressText(address).view()
             << " is not work RAM (7E0000-7FFFFF, or 0000-1FFF of banks 00-3F and 80-BF)\n";
         return 2;
@@ -52,14 +49,8 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
     writer.begin();
     report::FindRecord record(request.target, rom->image().copierHeaderSize());
     for (const disasm::AccessCandidate& candidate : found) {
-        const std::vector<disasm::ListedInstruction> around =
-            disasm::listAround(map, bytes, candidate.line.instruction.address, 1, 0);
-        std::optional<disasm::ListedInstruction> before;
-        if (around.size() == 2 && around[1].offset == candidate.line.offset) {
-            before = around[0];
-        }
-        writer.write(
-            record.values(candidate, before, disasm::proposals(candidate, map, bytes, value)));
+        writer.write(record.values(candidate, report::instructionBefore(map, bytes, candidate),
+                                   disasm::proposals(candidate, map, bytes, value)));
         if (!buffer.good()) {
             return outputFailed(err);
         }

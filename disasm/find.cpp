@@ -7,6 +7,19 @@
 
 namespace codeforge::disasm {
 
+std::optional<std::uint32_t> workRamAddress(std::uint32_t address)
+{
+    const std::uint32_t bank = address >> 16;
+    const std::uint32_t offset = address & 0xFFFFU;
+    if (bank == 0x7E || bank == 0x7F) {
+        return address;
+    }
+    if ((bank <= 0x3F || (bank >= 0x80 && bank <= 0xBF)) && offset < 0x2000) {
+        return 0x7E0000U | offset;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 constexpr std::uint32_t kLowRamEnd = 0x2000;
@@ -38,21 +51,6 @@ bool readsMemory(std::string_view m)
 bool usesIndexWidth(std::string_view m)
 {
     return isOneOf(m, {"STX", "STY", "LDX", "LDY", "CPX", "CPY"});
-}
-
-/// Work RAM as 7E:0000-7F:FFFF: the low 8 KiB that banks 00-3F and 80-BF
-/// see are 7E:0000-1FFF.
-std::optional<std::uint32_t> workRam(std::uint32_t address)
-{
-    const std::uint32_t bank = address >> 16;
-    const std::uint32_t offset = address & 0xFFFFU;
-    if (bank == 0x7E || bank == 0x7F) {
-        return address;
-    }
-    if ((bank <= 0x3F || (bank >= 0x80 && bank <= 0xBF)) && offset < kLowRamEnd) {
-        return 0x7E0000U | offset;
-    }
-    return std::nullopt;
 }
 
 std::string hex(std::uint32_t number, int digits)
@@ -93,7 +91,7 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
     case Syntax::DirectPage:
     case Syntax::DirectPageX:
     case Syntax::DirectPageY: {
-        const std::optional<std::uint32_t> ram = workRam((directPage + operand) & 0xFFFFU);
+        const std::optional<std::uint32_t> ram = workRamAddress((directPage + operand) & 0xFFFFU);
         if (!ram || (syntax == Syntax::DirectPage ? !within(*ram) : !indexedNear(*ram))) {
             return std::nullopt;
         }
@@ -133,7 +131,7 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
     }
     case Syntax::AbsoluteLong:
     case Syntax::AbsoluteLongX: {
-        const std::optional<std::uint32_t> ram = workRam(operand);
+        const std::optional<std::uint32_t> ram = workRamAddress(operand);
         if (!ram) {
             return std::nullopt;
         }
@@ -182,7 +180,7 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
                                           const InstructionSet& set)
 {
     std::vector<AccessCandidate> found;
-    const std::optional<std::uint32_t> target = workRam(address);
+    const std::optional<std::uint32_t> target = workRamAddress(address);
     if (!target || rom.size() < map.size()) {
         return found;
     }

@@ -17,6 +17,10 @@
 
 namespace codeforge::disasm {
 
+/// `address` as work RAM, 7E:0000-7F:FFFF: the low 8 KiB that banks 00-3F
+/// and 80-BF see are 7E:0000-1FFF. None for any other address.
+std::optional<std::uint32_t> workRamAddress(std::uint32_t address);
+
 /// What the instruction does to the address.
 enum class Access : std::uint8_t { Writes, Reads };
 

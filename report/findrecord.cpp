@@ -2,6 +2,8 @@
 
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
+#include "disasm/context.h"
+#include "report/json.h"
 
 namespace codeforge::report {
 
@@ -47,6 +49,73 @@ std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal)
         codes += code->view();
     }
     return codes.empty() ? std::nullopt : std::optional(codes);
+}
+
+std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap& map,
+                                                           std::span<const std::uint8_t> rom,
+                                                           const disasm::AccessCandidate& candidate)
+{
+    const std::vector<disasm::ListedInstruction> around =
+        disasm::listAround(map, rom, candidate.line.instruction.address, 1, 0);
+    if (around.size() == 2 && around[1].offset == candidate.line.offset) {
+        return around[0];
+    }
+    return std::nullopt;
+}
+
+std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
+                                                 std::span<const std::uint8_t> rom,
+                                                 std::uint32_t address,
+                                                 std::optional<std::uint8_t> value)
+{
+    std::vector<InstructionFound> found;
+    for (const disasm::AccessCandidate& candidate : disasm::findAccesses(map, rom, address, {})) {
+        InstructionFound one;
+        one.line = disasm::alignedLine(" ", candidate.line.instruction).substr(2);
+        one.how = disasm::howName(candidate.line.how);
+        one.reach = disasm::reachName(candidate.reach);
+        one.why = candidate.why;
+        if (const std::optional<disasm::ListedInstruction> before =
+                instructionBefore(map, rom, candidate)) {
+            one.before = disasm::assemblyText(before->instruction);
+        }
+        for (const disasm::Proposal& proposal : disasm::proposals(candidate, map, rom, value)) {
+            one.choices.push_back({gameGenieCodes(proposal).value_or(""), proposal.what});
+        }
+        found.push_back(std::move(one));
+    }
+    return found;
+}
+
+std::string instructionsJson(const std::vector<InstructionFound>& found)
+{
+    JsonText json;
+    json.open('[');
+    for (const InstructionFound& one : found) {
+        json.open('{');
+        json.key("line");
+        json.string(one.line);
+        json.key("how");
+        json.string(one.how);
+        json.key("reach");
+        json.string(one.reach);
+        json.key("why");
+        json.string(one.why);
+        json.key("before");
+        json.string(one.before);
+        json.key("choices");
+        json.open('[');
+        for (const CodeChoice& choice : one.choices) {
+            json.open('[');
+            json.string(choice.codes);
+            json.string(choice.what);
+            json.close(']');
+        }
+        json.close(']');
+        json.close('}');
+    }
+    json.close(']');
+    return json.take();
 }
 
 FindRecord::FindRecord(std::string_view input, std::size_t copierHeader)

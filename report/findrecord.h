@@ -18,6 +18,39 @@
 
 namespace codeforge::report {
 
+/// A code that may stand in for a RAM code: Game Genie codes (joined by
+/// "+", "" when a patch has none) and what they do.
+struct CodeChoice {
+    std::string codes;
+    std::string what;
+};
+
+/// An instruction behind a RAM address, told for a person.
+struct InstructionFound {
+    std::string line;   ///< "008006  8D BE 0D     STA $0DBE"
+    std::string how;    ///< "traced", "guessed", "not reached"
+    std::string reach;  ///< "sure", "may"
+    std::string why;    ///< "absolute $0DBE: low RAM, ..."
+    std::string before; ///< the instruction run just before it; "" if none
+    std::vector<CodeChoice> choices;
+};
+
+/// The instruction run just before `candidate`, where the trace tells one.
+std::optional<disasm::ListedInstruction>
+instructionBefore(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
+                  const disasm::AccessCandidate& candidate);
+
+/// The instructions of `map` (the trace of `rom`) that write `address`, and
+/// the codes that stop each or make it store `value`.
+std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
+                                                 std::span<const std::uint8_t> rom,
+                                                 std::uint32_t address,
+                                                 std::optional<std::uint8_t> value);
+
+/// The instructions as JSON: [{"line":...,"how":...,"reach":...,"why":...,
+/// "before":...,"choices":[["codes","what"],...]},...].
+std::string instructionsJson(const std::vector<InstructionFound>& found);
+
 /// The fields of a candidate: input, address, file_offset, bytes,
 /// instruction, how, reach, why, before, codes.
 std::span<const Field> findFields();
