@@ -1,5 +1,7 @@
 #include "cheattable/cheattable.h"
 
+#include "disasm/find.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -285,6 +287,17 @@ std::string CheatTable::disassembly(std::size_t index) const
         }
     }
     return out;
+}
+
+std::vector<Cheat> CheatTable::ramCodes(std::size_t index) const
+{
+    std::vector<Cheat> codes;
+    for (const EntryCode& code : row(index).codes) {
+        if (code.parsed && disasm::workRamAddress(code.parsed.code.cheat.address)) {
+            codes.push_back(code.parsed.code.cheat);
+        }
+    }
+    return codes;
 }
 
 std::vector<report::PictureMark> CheatTable::romMarks() const

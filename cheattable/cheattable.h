@@ -141,6 +141,9 @@ public:
     /// (disasm::contextListing); "" without a ROM or a code that reaches ROM.
     [[nodiscard]] std::string disassembly(std::size_t index) const;
 
+    /// The codes of row `index` that reach work RAM, as read.
+    [[nodiscard]] std::vector<Cheat> ramCodes(std::size_t index) const;
+
     /// Every code of every row that patches the context's ROM, at its ROM
     /// offset (copier header not counted), for a picture of the image.
     [[nodiscard]] std::vector<report::PictureMark> romMarks() const;

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include <memory>
@@ -40,6 +41,7 @@
 #include "tests/window/modal.h"
 #include "tests/window/qtapp.h"
 #include "ui/qt/cheattablemodel.h"
+#include "ui/qt/finddialog.h"
 #include "ui/qt/rominfodialog.h"
 #include "ui/qt/romsession.h"
 
@@ -591,6 +593,60 @@ TEST_F(CheatListWindowTest, RomInformationDrawsTheImageAndListsThePlaceChosen)
     });
     action("romInformation")->trigger();
     EXPECT_TRUE(seen);
+}
+
+TEST_F(CheatListWindowTest, FindsTheInstructionsBehindARamCodeAndAddsTheCodesTicked)
+{
+    // At the reset address: SEP #$30, LDA #$03, STA $0DBE, BRA to itself.
+    std::vector<char> image = makeImage(hiRomWithLda());
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D, 0x80, 0xFE};
+    const std::size_t at = testing::resetOffset(Mapping::HiRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    ASSERT_TRUE(window->pasteText(QStringLiteral("7E0DBE09 Lives\n3C6D-7DDD Skip\n")));
+    view()->setCurrentIndex(model().index(0, static_cast<int>(CheatColumn::Code)));
+    EXPECT_FALSE(action("findInstructions")->isEnabled()) << "no ROM open";
+    ASSERT_TRUE(window->openRom(qpath(folder.put("lives.sfc", image))));
+    rom.waitForTrace();
+    view()->setCurrentIndex(model().index(1, static_cast<int>(CheatColumn::Code)));
+    EXPECT_FALSE(action("findInstructions")->isEnabled()) << "no RAM code in the row";
+    view()->setCurrentIndex(model().index(0, static_cast<int>(CheatColumn::Code)));
+    ASSERT_TRUE(action("findInstructions")->isEnabled());
+
+    bool seen = false;
+    testing::whenShown<FindInstructionsDialog>(window.get(), [&](FindInstructionsDialog* dialog) {
+        seen = true;
+        // Closed however the checks end, unless accepted.
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> closing(dialog, [](QDialog* shown) {
+            if (shown->isVisible()) {
+                shown->reject();
+            }
+        });
+        QTreeWidget& tree = dialog->tree();
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        QTreeWidgetItem* store = tree.topLevelItem(0);
+        EXPECT_TRUE(store->text(0).endsWith(QStringLiteral("STA $0DBE")))
+            << store->text(0).toStdString();
+        EXPECT_TRUE(store->text(1).endsWith(QStringLiteral("; after LDA #$03")));
+        ASSERT_EQ(store->childCount(), 3);
+        EXPECT_TRUE(store->child(2)->text(1).startsWith(QStringLiteral("store $09: LDA #$09")));
+        store->child(2)->setCheckState(0, Qt::Checked);
+        const std::vector<CheatEntry> chosen = dialog->chosen();
+        ASSERT_EQ(chosen.size(), 1U);
+        EXPECT_EQ(chosen[0].description, "Lives (store $09: LDA #$09 in place of LDA #$03)");
+        EXPECT_FALSE(chosen[0].enabled);
+        // The code stores 9 where the game loads 3: C0:8003 (HiRom), value 09.
+        EXPECT_EQ(QString::fromStdString(chosen[0].codes), store->child(2)->text(0));
+        dialog->accept();
+    });
+    action("findInstructions")->trigger();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(model().rowCount(), 3);
+    EXPECT_EQ(cell(1, CheatColumn::Description),
+              QStringLiteral("Lives (store $09: LDA #$09 in place of LDA #$03)"));
+    EXPECT_EQ(cell(1, CheatColumn::RomOffset), QStringLiteral("8003"));
+    // One step to undo.
+    window->findChild<QUndoStack*>()->undo();
+    EXPECT_EQ(model().rowCount(), 2);
 }
 
 TEST_F(CheatListWindowTest, ThePaneUnderTheListShowsTheCodeACheatChanges)

@@ -34,6 +34,7 @@
 #include "files/files.h"
 #include "opcodes/opdetails.h"
 #include "ui/qt/cheattablemodel.h"
+#include "ui/qt/finddialog.h"
 #include "ui/qt/qttext.h"
 #include "ui/qt/rominfodialog.h"
 #include "ui/qt/romsession.h"
@@ -226,6 +227,8 @@ void CheatListWindow::createActions()
     m_openRomAction->setIcon(look->standardIcon(QStyle::SP_DirOpenIcon));
     m_closeRomAction = make(tr("&Close ROM"), {}, "closeRom");
     m_romInfoAction = make(tr("ROM &Information..."), {}, "romInformation");
+    m_findAction = make(tr("&Find the Instructions Behind a RAM Code..."),
+                        {QKeySequence(Qt::CTRL | Qt::Key_F)}, "findInstructions");
     m_applyAction = make(tr("Apply to ROM..."), {}, "apply");
     m_applyAction->setIcon(look->standardIcon(QStyle::SP_DialogApplyButton));
     m_fixChecksumAction = make(tr("&Fix the Checksum When Applying"), {}, "fixChecksum");
@@ -279,6 +282,7 @@ void CheatListWindow::createMenus()
     romMenu->addAction(m_openRomAction);
     romMenu->addAction(m_closeRomAction);
     romMenu->addAction(m_romInfoAction);
+    romMenu->addAction(m_findAction);
     romMenu->addSeparator();
     romMenu->addAction(m_applyAction);
     romMenu->addAction(m_fixChecksumAction);
@@ -310,6 +314,7 @@ void CheatListWindow::connectActions()
     connect(m_openRomAction, &QAction::triggered, this, &CheatListWindow::onOpenRom);
     connect(m_closeRomAction, &QAction::triggered, &m_rom, &RomSession::close);
     connect(m_romInfoAction, &QAction::triggered, this, &CheatListWindow::onRomInformation);
+    connect(m_findAction, &QAction::triggered, this, &CheatListWindow::onFindInstructions);
     connect(m_applyAction, &QAction::triggered, this, &CheatListWindow::onApply);
     connect(m_mappings, &QActionGroup::triggered, this, &CheatListWindow::onMappingChosen);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &CheatListWindow::onDoubleClicked);
@@ -323,6 +328,7 @@ void CheatListWindow::connectActions()
     connect(m_model, &QAbstractItemModel::dataChanged, this, &CheatListWindow::refreshDisassembly);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CheatListWindow::refreshDisassembly);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CheatListWindow::refreshActions);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CheatListWindow::refreshActions);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CheatListWindow::refreshActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CheatListWindow::refreshActions);
 }
@@ -477,6 +483,8 @@ void CheatListWindow::refreshActions()
     const int row = currentRow();
     m_closeRomAction->setEnabled(rom);
     m_romInfoAction->setEnabled(rom);
+    m_findAction->setEnabled(rom && !m_rom.tracing() && row >= 0 &&
+                             !m_model->table().ramCodes(static_cast<std::size_t>(row)).empty());
     m_applyAction->setEnabled(rom);
     m_removeAction->setEnabled(row >= 0);
     m_moveUpAction->setEnabled(row > 0);
@@ -691,6 +699,35 @@ void CheatListWindow::onRomInformation()
     }
     RomInformationDialog dialog(m_rom, m_model->table().romMarks(), this);
     dialog.exec();
+}
+
+void CheatListWindow::onFindInstructions()
+{
+    const OpenedRom* rom = m_rom.rom();
+    const int row = currentRow();
+    if (!rom || !rom->code || row < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(row);
+    const std::vector<Cheat> ram = m_model->table().ramCodes(index);
+    if (ram.empty()) {
+        statusBar()->showMessage(tr("This cheat has no work RAM code"), 5000);
+        return;
+    }
+    FindInstructionsDialog dialog(*rom, m_model->table().row(index).entry, ram, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    std::vector<CheatEntry> cheats = dialog.chosen();
+    if (cheats.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(cheats.size());
+    m_model->insertCheats(row + 1, std::move(cheats), tr("Add Found Codes"));
+    fitColumns();
+    m_view->setCurrentIndex(m_model->index(row + 1, static_cast<int>(CheatColumn::Code)));
+    statusBar()->showMessage(count == 1 ? tr("Added 1 cheat") : tr("Added %1 cheats").arg(count),
+                             5000);
 }
 
 bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)

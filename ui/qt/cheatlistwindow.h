@@ -88,6 +88,7 @@ private:
     void onOpenRom();
     void onApply();
     void onRomInformation();
+    void onFindInstructions();
     void onAdd();
     void onRemove();
     void onMove(int step);
@@ -130,6 +131,7 @@ private:
     QAction* m_openRomAction = nullptr;
     QAction* m_closeRomAction = nullptr;
     QAction* m_romInfoAction = nullptr;
+    QAction* m_findAction = nullptr;
     QAction* m_applyAction = nullptr;
     QAction* m_fixChecksumAction = nullptr;
     QActionGroup* m_codeChoices = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+#include <vector>
+
+#include "cheatfiles/cheatlist.h"
+#include "cheattable/romlookup.h"
+#include "codes/cheat.h"
+
+class QTreeWidget;
+
+namespace codeforge {
+
+/// "Find the Instructions...": for the work RAM codes of a cheat, the
+/// instructions of the open ROM that write that RAM, each with Game Genie
+/// codes that stop the write or store the code's value. The codes a person
+/// ticks become new cheats.
+class FindInstructionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    /// `rom` must be traced; `ramCodes` are the cheat's work RAM codes.
+    FindInstructionsDialog(const OpenedRom& rom, const CheatEntry& cheat,
+                           const std::vector<Cheat>& ramCodes, QWidget* parent = nullptr);
+
+    /// The instructions, each with its codes as checkable children.
+    [[nodiscard]] QTreeWidget& tree() const { return *m_tree; }
+
+    /// The cheats of the codes ticked, in the list's order: the cheat's
+    /// description with what the code does, switched off.
+    [[nodiscard]] std::vector<CheatEntry> chosen() const;
+
+private:
+    QTreeWidget* m_tree = nullptr;
+    std::string m_description;
+};
+
+} // namespace codeforge
