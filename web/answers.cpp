@@ -23,11 +23,13 @@
 #include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
+#include "disasm/find.h"
 #include "disasm/trace.h"
 #include "form/converterform.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
 #include "report/coderecord.h"
+#include "report/findrecord.h"
 #include "report/headerreport.h"
 #include "report/json.h"
 #include "report/replacedbyte.h"
@@ -367,6 +369,22 @@ std::string CodeList::place(std::size_t cell) const
     return report::cellReportJson(report::describeCell(
         *made, tracedImage(mapping), disasm::romBytes(openImage()->rom()), cell,
         m_speed.value_or(Speed::SlowRom), openImage()->copierHeaderSize()));
+}
+
+std::string findInstructions(const std::string& code, const std::string& mappingName)
+{
+    if (!openImage()) {
+        return "null";
+    }
+    const RomPlacement placed = placeRom(*openImage(), mappingFromName(mappingName), std::nullopt);
+    const ParseResult parsed = parseCode(code);
+    if (!placed || !parsed || !disasm::workRamAddress(parsed.code.cheat.address)) {
+        return "null";
+    }
+    const Mapping mapping = *placed.mapping;
+    return report::instructionsJson(
+        report::instructionsBehind(tracedImage(mapping), disasm::romBytes(openImage()->rom()),
+                                   parsed.code.cheat.address, parsed.code.cheat.value));
 }
 
 /// A cheat file read, format told from its content (the name breaks a tie):

@@ -87,6 +87,13 @@ private:
     [[nodiscard]] const report::RomPicture* madePicture() const;
 };
 
+/// The instructions of the open image that write the work RAM address of
+/// `code` (7E0DBE09), read by `mappingName` or the header's mapping, each
+/// with Game Genie codes that stop the write or store the code's value
+/// (report::instructionsJson); "null" when no image is open, the image gives
+/// no mapping, or `code` is no work RAM code.
+std::string findInstructions(const std::string& code, const std::string& mappingName);
+
 /// A cheat file read, format told from its content (the name breaks a tie):
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
 ///  "entries":[[line,enabled,description,codes],...],"problemCount":N,

@@ -98,6 +98,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
     function("maxCheatFileSize", &maxCheatFileSize);
     function("openRom", &openRom);
     function("closeRom", &closeRom);
+    function("findInstructions", &findInstructions);
     function("applyToRom", &applyToRomForPage);
     function("maxRomFileSize", &maxRomFileSize);
 }

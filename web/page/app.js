@@ -308,8 +308,79 @@
       context.appendChild(td);
       rows.push(context);
     }
+    // With a ROM image open, a work RAM code: the instructions that write
+    // that RAM, found when asked for, and Game Genie codes to add.
+    if (romOpen && at.file_offset !== undefined && record[at.region] === 'wram') {
+      const find = document.createElement('tr');
+      find.className = 'note find ' + tr.className;
+      cell(find, 'line', '');
+      const td = document.createElement('td');
+      td.dataset.field = 'find';
+      td.colSpan = columns.length - 1;
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = 'Find the instructions that write it\u2026';
+      const found = document.createElement('div');
+      found.className = 'found';
+      details.append(summary, found);
+      details.addEventListener('toggle', () => {
+        if (details.open && found.childElementCount === 0) {
+          showInstructions(found, record[at.input],
+            at.description !== undefined ? record[at.description] : null);
+        }
+      });
+      td.appendChild(details);
+      find.appendChild(td);
+      rows.push(find);
+    }
     if (rows.length > 1) tr.classList.add('has-note');
     return rows;
+  }
+
+  // The instructions behind the work RAM code `input`, each with its codes
+  // and a button that adds them to the box as a new line.
+  function showInstructions(where, input, description) {
+    const answer = guarded(codesSummary, () => engine.findInstructions(input, $('codes-mapping').value));
+    if (answer === undefined) return;
+    const found = JSON.parse(answer);
+    if (!found || found.length === 0) {
+      const none = document.createElement('p');
+      none.textContent = 'No instruction the trace can tell writes this address.';
+      where.appendChild(none);
+      return;
+    }
+    for (const one of found) {
+      const block = document.createElement('div');
+      block.className = 'instruction';
+      const line = document.createElement('code');
+      line.textContent = one.line;
+      const why = document.createElement('span');
+      why.textContent = ' ' + one.how + ', ' + one.reach + ': ' + one.why +
+        (one.before ? '; after ' + one.before : '');
+      const list = document.createElement('ul');
+      for (const [codes, what] of one.choices) {
+        const item = document.createElement('li');
+        const text = document.createElement('span');
+        text.textContent = (codes || '(no Game Genie code)') + ': ' + what + ' ';
+        item.appendChild(text);
+        if (codes) {
+          const add = document.createElement('button');
+          add.type = 'button';
+          add.textContent = 'Add';
+          add.addEventListener('click', () => {
+            const named = description ? description + ' (' + what + ')' : what;
+            const box = codesInput.value;
+            codesInput.value = box + (box === '' || box.endsWith('\n') ? '' : '\n') + codes + ' ' + named + '\n';
+            convertCodes();
+            say(codesSummary, codesSummary.textContent + ' Added ' + codes + '.', 'ok');
+          });
+          item.appendChild(add);
+        }
+        list.appendChild(item);
+      }
+      block.append(line, why, list);
+      where.appendChild(block);
+    }
   }
 
   function renderCodes() {

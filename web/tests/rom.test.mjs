@@ -148,6 +148,32 @@ describe('ROM images', () => {
       /; the internal header at file offset 007FC0; the code 00FFFF:01 at 007FFF$/);
   });
 
+  test('a work RAM code finds the instructions behind it, as find does, and adds their codes', async () => {
+    const bytes = makeImage();
+    bytes.set([0xe2, 0x30, 0xa9, 0x03, 0x8d, 0xbe, 0x0d, 0x80, 0xfe], 0);
+    writeFileSync(join(folder, 'Lives.sfc'), bytes);
+    await openRom('Lives.sfc');
+    await paste(page, '#codes-input', '7E0DBE09 Lives');
+    await page.selectOption('#codes-mapping', '');
+    await page.click('#codes-convert');
+    await page.click('#codes-table tr.find summary');
+    await page.waitForSelector('#codes-table .instruction');
+    const shown = await page.$$eval('#codes-table .instruction', (blocks) => blocks.map((block) => ({
+      line: block.querySelector('code').textContent,
+      codes: [...block.querySelectorAll('li > span')].map((span) => span.textContent.trim()),
+    })));
+    const found = cli(['find', join(folder, 'Lives.sfc'), '--writes', '7E0DBE09', '--format', 'json'])
+      .stdout.toString().trim().split('\n').map((line) => JSON.parse(line));
+    assert.deepEqual(shown.map((one) => one.codes), found.map((one) => one.codes));
+    assert.match(shown[0].line, /^008004 {2}8D BE 0D +STA \$0DBE$/);
+    // Add the code that starts with 9 lives: a new line in the box, read.
+    await page.click('#codes-table .instruction li:nth-child(3) button');
+    const added = found[0].codes[2].split(': ')[0];
+    assert.equal(await page.inputValue('#codes-input'),
+      '7E0DBE09 Lives\n' + added + ' Lives (store $09: LDA #$09 in place of LDA #$03)\n');
+    assert.equal((await tableRows()).length, 2);
+  });
+
   test('a 4 MiB image shows its facts first and its picture once traced', async () => {
     writeFileSync(join(folder, 'Large.sfc'), makeImage({ mapping: 'hirom', size: 0x400000 }));
     await openRom('Large.sfc');
