@@ -1,7 +1,8 @@
 // Tracing a 4 MiB HiRom image from its vectors (target: under 100 ms), and
 // the listing around one code and its context sentence once the trace is
 // made (under 1 ms), the picture of the whole image, and the writers of
-// one RAM address (under 20 ms). No game
+// one RAM address (under 20 ms), and 100 codes carried to another version
+// (under 200 ms). No game
 // ships with Codeforge, so the image is made of code: 16,384 routines of
 // loads, stores, compares, branches and REP/SEP pairs that call one another
 // with JSL and return with RTL, reached from the reset vector.
@@ -14,6 +15,7 @@
 
 #include "disasm/context.h"
 #include "disasm/find.h"
+#include "disasm/port.h"
 #include "disasm/trace.h"
 #include "report/rompicture.h"
 
@@ -167,6 +169,36 @@ void BM_FindWritersOfOneAddress(benchmark::State& state)
     state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_FindWritersOfOneAddress)->Unit(benchmark::kMillisecond);
+
+// 100 codes carried to another version of the image: 0x30 bytes inserted
+// near the start, so every place moved (target: under 200 ms for all).
+void BM_PortOneHundredCodes(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& rom = imageBytes();
+    static const CodeMap map = traceCode(rom, Mapping::HiRom);
+    static const std::vector<std::uint8_t> other = [&rom] {
+        std::vector<std::uint8_t> bytes(rom);
+        bytes.insert(bytes.begin() + 0x20000, 0x30, 0xEA);
+        bytes.resize(rom.size());
+        return bytes;
+    }();
+    std::mt19937 random(6);
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(100);
+    for (int i = 0; i < 100; ++i) {
+        offsets.push_back(0x20100U + static_cast<std::uint32_t>(random() % (kImageSize - 0x30000)));
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::uint32_t offset : offsets) {
+            found += portOffset(rom, map, other, offset).match ? 1U : 0U;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_PortOneHundredCodes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace codeforge::disasm

@@ -13,6 +13,7 @@
 #include "cli/convert.h"
 #include "cli/disasm.h"
 #include "cli/find.h"
+#include "cli/port.h"
 #include "cli/romcommands.h"
 #include "cli/session.h"
 #include "codes/codeline.h"
@@ -492,6 +493,32 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                  "write, NOPs over it, and, after an immediate load, one that stores the value. "
                  "Exit status: 0 some found; 1 none; 2 a usage error or no usable image.");
 
+    PortRequest portRequest;
+    std::string portFrom;
+    std::string portTo;
+    std::string portFormat = "text";
+    auto* port = app.add_subcommand(
+        "port", "Carry codes made for one version of a game to another version's ROM image");
+    port->add_option("CODE", portRequest.codes, "codes in any form")->required();
+    port->add_option("--from", portFrom, "the ROM image the codes were made for")
+        ->required()
+        ->check(kFileName)
+        ->type_name("FILE");
+    port->add_option("--to", portTo, "the other version's ROM image")
+        ->required()
+        ->check(kFileName)
+        ->type_name("FILE");
+    port->add_option("--format", portFormat, "text: a line per code; tsv; json: an object per code")
+        ->check(CLI::IsMember({"text", "tsv", "json"}))
+        ->default_str("text");
+    port->footer("Each code's bytes around the patched byte in --from are found in --to, the "
+                 "window widened until they stand at one place only (match: exact); where the "
+                 "exact bytes are nowhere, the instructions around it are matched with their "
+                 "address operands set aside (match: operands). The new code keeps its form, "
+                 "for --to's mapping and speed; a note says when the byte there differs. Work "
+                 "RAM codes are kept as they are. Exit status: 0 every code carried; 1 some "
+                 "found no single place; 2 a usage error or no usable image.");
+
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
@@ -520,6 +547,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             disasmRequest.mapping = disasmFlags.mapping();
             disasmRequest.layout = layoutOf(disasmFormat, true);
             return runDisasm(disasmRequest, out, err);
+        }
+        if (port->parsed()) {
+            portRequest.from = portFrom;
+            portRequest.to = portTo;
+            portRequest.layout = layoutOf(portFormat, true);
+            return runPort(portRequest, out, err);
         }
         if (find->parsed()) {
             return runFindCommand(

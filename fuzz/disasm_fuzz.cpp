@@ -1,7 +1,8 @@
 // Any bytes as the ROM of an image: the trace ends, marks every byte once,
 // and agrees with itself; each instruction it marks decodes to as many
 // bytes as it marked; a listing around any address stays in the image; the
-// writers of a RAM address and their patches stay at the instruction.
+// writers of a RAM address and their patches stay at the instruction; a
+// place carried to a shifted copy stays inside it.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "disasm/context.h"
 #include "disasm/find.h"
+#include "disasm/port.h"
 #include "disasm/trace.h"
 
 namespace {
@@ -100,6 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(at + 4 >= opcode && at < opcode + 4);
             }
         }
+    }
+    // The same image with bytes inserted before the place: a place found is
+    // inside the other image.
+    std::vector<std::uint8_t> other(rom);
+    other.insert(other.begin(), static_cast<std::size_t>(picked & 0x3FU), 0xEA);
+    const std::uint32_t offset = (picked >> 6U) % static_cast<std::uint32_t>(rom.size());
+    const PortResult ported = portOffset(rom, map, other, offset);
+    check(ported.match.has_value() != !ported.reason.empty());
+    if (ported.match) {
+        check(ported.match->to < other.size() && ported.match->from == offset);
+        check(ported.match->length > 0);
     }
     return 0;
 }

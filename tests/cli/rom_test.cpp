@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -517,6 +518,60 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
               "008004  204  8D BE 0D  STA $0DBE  8  8  traced\n");
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D ?"}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
+}
+
+TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
+{
+    // The first version: noise, and at the reset address SEP #$30,
+    // LDA #$03, STA $0DBE, BRA to itself.
+    std::vector<char> first = makeImage(shape(Mapping::LoRom, 0x80000));
+    const std::size_t reset = testing::resetOffset(Mapping::LoRom);
+    std::mt19937 random(9);
+    for (std::size_t i = 0; i < 0x4000; ++i) {
+        first[reset + i] = static_cast<char>(random());
+    }
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D, 0x80, 0xFE};
+    std::copy(code.begin(), code.end(), first.begin() + static_cast<std::ptrdiff_t>(reset));
+    // The other: 0x20 bytes more before the code, 0x20 fewer far after it,
+    // the header where it was, and a copier header.
+    std::vector<char> other(first);
+    other.insert(other.begin() + static_cast<std::ptrdiff_t>(reset), 0x20, '\x78'); // SEI
+    other.erase(other.begin() + static_cast<std::ptrdiff_t>(reset + 0x3000),
+                other.begin() + static_cast<std::ptrdiff_t>(reset + 0x3020));
+    other.insert(other.begin(), 512, '\0');
+    const std::string a = put("game (USA).sfc", first);
+    const std::string b = put("game (Europe).smc", other);
+
+    // LDA #$03 -> #$09 at 00:8003, a work RAM code, and a code in the noise
+    // after the code, which moved with it.
+    const auto result = runCli(
+        {"port", "008003:09", "7E0DBE09", "0080F0:00", "--from", a, "--to", b, "--format", "json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<json> ported = listing(result.out);
+    ASSERT_EQ(ported.size(), 3U);
+    EXPECT_EQ(ported[0]["code"], "008023:09");
+    EXPECT_EQ(ported[0]["from_offset"], "3");
+    EXPECT_EQ(ported[0]["to_offset"], "223");
+    EXPECT_EQ(ported[0]["kind"], "exact");
+    EXPECT_EQ(ported[0]["note"], nullptr);
+    EXPECT_EQ(ported[1]["code"], "7E0DBE09");
+    EXPECT_NE(ported[1]["note"].get<std::string>().find("work RAM"), std::string::npos);
+    EXPECT_EQ(ported[2]["code"], "008110:00");
+
+    // A Game Genie code keeps its form.
+    const auto gg = runCli({"port", "DB6D-DF0D", "--from", a, "--to", b, "--format", "json"});
+    ASSERT_EQ(gg.status, 0) << gg.err;
+    const json moved = listing(gg.out).at(0);
+    const auto decoded = runCli({"convert", moved["code"].get<std::string>(), "--format", "json"});
+    EXPECT_EQ(listing(decoded.out).at(0)["address"], "008025");
+
+    // Bytes nowhere in the other image: listed, exit 1.
+    std::vector<char> stranger = makeImage(shape(Mapping::LoRom, 0x80000));
+    const auto none =
+        runCli({"port", "008003:09", "--from", a, "--to", put("stranger.sfc", stranger)});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("nowhere in the other image"), std::string::npos) << none.err;
+    EXPECT_EQ(runCli({"port", "008003:09", "--from", a}).status, 2);
 }
 
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)

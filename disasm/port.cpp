@@ -1,0 +1,174 @@
+#include "disasm/port.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "disasm/find.h"
+
+namespace codeforge::disasm {
+
+namespace {
+
+/// The windows tried: 32 bytes first (a long needle is searched fast), then
+/// narrower ones while it is nowhere (a short one is likelier to survive an
+/// edit nearby), or wider ones while it stands at several places.
+constexpr std::size_t kFirstWindow = 32;
+constexpr std::array<std::size_t, 2> kNarrower = {16, 8};
+constexpr std::array<std::size_t, 5> kWider = {64, 128, 256, 512, 1024};
+
+/// Instructions on each side tried when the exact bytes are not there.
+constexpr std::array<std::size_t, 4> kInstructions = {3, 6, 12, 24};
+
+/// Where `needle` stands in `hay`: at most two places.
+std::vector<std::size_t> placesOf(std::span<const std::uint8_t> hay,
+                                  std::span<const std::uint8_t> needle)
+{
+    std::vector<std::size_t> places;
+    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    auto at = hay.begin();
+    while (places.size() < 2) {
+        const auto found = std::search(at, hay.end(), searcher);
+        if (found == hay.end()) {
+            break;
+        }
+        places.push_back(static_cast<std::size_t>(found - hay.begin()));
+        at = found + 1;
+    }
+    return places;
+}
+
+/// Operands that hold an address, which moves when the code does.
+bool holdsAnAddress(Syntax syntax)
+{
+    switch (syntax) {
+    case Syntax::Absolute:
+    case Syntax::AbsoluteX:
+    case Syntax::AbsoluteY:
+    case Syntax::AbsoluteLong:
+    case Syntax::AbsoluteLongX:
+    case Syntax::AbsoluteIndirect:
+    case Syntax::AbsoluteIndirectLong:
+    case Syntax::AbsoluteIndexedIndirect:
+    case Syntax::RelativeLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string placesText(std::size_t count)
+{
+    return count == 0 ? "the bytes around it are nowhere in the other image"
+                      : "the bytes around it stand at more than one place of the other image, "
+                        "however far the window is widened";
+}
+
+} // namespace
+
+std::string_view portKindName(PortKind kind)
+{
+    return kind == PortKind::Exact ? "exact" : "operands";
+}
+
+PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap,
+                      std::span<const std::uint8_t> to, std::uint32_t offset,
+                      const InstructionSet& set)
+{
+    PortResult result;
+    if (offset >= from.size() || to.empty()) {
+        result.reason = "the offset is past the end of the first image";
+        return result;
+    }
+    const auto found = [&](std::size_t place, std::size_t length, PortKind kind) {
+        PortMatch match;
+        match.from = offset;
+        match.to = static_cast<std::uint32_t>(place);
+        match.length = length;
+        match.kind = kind;
+        match.byteDiffers = to[place] != from[offset];
+        result.match = match;
+        return result;
+    };
+
+    // The exact bytes around it: how many places of `to` hold the window of
+    // `window` bytes, and the place when it is one.
+    std::optional<std::size_t> place;
+    std::size_t matched = 0;
+    const auto exact = [&](std::size_t window) {
+        const std::size_t start = offset >= window / 2 ? offset - window / 2 : 0;
+        const std::size_t end = std::min(from.size(), start + window);
+        const std::vector<std::size_t> places = placesOf(to, from.subspan(start, end - start));
+        if (places.size() == 1 && places[0] + (offset - start) < to.size()) {
+            place = places[0] + (offset - start);
+            matched = end - start;
+        }
+        return places.size();
+    };
+    std::size_t count = exact(kFirstWindow);
+    if (count == 0) {
+        for (const std::size_t window : kNarrower) {
+            count = exact(window);
+            if (count != 0) {
+                break;
+            }
+        }
+    } else if (count > 1) {
+        for (const std::size_t window : kWider) {
+            count = exact(window);
+            if (count <= 1 || window >= from.size()) {
+                break;
+            }
+        }
+    }
+    if (place) {
+        return found(*place, matched, PortKind::Exact);
+    }
+
+    // The instructions around it, their address operands set aside.
+    const std::optional<std::uint32_t> address =
+        busAddressOf(fromMap.mapping(), offset, Speed::SlowRom);
+    if (!address) {
+        result.reason = placesText(count);
+        return result;
+    }
+    for (const std::size_t around : kInstructions) {
+        const std::vector<ListedInstruction> lines =
+            listAround(fromMap, from, *address, around, around, set);
+        if (lines.empty()) {
+            break;
+        }
+        BytePattern pattern;
+        const std::uint32_t first = lines.front().offset;
+        bool contiguous = true;
+        for (const ListedInstruction& line : lines) {
+            if (line.offset != first + pattern.size()) {
+                contiguous = false;
+                break;
+            }
+            const Instruction& in = line.instruction;
+            pattern.emplace_back(in.opcode);
+            const bool moves = holdsAnAddress(in.op().syntax);
+            for (std::size_t i = 1; i < in.length; ++i) {
+                pattern.emplace_back(moves ? std::nullopt
+                                           : std::optional<std::uint8_t>(in.operand[i - 1]));
+            }
+        }
+        if (!contiguous || offset < first || offset - first >= pattern.size()) {
+            continue;
+        }
+        const std::vector<std::uint32_t> places = findPattern(to, pattern, 2);
+        count = places.size();
+        if (count == 1 && places[0] + (offset - first) < to.size()) {
+            return found(places[0] + (offset - first), pattern.size(), PortKind::Operands);
+        }
+        if (count == 0) {
+            break;
+        }
+    }
+    result.reason = placesText(count);
+    return result;
+}
+
+} // namespace codeforge::disasm
