@@ -499,7 +499,19 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     std::string portFormat = "text";
     auto* port = app.add_subcommand(
         "port", "Carry codes made for one version of a game to another version's ROM image");
-    port->add_option("CODE", portRequest.codes, "codes in any form")->required();
+    auto* portCodes = port->add_option("CODE", portRequest.codes, "codes in any form");
+    std::string portCheats;
+    std::string portOutput;
+    auto* portCheatsOption =
+        port->add_option("--cheats", portCheats, "carry every code of this cheat file instead")
+            ->check(kFileName)
+            ->type_name("FILE");
+    portCodes->excludes(portCheatsOption);
+    port->add_option("-o,--output", portOutput,
+                     "write the cheat file with its codes carried, in its own format")
+        ->check(kFileName)
+        ->type_name("OUT")
+        ->needs(portCheatsOption);
     port->add_option("--from", portFrom, "the ROM image the codes were made for")
         ->required()
         ->check(kFileName)
@@ -549,8 +561,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             return runDisasm(disasmRequest, out, err);
         }
         if (port->parsed()) {
+            if (portRequest.codes.empty() && portCheats.empty()) {
+                err << "codeforge-cli: port: give codes, or --cheats with a cheat file\n";
+                return 2;
+            }
             portRequest.from = portFrom;
             portRequest.to = portTo;
+            if (!portCheats.empty()) {
+                portRequest.cheats = portCheats;
+            }
+            if (!portOutput.empty()) {
+                portRequest.output = portOutput;
+            }
             portRequest.layout = layoutOf(portFormat, true);
             return runPort(portRequest, out, err);
         }

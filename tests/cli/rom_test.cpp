@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -520,6 +521,10 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
 }
 
+constexpr std::string_view kLivesCheats = "cheats = 1\n\ncheat0_desc = \"Nine lives\"\n"
+                                          "cheat0_code = \"008003:09+7E0DBE09\"\n"
+                                          "cheat0_enable = true\n";
+
 TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
 {
     // The first version: noise, and at the reset address SEP #$30,
@@ -572,6 +577,21 @@ TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("nowhere in the other image"), std::string::npos) << none.err;
     EXPECT_EQ(runCli({"port", "008003:09", "--from", a}).status, 2);
+
+    // A cheat file: every code carried, written in its own format.
+    const std::string cheats =
+        put("game.cht", std::vector<char>(kLivesCheats.begin(), kLivesCheats.end()));
+    const auto file =
+        runCli({"port", "--cheats", cheats, "--from", a, "--to", b, "-o", path("europe.cht")});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(lineCount(file.out), 2U) << file.out;
+    const std::vector<char> written = read("europe.cht");
+    const std::string text(written.begin(), written.end());
+    EXPECT_NE(text.find("cheat0_code = \"008023:09+7E0DBE09\""), std::string::npos) << text;
+    EXPECT_NE(text.find("cheat0_desc = \"Nine lives\""), std::string::npos) << text;
+    // Never over an input; -o needs --cheats.
+    EXPECT_EQ(runCli({"port", "--cheats", cheats, "--from", a, "--to", b, "-o", cheats}).status, 2);
+    EXPECT_EQ(runCli({"port", "008003:09", "--from", a, "--to", b, "-o", path("x.cht")}).status, 2);
 }
 
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
