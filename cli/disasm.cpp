@@ -14,14 +14,14 @@ namespace codeforge::cli {
 
 int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err)
 {
-    const Result<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err);
-    if (!rom) {
-        err << "codeforge-cli: " << rom.message() << '\n';
+    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    if (!traced) {
+        err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
     }
-    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom->image().rom());
-    const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
+    const RomContext& rom = traced->rom();
+    const std::span<const std::uint8_t> bytes = traced->bytes();
+    const disasm::CodeMap& map = traced->code();
 
     std::vector<std::string> inputs = request.inputs;
     if (inputs.empty()) {
@@ -59,7 +59,7 @@ int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err
             status = 1;
             continue;
         }
-        report::ListingRecord record(input, rom->image().copierHeaderSize());
+        report::ListingRecord record(input, rom.image().copierHeaderSize());
         for (const disasm::ListedInstruction& line : lines) {
             writer.write(record.values(line, report::holds(line, address)));
         }

@@ -33,21 +33,21 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
         value = code.code.cheat.value;
     }
 
-    const Result<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err);
-    if (!rom) {
-        err << "codeforge-cli: " << rom.message() << '\n';
+    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    if (!traced) {
+        err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
     }
-    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom->image().rom());
-    const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
+    const RomContext& rom = traced->rom();
+    const std::span<const std::uint8_t> bytes = traced->bytes();
+    const disasm::CodeMap& map = traced->code();
     const std::vector<disasm::AccessCandidate> found = disasm::findAccesses(
         map, bytes, address, {.access = request.access, .directPage = request.directPage});
 
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::findFields());
     writer.begin();
-    report::FindRecord record(request.target, rom->image().copierHeaderSize());
+    report::FindRecord record(request.target, rom.image().copierHeaderSize());
     for (const disasm::AccessCandidate& candidate : found) {
         writer.write(record.values(candidate, report::instructionBefore(map, bytes, candidate),
                                    disasm::proposals(candidate, map, bytes, value)));
@@ -78,25 +78,25 @@ int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& er
             << "\": give pairs of hex digits, ?? for any byte (\"CE BE 0D\", \"8D ?? 0D\")\n";
         return 2;
     }
-    const Result<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err);
-    if (!rom) {
-        err << "codeforge-cli: " << rom.message() << '\n';
+    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    if (!traced) {
+        err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
     }
-    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom->image().rom());
-    const disasm::CodeMap map = disasm::traceCode(bytes, rom->mapping());
+    const RomContext& rom = traced->rom();
+    const std::span<const std::uint8_t> bytes = traced->bytes();
+    const disasm::CodeMap& map = traced->code();
     const std::vector<std::uint32_t> places = disasm::findPattern(bytes, *pattern);
 
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout == Layout::Block ? Layout::TextLine : request.layout,
                         report::listingFields());
     writer.begin();
-    report::ListingRecord record(request.target, rom->image().copierHeaderSize());
+    report::ListingRecord record(request.target, rom.image().copierHeaderSize());
     std::size_t listed = 0;
     for (const std::uint32_t place : places) {
         const std::optional<std::uint32_t> address =
-            busAddressOf(rom->mapping(), place, Speed::SlowRom);
+            busAddressOf(rom.mapping(), place, Speed::SlowRom);
         if (!address) {
             continue;
         }

@@ -15,7 +15,7 @@ namespace codeforge::cli {
 
 int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
 {
-    const Result<RomContext> from = RomContext::open(request.from, std::nullopt, std::nullopt, err);
+    const Result<TracedRom> from = TracedRom::open(request.from, std::nullopt, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
@@ -25,11 +25,10 @@ int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;
     }
-    const disasm::CodeMap fromCode =
-        disasm::traceCode(disasm::romBytes(from->image().rom()), from->mapping());
     // The other image's trace is not needed: its bytes are searched.
     const disasm::CodeMap none;
-    const report::PortImage a{from->image(), from->mapping(), from->speed(), fromCode};
+    const RomContext& first = from->rom();
+    const report::PortImage a{first.image(), first.mapping(), first.speed(), from->code()};
     const report::PortImage b{to->image(), to->mapping(), to->speed(), none};
 
     // The codes: those given, or each code of each cheat of the file.

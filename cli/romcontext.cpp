@@ -21,4 +21,15 @@ Result<RomContext> RomContext::open(const std::filesystem::path& path,
     return RomContext(std::move(*loaded), path, *placement.mapping, placement.speed);
 }
 
+Result<TracedRom> TracedRom::open(const std::filesystem::path& path, std::optional<Mapping> mapping,
+                                  std::ostream& err)
+{
+    Result<RomContext> rom = RomContext::open(path, mapping, std::nullopt, err);
+    if (!rom) {
+        return failed(rom.message());
+    }
+    disasm::CodeMap code = disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
+    return TracedRom(std::move(*rom), std::move(code));
+}
+
 } // namespace codeforge::cli

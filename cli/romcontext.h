@@ -48,6 +48,31 @@ private:
     Speed m_speed;
 };
 
+/// A ROM image opened as RomContext::open does, with its code traced from
+/// its vectors by that mapping: what disasm, find and port read.
+class TracedRom {
+public:
+    /// Opens and traces `path`; on failure, the one line to print after
+    /// "codeforge-cli: ".
+    static Result<TracedRom> open(const std::filesystem::path& path, std::optional<Mapping> mapping,
+                                  std::ostream& err);
+
+    [[nodiscard]] const RomContext& rom() const { return m_rom; }
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const
+    {
+        return disasm::romBytes(m_rom.image().rom());
+    }
+    [[nodiscard]] const disasm::CodeMap& code() const { return m_code; }
+
+private:
+    TracedRom(RomContext rom, disasm::CodeMap code) : m_rom(std::move(rom)), m_code(std::move(code))
+    {
+    }
+
+    RomContext m_rom;
+    disasm::CodeMap m_code;
+};
+
 /// The fields --rom adds to a record (report::replacedByteFields()): the
 /// byte each code replaces in the ROM, its Details read from the opcode
 /// table of `dataDir`, and the instruction it belongs to.
