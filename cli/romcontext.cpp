@@ -24,12 +24,13 @@ Result<RomContext> RomContext::open(const std::filesystem::path& path,
 Result<TracedRom> TracedRom::open(const std::filesystem::path& path, std::optional<Mapping> mapping,
                                   std::ostream& err)
 {
-    Result<RomContext> rom = RomContext::open(path, mapping, std::nullopt, err);
-    if (!rom) {
-        return failed(rom.message());
+    Result<RomContext> opened = RomContext::open(path, mapping, std::nullopt, err);
+    if (!opened) {
+        return failed(opened.message());
     }
-    disasm::CodeMap code = disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
-    return TracedRom(std::move(*rom), std::move(code));
+    disasm::CodeMap traced =
+        disasm::traceCode(disasm::romBytes(opened->image().rom()), opened->mapping());
+    return TracedRom(std::move(*opened), std::move(traced));
 }
 
 } // namespace codeforge::cli
