@@ -578,6 +578,16 @@ TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
     EXPECT_NE(none.err.find("nowhere in the other image"), std::string::npos) << none.err;
     EXPECT_EQ(runCli({"port", "008003:09", "--from", a}).status, 2);
 
+    // A HiRom version: the same bytes at another offset, the code written
+    // for HiRom's banks.
+    std::vector<char> hiRom = makeImage(shape(Mapping::HiRom, 0x80000));
+    std::copy(first.begin(), first.begin() + 0x4000, hiRom.begin() + 0x20000);
+    const auto hi = runCli({"port", "008003:09", "DB6D-DF0D", "--from", a, "--to",
+                            put("game (Japan).sfc", hiRom), "--format", "json"});
+    ASSERT_EQ(hi.status, 0) << hi.err;
+    EXPECT_EQ(listing(hi.out).at(0)["code"], "C20003:09");
+    EXPECT_EQ(listing(hi.out).at(0)["to_offset"], "20003");
+
     // A cheat file: every code carried, written in its own format.
     const std::string cheats =
         put("game.cht", std::vector<char>(kLivesCheats.begin(), kLivesCheats.end()));
