@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <cstring>
 #include <vector>
 
 #include "disasm/find.h"
@@ -26,15 +26,23 @@ std::vector<std::size_t> placesOf(std::span<const std::uint8_t> hay,
                                   std::span<const std::uint8_t> needle)
 {
     std::vector<std::size_t> places;
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
-    auto at = hay.begin();
-    while (places.size() < 2) {
-        const auto found = std::search(at, hay.end(), searcher);
-        if (found == hay.end()) {
-            break;
+    if (needle.empty() || needle.size() > hay.size()) {
+        return places;
+    }
+    // Horspool: the byte under the needle's end says how far it may skip.
+    const std::size_t size = needle.size();
+    std::array<std::size_t, 256> skip{};
+    skip.fill(size);
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        skip[needle[i]] = size - 1 - i;
+    }
+    const std::uint8_t end = needle[size - 1];
+    for (std::size_t at = 0; places.size() < 2 && at + size <= hay.size();) {
+        const std::uint8_t under = hay[at + size - 1];
+        if (under == end && std::memcmp(hay.data() + at, needle.data(), size - 1) == 0) {
+            places.push_back(at);
         }
-        places.push_back(static_cast<std::size_t>(found - hay.begin()));
-        at = found + 1;
+        at += skip[under];
     }
     return places;
 }
