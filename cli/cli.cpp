@@ -474,12 +474,16 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     bytesOption->type_name("XX...");
     writesOption->excludes(readsOption)->excludes(bytesOption);
     readsOption->excludes(bytesOption);
+    // What only a RAM search uses is refused beside --bytes, not ignored.
     find->add_option("--dp", findDp,
                      "the direct page register the direct page forms are read with (default 0000)")
-        ->type_name("XXXX");
+        ->type_name("XXXX")
+        ->excludes(bytesOption);
     find->add_option("--value", findValue,
                      "the value a store is to keep (default: the code's value)")
-        ->type_name("XX");
+        ->type_name("XX")
+        ->excludes(bytesOption)
+        ->excludes(readsOption);
     addMappingFlags(*find, findFlags, false, "the ROM header's");
     find->add_option("--format", findFormat,
                      "text: a block per instruction; tsv; json: an object per instruction")

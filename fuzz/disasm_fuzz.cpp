@@ -2,12 +2,14 @@
 // and agrees with itself; each instruction it marks decodes to as many
 // bytes as it marked; a listing around any address stays in the image; the
 // writers of a RAM address and their patches stay at the instruction; a
-// place carried to a shifted copy stays inside it.
+// place carried to a shifted copy stays inside it; a --bytes pattern text
+// reads as at most half its length in bytes.
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -39,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Mapping mapping = kMappings[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
     const auto picked = in.ConsumeIntegral<std::uint32_t>();
     const std::uint32_t address = picked & 0xFFFFFFU;
+    // A byte pattern as --bytes reads it: every byte it holds is a pair of
+    // hex digits or ?? of the text, so it is never longer than half of it.
+    const std::string patternText = in.ConsumeRandomLengthString(64);
+    if (const std::optional<BytePattern> pattern = bytePattern(patternText)) {
+        check(!pattern->empty() && pattern->size() * 2 <= patternText.size());
+    }
     // The input as an image of at least 64 KiB (NOPs after it), its first
     // 32 bytes the vectors of both a LoRom and a HiRom reading.
     std::vector<std::uint8_t> rom = in.ConsumeRemainingBytes<std::uint8_t>();

@@ -519,6 +519,9 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
               "008004  204  8D BE 0D  STA $0DBE  8  8  traced\n");
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D ?"}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
+    // Options a byte search or a read search would not use are refused.
+    EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--dp", "0D00"}).status, 2);
+    EXPECT_EQ(runCli({"find", file, "--reads", "7E0DBE", "--value", "09"}).status, 2);
 }
 
 constexpr std::string_view kLivesCheats = "cheats = 1\n\ncheat0_desc = \"Nine lives\"\n"
