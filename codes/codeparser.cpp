@@ -34,66 +34,72 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-/// The value of `count` hex digits at `text[at]`; nothing if any is not one.
-/// The callers have checked the length.
-constexpr bool readHex(std::string_view text, std::size_t at, std::size_t count, std::uint32_t& out)
+/// The value of `Count` digits at `text[at]`, each looked up in `table`
+/// (kNotADigit for a byte that is none); false if any is not one. The callers
+/// have checked the length. One test at the end, not one per digit.
+template <std::size_t Count>
+constexpr bool readDigits(const std::array<std::uint8_t, 256>& table, std::string_view text,
+                          std::size_t at, std::uint32_t& out)
 {
     std::uint32_t number = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        const std::uint32_t digit = kHexValue[static_cast<unsigned char>(text[i])];
-        if (digit == kNotADigit) {
-            return false;
-        }
-        number = (number << 4) | digit;
+    std::uint32_t seen = 0;
+    for (std::size_t i = at; i < at + Count; ++i) {
+        const std::uint32_t digit = table[static_cast<unsigned char>(text[i])];
+        seen |= digit;
+        number = (number << 4) | (digit & 0xFU);
     }
     out = number;
-    return true;
+    return (seen & ~std::uint32_t{0xF}) == 0;
+}
+
+template <std::size_t Count>
+constexpr bool readHex(std::string_view text, std::size_t at, std::uint32_t& out)
+{
+    return readDigits<Count>(kHexValue, text, at, out);
 }
 
 /// Four Game Genie characters (either case) at `text[at]` as the hex digits
 /// they stand for.
 constexpr bool readHexGameGenie(std::string_view text, std::size_t at, std::uint32_t& out)
 {
-    std::uint32_t number = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-        const std::uint32_t digit =
-            detail::kGameGenieValueAnyCase[static_cast<unsigned char>(text[i])];
-        if (digit == kNotADigit) {
-            return false;
-        }
-        number = (number << 4) | digit;
-    }
-    out = number;
-    return true;
+    return readDigits<4>(detail::kGameGenieValueAnyCase, text, at, out);
 }
 
-ParseResult success(std::uint32_t address, std::uint32_t value, CodeStyle style,
-                    std::optional<std::uint8_t> compare = std::nullopt)
+/// A code read by parseExact, packed into one integer so that it comes back
+/// in a register: a ParseResult filled in through memory and copied out
+/// costs a stalled load per code. Zero is no code.
+///   bits 0-23 address, 24-31 value, 32-39 compare, 40 compare present,
+///   41 ambiguous, 42 read, 48-55 style
+using Exact = std::uint64_t;
+constexpr Exact kHasCompare = Exact{1} << 40;
+constexpr Exact kAmbiguous = Exact{1} << 41;
+constexpr Exact kRead = Exact{1} << 42;
+
+constexpr Exact success(std::uint32_t address, std::uint32_t value, CodeStyle style)
 {
-    ParseResult result;
-    result.ok = true;
-    result.code.cheat.address = address;
-    result.code.cheat.value = static_cast<std::uint8_t>(value);
-    result.code.cheat.compare = compare;
-    result.code.style = style;
-    return result;
+    return Exact{address} | (Exact{value} << 24) | kRead |
+           (Exact{static_cast<std::uint8_t>(style)} << 48);
 }
 
-/// The accepted shapes, exactly, without blanks: nothing when the text is
-/// in none of them.
-std::optional<ParseResult> parseExact(std::string_view s)
+constexpr Exact success(std::uint32_t address, std::uint32_t value, CodeStyle style,
+                        std::uint32_t compare)
+{
+    return success(address, value, style) | (Exact{compare} << 32) | kHasCompare;
+}
+
+/// The accepted shapes, exactly, without blanks: not ok when the text is in
+/// none of them.
+Exact parseExact(std::string_view s)
 {
     std::uint32_t address = 0;
     std::uint32_t value = 0;
     std::uint32_t compare = 0;
     switch (s.size()) {
     case 8: // AAAAAAVV
-        if (readHex(s, 0, 6, address) && readHex(s, 6, 2, value)) {
-            ParseResult result = success(address, value, CodeStyle::ActionReplay);
-            result.code.ambiguous = true;
-            return result;
+        if (readHex<6>(s, 0, address) && readHex<2>(s, 6, value)) {
+            return success(address, value, CodeStyle::ActionReplay) | kAmbiguous;
         }
-        return std::nullopt;
+        return 0;
     case 9:
         if (s[4] == '-') {
             // XXXX-XXXX: the digits H1-H8 in Game Genie characters; H1 H2
@@ -101,14 +107,14 @@ std::optional<ParseResult> parseExact(std::string_view s)
             std::uint32_t high = 0;
             std::uint32_t low = 0;
             if (!readHexGameGenie(s, 0, high) || !readHexGameGenie(s, 5, low)) {
-                return std::nullopt;
+                return 0;
             }
             const std::uint32_t digits = (high << 16) | low;
             return success(detail::snesAddressFromCode(digits & 0xFFFFFF), digits >> 24,
                            CodeStyle::GameGenie);
         }
-        if (!readHex(s, 0, 6, address) || !readHex(s, 7, 2, value)) {
-            return std::nullopt;
+        if (!readHex<6>(s, 0, address) || !readHex<2>(s, 7, value)) {
+            return 0;
         }
         switch (s[6]) {
         case ':':
@@ -118,25 +124,24 @@ std::optional<ParseResult> parseExact(std::string_view s)
         case '/':
             return success(address, value, CodeStyle::RawSlash);
         default:
-            return std::nullopt;
+            return 0;
         }
     case 12:
-        if (!readHex(s, 0, 6, address) || !readHex(s, 7, 2, compare) || !readHex(s, 10, 2, value)) {
-            return std::nullopt;
+        if (!readHex<6>(s, 0, address) || !readHex<2>(s, 7, compare) || !readHex<2>(s, 10, value)) {
+            return 0;
         }
         if (s[6] == '=' && s[9] == '?') {
-            return success(address, value, CodeStyle::RawEquals,
-                           static_cast<std::uint8_t>(compare));
+            return success(address, value, CodeStyle::RawEquals, compare);
         }
         if (s[6] == '?' && s[9] == ':') {
-            return success(address, value, CodeStyle::RawColon, static_cast<std::uint8_t>(compare));
+            return success(address, value, CodeStyle::RawColon, compare);
         }
         if (s[6] == '/' && s[9] == '/') {
-            return success(address, value, CodeStyle::RawSlash, static_cast<std::uint8_t>(compare));
+            return success(address, value, CodeStyle::RawSlash, compare);
         }
-        return std::nullopt;
+        return 0;
     default:
-        return std::nullopt;
+        return 0;
     }
 }
 
@@ -228,21 +233,35 @@ ParseError classify(std::string_view s)
     return {ParseFailure::BadShape, 0};
 }
 
+ParseResult found(Exact exact)
+{
+    ParseResult result;
+    result.ok = true;
+    result.code.cheat.address = static_cast<std::uint32_t>(exact & 0xFFFFFF);
+    result.code.cheat.value = static_cast<std::uint8_t>(exact >> 24);
+    if ((exact & kHasCompare) != 0) {
+        result.code.cheat.compare = static_cast<std::uint8_t>(exact >> 32);
+    }
+    result.code.style = static_cast<CodeStyle>(static_cast<std::uint8_t>(exact >> 48));
+    result.code.ambiguous = (exact & kAmbiguous) != 0;
+    return result;
+}
+
 } // namespace
 
 ParseResult parseCode(std::string_view text)
 {
     const std::string_view s = trimmed(text);
-    if (auto exact = parseExact(s)) {
-        return *exact;
+    if (const Exact exact = parseExact(s); exact != 0) {
+        return found(exact);
     }
     std::array<char, kMaxCompact> buffer{};
     std::size_t size = 0;
     std::string_view compacted = s;
     if (s.find_first_of(" \t\r\n") != std::string_view::npos && compact(s, buffer, size)) {
         compacted = std::string_view(buffer.data(), size);
-        if (auto exact = parseExact(compacted)) {
-            return *exact;
+        if (const Exact exact = parseExact(compacted); exact != 0) {
+            return found(exact);
         }
     }
     ParseResult result;
