@@ -1,6 +1,7 @@
 #include "codes/codeparser.h"
 
 #include <array>
+#include <utility>
 
 #include "engine/alphabet.h"
 #include "engine/hextext.h"
@@ -34,35 +35,23 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-/// The value of `Count` digits at `text[at]`, each looked up in `table`
-/// (kNotADigit for a byte that is none); false if any is not one. The callers
-/// have checked the length. One test at the end, not one per digit.
-template <std::size_t Count>
-constexpr bool readDigits(const std::array<std::uint8_t, 256>& table, std::string_view text,
-                          std::size_t at, std::uint32_t& out)
-{
-    std::uint32_t number = 0;
-    std::uint32_t seen = 0;
-    for (std::size_t i = at; i < at + Count; ++i) {
-        const std::uint32_t digit = table[static_cast<unsigned char>(text[i])];
-        seen |= digit;
-        number = (number << 4) | (digit & 0xFU);
-    }
-    out = number;
-    return (seen & ~std::uint32_t{0xF}) == 0;
-}
-
+/// The value of `Count` hex digits at `text[at]`; false if any is not one.
+/// The callers have checked the length. One test at the end, not one per
+/// digit.
 template <std::size_t Count>
 constexpr bool readHex(std::string_view text, std::size_t at, std::uint32_t& out)
 {
-    return readDigits<Count>(kHexValue, text, at, out);
-}
-
-/// Four Game Genie characters (either case) at `text[at]` as the hex digits
-/// they stand for.
-constexpr bool readHexGameGenie(std::string_view text, std::size_t at, std::uint32_t& out)
-{
-    return readDigits<4>(detail::kGameGenieValueAnyCase, text, at, out);
+    // Written out (a fold over the digit positions) rather than looped.
+    const auto digit = [text, at](std::size_t i) -> std::uint32_t {
+        return kHexValue[static_cast<unsigned char>(text[at + i])];
+    };
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
+        const std::uint32_t seen = (digit(I) | ...);
+        out = ((digit(I) << (4 * (Count - 1 - I))) | ...);
+        return (seen & ~std::uint32_t{0xF}) == 0;
+    }
+    (std::make_index_sequence<Count>{});
 }
 
 /// A code read by parseExact, packed into one integer so that it comes back
@@ -104,13 +93,11 @@ Exact parseExact(std::string_view s)
         if (s[4] == '-') {
             // XXXX-XXXX: the digits H1-H8 in Game Genie characters; H1 H2
             // are the value, H3-H8 the address, transposed.
-            std::uint32_t high = 0;
-            std::uint32_t low = 0;
-            if (!readHexGameGenie(s, 0, high) || !readHexGameGenie(s, 5, low)) {
+            const std::optional<std::uint32_t> digits = detail::typedCodeDigits(s);
+            if (!digits) {
                 return 0;
             }
-            const std::uint32_t digits = (high << 16) | low;
-            return success(detail::snesAddressFromCode(digits & 0xFFFFFF), digits >> 24,
+            return success(detail::snesAddressFromCode(*digits & 0xFFFFFF), *digits >> 24,
                            CodeStyle::GameGenie);
         }
         if (!readHex<6>(s, 0, address) || !readHex<2>(s, 7, value)) {
@@ -249,12 +236,13 @@ ParseResult found(Exact exact)
 
 } // namespace
 
-ParseResult parseCode(std::string_view text)
+namespace {
+
+/// A trimmed text in no exact shape: blanks beside separators dropped and
+/// tried again, else why it is no code. Kept out of parseCode so that the
+/// common case pays for none of it.
+[[gnu::noinline]] ParseResult parseLoose(std::string_view s)
 {
-    const std::string_view s = trimmed(text);
-    if (const Exact exact = parseExact(s); exact != 0) {
-        return found(exact);
-    }
     std::array<char, kMaxCompact> buffer{};
     std::size_t size = 0;
     std::string_view compacted = s;
@@ -267,6 +255,17 @@ ParseResult parseCode(std::string_view text)
     ParseResult result;
     result.error = classify(compacted);
     return result;
+}
+
+} // namespace
+
+ParseResult parseCode(std::string_view text)
+{
+    const std::string_view s = trimmed(text);
+    if (const Exact exact = parseExact(s); exact != 0) {
+        return found(exact);
+    }
+    return parseLoose(s);
 }
 
 std::optional<Cheat> readLooseGameGenie(std::string_view text)

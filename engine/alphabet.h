@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/hextext.h"
@@ -45,5 +46,29 @@ constexpr std::array<std::uint8_t, 256> gameGenieValueAnyCaseTable()
 }
 inline constexpr std::array<std::uint8_t, 256> kGameGenieValueAnyCase =
     gameGenieValueAnyCaseTable();
+
+/// A code as people type it, "XXXX-XXXX" in either case, as the 32 bits of
+/// its digits H1-H8; nothing for any other text, which the callers then read
+/// character by character. The quick way for the common case: one test for
+/// all eight digits, no branch per character.
+constexpr std::optional<std::uint32_t> typedCodeDigits(std::string_view code)
+{
+    if (code.size() != 9 || code[4] != '-') {
+        return std::nullopt;
+    }
+    // Written out rather than looped: eight lookups, one test.
+    const auto digit = [code](std::size_t at) -> std::uint32_t {
+        return kGameGenieValueAnyCase[static_cast<unsigned char>(code[at])];
+    };
+    const std::uint32_t seen =
+        digit(0) | digit(1) | digit(2) | digit(3) | digit(5) | digit(6) | digit(7) | digit(8);
+    if ((seen & ~std::uint32_t{0xF}) != 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t digits = (digit(0) << 28) | (digit(1) << 24) | (digit(2) << 20) |
+                                 (digit(3) << 16) | (digit(5) << 12) | (digit(6) << 8) |
+                                 (digit(7) << 4) | digit(8);
+    return digits;
+}
 
 } // namespace codeforge::detail

@@ -30,6 +30,9 @@ struct CodeDigits {
 std::optional<CodeDigits> readCodeDigits(const std::string& code)
 {
     std::uint32_t digits = 0;
+    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
+        return CodeDigits{*typed >> 24, *typed & 0xFFFFFFU};
+    }
     int count = 0;
     for (const char c : code) {
         const std::uint32_t digit = detail::kGameGenieValueAnyCase[static_cast<unsigned char>(c)];
@@ -119,8 +122,7 @@ std::string romAddressOf(const std::string& code, SessionState& state, TextFailu
     }
     const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits->addressBits));
     state.g_detectedRomType = location.romType;
-    char text[detail::kMaxHexLength];
-    return {text, detail::formatHex(location.romAddress, text)};
+    return detail::hexString(location.romAddress);
 }
 
 /// The value of a code, or the fixed text of `failure`.
@@ -129,6 +131,11 @@ std::string valueOf(const std::string& code, TextFailure* failure)
 {
     // The first eight characters other than "-" and blank must all be code
     // characters; the first two of them are the value.
+    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
+        const char text[2] = {detail::kHexDigits[*typed >> 28],
+                              detail::kHexDigits[(*typed >> 24) & 0xFU]};
+        return {text, 2};
+    }
     char text[2] = {};
     int kept = 0;
     for (const char c : code) {

@@ -20,8 +20,7 @@ std::string int2hex(std::int32_t number)
     if (number < 0) {
         return {};
     }
-    char digits[detail::kMaxHexLength];
-    return {digits, detail::formatHex(static_cast<std::uint32_t>(number), digits)};
+    return detail::hexString(static_cast<std::uint32_t>(number));
 }
 
 std::string hex2bin(std::string text)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <string>
 #include <string_view>
 
 namespace codeforge::detail {
@@ -90,16 +91,50 @@ constexpr bool isHexText(std::string_view text)
 inline constexpr std::size_t kMaxHexLength = 8;
 
 /// Writes number as upper-case hex without leading zeros ("0" for zero) to
-/// out, which has room for kMaxHexLength characters; returns the length.
+/// out, which has room for kMaxHexLength characters (all of which it may
+/// write); returns the length.
 constexpr std::size_t formatHex(std::uint32_t number, char* out)
 {
+    static_assert(std::endian::native == std::endian::little);
     const auto bits = static_cast<std::size_t>(std::bit_width(number));
     const std::size_t length = bits == 0 ? 1 : (bits + 3) / 4;
-    for (std::size_t i = length; i-- > 0;) {
-        out[i] = kHexDigits[number & 0xFU];
-        number >>= 4;
-    }
+    // All eight digits at once: each nibble to a byte of its own (nibble k
+    // in byte k), to ASCII, then the top digit to the lowest address and the
+    // leading zeros shifted out.
+    std::uint64_t x = number;
+    x = ((x & 0xFFFF0000U) << 16) | (x & 0xFFFFU);
+    x = ((x & 0x0000FF000000FF00U) << 8) | (x & 0x000000FF000000FFU);
+    x = ((x & 0x00F000F000F000F0U) << 4) | (x & 0x000F000F000F000FU);
+    const std::uint64_t letters = ((x + 0x0606060606060606U) >> 4) & 0x0101010101010101U;
+    x += 0x3030303030303030U + letters * 7;
+    x = __builtin_bswap64(x) >> (8 * (kMaxHexLength - length));
+    const auto digits = std::bit_cast<std::array<char, kMaxHexLength>>(x);
+    std::copy(digits.begin(), digits.end(), out);
     return length;
 }
+
+/// The same as a string.
+inline std::string hexString(std::uint32_t number)
+{
+    std::array<char, kMaxHexLength> text{};
+    const std::size_t length = formatHex(number, text.data());
+    // Made whole and cut: a copy of a fixed size is one store, one of the
+    // exact length a call.
+    std::string result(text.data(), text.size());
+    result.resize(length);
+    return result;
+}
+
+static_assert([] {
+    char text[kMaxHexLength] = {};
+    const std::size_t length = formatHex(0xC08000U, text);
+    return std::string_view(text, length) == "C08000";
+}());
+static_assert([] {
+    char text[kMaxHexLength] = {};
+    return std::string_view(text, formatHex(0, text)) == "0" &&
+           std::string_view(text, formatHex(0xFFFFFFFFU, text)) == "FFFFFFFF" &&
+           std::string_view(text, formatHex(0xA, text)) == "A";
+}());
 
 } // namespace codeforge::detail

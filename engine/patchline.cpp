@@ -20,12 +20,6 @@ bool isHexDigit(char c)
     return kHexValue[static_cast<unsigned char>(c)] != kNotADigit;
 }
 
-std::string hexText(std::uint32_t number)
-{
-    char text[detail::kMaxHexLength];
-    return {text, detail::formatHex(number, text)};
-}
-
 /// The patch offset of `address`, or the fixed text of `failure`.
 template <bool kTell>
 std::string patchOffset(const std::string& address, TextFailure* failure)
@@ -44,7 +38,7 @@ std::string patchOffset(const std::string& address, TextFailure* failure)
         detail::tell<kTell>(failure, TextFailure::InsideHeader);
         return "Can't Patch";
     }
-    return hexText(static_cast<std::uint32_t>(number) - kCopierHeader);
+    return detail::hexString(static_cast<std::uint32_t>(number) - kCopierHeader);
 }
 
 } // namespace
@@ -83,7 +77,7 @@ std::string patch2address(std::string patch)
             offset = (offset << 4) | digit;
         }
     }
-    return hexText(offset + kCopierHeader);
+    return detail::hexString(offset + kCopierHeader);
 }
 
 std::string patch2value(std::string patch)
