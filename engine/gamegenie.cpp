@@ -194,11 +194,16 @@ std::string codeOf(const std::string& address, const std::string& value, std::in
             // the fast mirror, where they are.
             const std::uint32_t fast = state.g_romSpeed == 0 ? kFastRomBit : 0U;
             const std::uint32_t letters = detail::codeFromSnesAddress(*snesAddress | fast);
-            constexpr int kLetterPositions[6] = {2, 3, 5, 6, 7, 8};
-            for (int i = 0; i < 6; ++i) {
-                const std::uint32_t digit = (letters >> (20 - 4 * i)) & 0xFU;
-                code[kLetterPositions[i]] = detail::kGameGenieAlphabet[digit];
-            }
+            // H3 H4, then H5-H8 after the "-"; written out, not looped.
+            const auto letter = [letters](int shift) {
+                return detail::kGameGenieAlphabet[(letters >> shift) & 0xFU];
+            };
+            code[2] = letter(20);
+            code[3] = letter(16);
+            code[5] = letter(12);
+            code[6] = letter(8);
+            code[7] = letter(4);
+            code[8] = letter(0);
             if (missing == TextFailure::NoAddress) {
                 missing = TextFailure::None;
             }
@@ -212,25 +217,21 @@ std::string codeOf(const std::string& address, const std::string& value, std::in
 
 namespace checked {
 
-// Texts are taken by value throughout the engine's interface.
-// cppcheck-suppress passedByValue
-Converted gg2address(std::string code, SessionState& state)
+Converted gg2address(const std::string& code, SessionState& state)
 {
     Converted converted;
     converted.text = romAddressOf<true>(code, state, &converted.failure);
     return converted;
 }
 
-// cppcheck-suppress passedByValue
-Converted gg2value(std::string code)
+Converted gg2value(const std::string& code)
 {
     Converted converted;
     converted.text = valueOf<true>(code, &converted.failure);
     return converted;
 }
 
-// cppcheck-suppress passedByValue
-Converted address2gg(std::string address, std::string value, std::int32_t romType,
+Converted address2gg(const std::string& address, const std::string& value, std::int32_t romType,
                      const SessionState& state)
 {
     Converted converted;

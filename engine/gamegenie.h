@@ -26,16 +26,17 @@ std::string gg2value(std::string code);
 std::string address2gg(std::string address, std::string value, std::int32_t romType,
                        const SessionState& state);
 
-/// The same conversions, each telling which fixed text it gave, if any.
+/// The same conversions, each telling which fixed text it gave, if any; they
+/// read the caller's texts in place.
 namespace checked {
 
 /// gg2address; NotACode with "XXXX".
-Converted gg2address(std::string code, SessionState& state);
+Converted gg2address(const std::string& code, SessionState& state);
 /// gg2value; NoValue with "XX".
-Converted gg2value(std::string code);
+Converted gg2value(const std::string& code);
 /// address2gg; ModifierError with "ERROR IN MODIFIER ...", NoValue with a
 /// code starting "XX", NoAddress with one ending "XX-XXXX".
-Converted address2gg(std::string address, std::string value, std::int32_t romType,
+Converted address2gg(const std::string& address, const std::string& value, std::int32_t romType,
                      const SessionState& state);
 
 } // namespace checked

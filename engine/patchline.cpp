@@ -45,8 +45,7 @@ std::string patchOffset(const std::string& address, TextFailure* failure)
 
 namespace checked {
 
-// cppcheck-suppress passedByValue
-Converted address2patch(std::string address)
+Converted address2patch(const std::string& address)
 {
     Converted converted;
     converted.text = patchOffset<true>(address, &converted.failure);

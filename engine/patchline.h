@@ -23,7 +23,7 @@ namespace checked {
 
 /// address2patch; NoAddress with "XXXX", InvalidCharacter with "Invalid
 /// character", InsideHeader with "Can't Patch".
-Converted address2patch(std::string address);
+Converted address2patch(const std::string& address);
 
 } // namespace checked
 

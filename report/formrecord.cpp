@@ -182,9 +182,16 @@ std::span<const Value> FormRecord::values(const ConverterForm& form)
         case FormField::Decimal:
             m_values[i] = Value::of(std::int64_t{form.m_nDecimal});
             break;
-        default:
-            m_values[i] = Value::of(fieldText(fields[i], form));
+        default: {
+            // DECODE's results are the engine's own texts (hex digits, "XX",
+            // fixed words): no need to look for line breaks in them. Every
+            // other field may echo what was typed.
+            const std::string_view text = fieldText(fields[i], form);
+            const bool made = m_command == FormCommand::Decode && fields[i] != FormField::Code &&
+                              fields[i] != FormField::Details;
+            m_values[i] = made ? Value::made(text) : Value::of(text);
             break;
+        }
         }
     }
     return std::span<const Value>(m_values).first(fields.size());
