@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "engine/alphabet.h"
+#include "engine/hexdigits.h"
 #include "engine/hextext.h"
+#include "engine/patchline.h"
 #include "engine/transposition.h"
 
 namespace codeforge {
@@ -237,6 +239,28 @@ Converted address2gg(const std::string& address, const std::string& value, std::
     Converted converted;
     converted.text = codeOf<true>(address, value, romType, state, &converted.failure);
     return converted;
+}
+
+Decoded decode(const std::string& code, SessionState& state)
+{
+    Decoded decoded;
+    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
+        // The digits read once serve the four fields: the loose rules of
+        // gg2address and gg2value agree on a code typed this way.
+        const RomLocation location = romLocationOf(detail::snesAddressFromCode(*typed & 0xFFFFFFU));
+        state.g_detectedRomType = location.romType;
+        const std::uint32_t value = *typed >> 24;
+        decoded.address.text = detail::hexString(location.romAddress);
+        decoded.value.text = {detail::kHexDigits[value >> 4], detail::kHexDigits[value & 0xFU]};
+        decoded.patch = patchOffsetOf(location.romAddress);
+        decoded.decimal = static_cast<std::int32_t>(value);
+        return decoded;
+    }
+    decoded.address = checked::gg2address(code, state);
+    decoded.value = checked::gg2value(code);
+    decoded.patch = checked::address2patch(decoded.address.text);
+    decoded.decimal = hex2int(decoded.value.text);
+    return decoded;
 }
 
 } // namespace checked

@@ -39,6 +39,17 @@ Converted gg2value(const std::string& code);
 Converted address2gg(const std::string& address, const std::string& value, std::int32_t romType,
                      const SessionState& state);
 
+/// What DECODE shows for a code: gg2address, gg2value, address2patch of
+/// that address and hex2int of that value, each exactly as those give them,
+/// with the code read once when it is typed as XXXX-XXXX.
+struct Decoded {
+    Converted address;
+    Converted value;
+    Converted patch;
+    std::int32_t decimal = 0;
+};
+Decoded decode(const std::string& code, SessionState& state);
+
 } // namespace checked
 
 } // namespace codeforge

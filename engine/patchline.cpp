@@ -1,6 +1,7 @@
 #include "engine/patchline.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/hextext.h"
 
@@ -32,18 +33,27 @@ std::string patchOffset(const std::string& address, TextFailure* failure)
         detail::tell<kTell>(failure, TextFailure::InvalidCharacter);
         return "Invalid character";
     }
-    const auto number = static_cast<std::int32_t>(detail::wrappingHexSum(address));
-    // Below 0x200 lies the copier header; a negative number is no address.
-    if (number < static_cast<std::int32_t>(kCopierHeader)) {
-        detail::tell<kTell>(failure, TextFailure::InsideHeader);
-        return "Can't Patch";
-    }
-    return detail::hexString(static_cast<std::uint32_t>(number) - kCopierHeader);
+    Converted converted = checked::patchOffsetOf(detail::wrappingHexSum(address));
+    detail::tell<kTell>(failure, converted.failure);
+    return std::move(converted.text);
 }
 
 } // namespace
 
 namespace checked {
+
+Converted patchOffsetOf(std::uint32_t romAddress)
+{
+    Converted converted;
+    // Below 0x200 lies the copier header; a negative number is no address.
+    if (static_cast<std::int32_t>(romAddress) < static_cast<std::int32_t>(kCopierHeader)) {
+        converted.failure = TextFailure::InsideHeader;
+        converted.text = "Can't Patch";
+        return converted;
+    }
+    converted.text = detail::hexString(romAddress - kCopierHeader);
+    return converted;
+}
 
 Converted address2patch(const std::string& address)
 {

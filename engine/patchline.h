@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/converted.h"
@@ -24,6 +25,10 @@ namespace checked {
 /// address2patch; NoAddress with "XXXX", InvalidCharacter with "Invalid
 /// character", InsideHeader with "Can't Patch".
 Converted address2patch(const std::string& address);
+
+/// The patch offset of a ROM address already read as a number (hex2int's
+/// 32 bits): address2patch's text and failure for hex text of that value.
+Converted patchOffsetOf(std::uint32_t romAddress);
 
 } // namespace checked
 

@@ -18,16 +18,17 @@ ConverterForm::ConverterForm(DetailsLookup lookup) : m_lookup(std::move(lookup))
 
 void ConverterForm::Decode()
 {
-    Converted address = checked::gg2address(m_strCode, m_state);
-    Converted value = checked::gg2value(m_strCode);
-    Converted patch = checked::address2patch(address.text);
+    checked::Decoded decoded = checked::decode(m_strCode, m_state);
+    Converted& address = decoded.address;
+    Converted& value = decoded.value;
+    Converted& patch = decoded.patch;
     m_strAddress = std::move(address.text);
     m_strValue = std::move(value.text);
     m_strPatch = std::move(patch.text);
     m_strPatch += '=';
     m_strPatch += m_strValue;
     m_strDetails = m_lookup(m_strValue);
-    m_nDecimal = hex2int(m_strValue);
+    m_nDecimal = decoded.decimal;
     m_nRomType = m_state.g_detectedRomType;
     // The patch line ends in the value, "XX" and all.
     m_failures = {TextFailure::None, address.failure, value.failure,

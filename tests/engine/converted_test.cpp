@@ -1,13 +1,19 @@
 // The conversions that tell which fixed text they gave: the text is the
 // plain conversion's, byte for byte, and the kind names the fixed text.
 
+#include <cctype>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/alphabet.h"
 #include "engine/gamegenie.h"
+#include "engine/hexdigits.h"
 #include "engine/patchline.h"
+#include "engine/transposition.h"
+#include "tests/engine/reference.h"
 #include "tests/named_rows.h"
 
 namespace codeforge {
@@ -113,6 +119,62 @@ TEST(ConvertedKinds, AFailureIsToldExactlyWhenTheTextIsAFixedOne)
             EXPECT_EQ(converted.failed(), looksFixed(converted.text))
                 << "\"" << first << "\", \"" << second << "\" gave \"" << converted.text << "\"";
         }
+    }
+}
+
+/// The code that carries `snesAddress` and value 00, typed as XXXX-XXXX.
+std::string typedCode(std::uint32_t snesAddress, bool lowerCase)
+{
+    const std::uint32_t digits = detail::codeFromSnesAddress(snesAddress);
+    std::string code = "DD";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        char c = detail::kGameGenieAlphabet[(digits >> shift) & 0xFU];
+        code += lowerCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        if (code.size() == 4) {
+            code += '-';
+        }
+    }
+    return code;
+}
+
+// DECODE's four fields from one reading of the code are the four
+// conversions' own, text and failure, whichever way the code is typed.
+TEST(ConvertedKinds, DecodeGivesWhatTheFourConversionsGive)
+{
+    std::vector<std::string> codes = {
+        "3C6D-7DDD", "3c6d-7ddd", "3C6D7DDD", "3C6D 7DDD", "3C6D_7DDD", " 3C6D-7DDD", "3C6D-7DD",
+        "3C6D-7DDDD", "3C6G-7DDD", "", "XXXX-XXXX", "-3C6D7DDD",
+        // LoRom 7F:FFFF lands on ROM address 1FF, inside the copier header.
+        typedCode(0x7FFFFF, false), typedCode(0x7FFFFF, true), typedCode(0xFFFFFF, false),
+        typedCode(0xC00000, false), typedCode(0x400000, true), typedCode(0x808000, false)};
+    std::mt19937 random(20261214);
+    const std::string alphabet = "DF4709156BC8A23Edf4bcae-x ";
+    for (int i = 0; i < 20000; ++i) {
+        std::string code(9, 'D');
+        for (char& c : code) {
+            c = alphabet[random() % (i % 2 == 0 ? 22 : alphabet.size())];
+        }
+        if (i % 4 != 3) {
+            code[4] = '-';
+        }
+        codes.push_back(code);
+    }
+    for (const std::string& code : codes) {
+        SessionState fused;
+        SessionState apart;
+        const checked::Decoded decoded = checked::decode(code, fused);
+        const Converted address = checked::gg2address(code, apart);
+        const Converted value = checked::gg2value(code);
+        const Converted patch = checked::address2patch(address.text);
+        SessionState reference;
+        EXPECT_EQ(decoded.address.text, reference::gg2address(code, reference)) << code;
+        EXPECT_EQ(decoded.value.text, reference::gg2value(code)) << code;
+        EXPECT_EQ(decoded.patch.text, reference::address2patch(address.text)) << code;
+        EXPECT_EQ(decoded.decimal, reference::hex2int(value.text)) << code;
+        EXPECT_EQ(decoded.address.failure, address.failure) << code;
+        EXPECT_EQ(decoded.value.failure, value.failure) << code;
+        EXPECT_EQ(decoded.patch.failure, patch.failure) << code;
+        EXPECT_EQ(fused.g_detectedRomType, reference.g_detectedRomType) << code;
     }
 }
 
