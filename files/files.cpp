@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/pages.h"
+
 namespace codeforge {
 
 namespace {
@@ -119,7 +121,10 @@ Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::
     if (static_cast<std::size_t>(info.st_size) > maxSize) {
         return failed(quoted(path) + " is larger than " + std::to_string(maxSize) + " bytes");
     }
-    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    std::vector<char> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    prepareToFill(std::span<char>(bytes.data(), bytes.capacity()));
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "codes/codewriter.h"
+#include "files/pages.h"
 #include "rom/checksum.h"
 #include "rom/headerlayout.h"
 #include "rom/offsettext.h"
@@ -83,6 +84,8 @@ ApplyResult applyCheats(const RomImage& image, std::span<const LabeledCheat> che
         return failed(std::move(why));
     }
     const std::span<const char> original = image.bytes();
+    result.bytes.reserve(original.size());
+    prepareToFill(std::span<char>(result.bytes.data(), result.bytes.capacity()));
     result.bytes.assign(original.begin(), original.end());
     result.codes.reserve(cheats.size());
     // File offset -> the row of the code that last set that byte.
