@@ -6,6 +6,10 @@
 # copy of the same file as the floor.
 # Reports codes per second (best of three runs) and peak memory; a second,
 # four-times larger input shows that memory does not grow with the input.
+# Last, the ratio that matters on any machine: the CPU time of
+# `decode - --format tsv` over the million codes against a C program that
+# only reads each line and writes it out (the floor), medians of 7 runs
+# taken in turn (target: at most 1.25 x the floor).
 #
 #   bash bench/cli_batch.sh [path/to/codeforge-cli]
 #
@@ -104,6 +108,52 @@ if [[ -r "$par_corpus" ]]; then
     run "decode - --format tsv (same lines)" 1000000 "$work/par.txt" "$cli" decode - --format tsv
 fi
 
+# The floor: read a line, write it out, nothing else (stdio, as a plain C
+# filter would). Compiled here; skipped without a C compiler.
+floor_ratio() {
+    local cc
+    cc="$(command -v cc || command -v gcc || true)"
+    if [[ -z "$cc" ]]; then
+        echo "floor ratio: SKIPPED: no C compiler for the floor program"
+        return
+    fi
+    cat > "$work/floor.c" <<'C'
+#define _GNU_SOURCE
+#include <stdio.h>
+int main(void)
+{
+    char* line = NULL;
+    size_t room = 0;
+    ssize_t length;
+    while ((length = getline(&line, &room, stdin)) > 0) {
+        fwrite(line, 1, (size_t)length, stdout);
+    }
+    return 0;
+}
+C
+    "$cc" -O2 -o "$work/floor" "$work/floor.c"
+    # CPU seconds (user + system) of one run, output to a file as a user's would go.
+    cpu_of() {
+        local TIMEFORMAT='%3U %3S' times
+        times="$({ time "$@" < "$work/codes.txt" > "$work/out" 2>/dev/null; } 2>&1)" || true
+        echo "$times" | awk '{ printf "%.3f\n", $1 + $2 }'
+    }
+    local floors=() decodes=()
+    for _ in 1 2 3 4 5 6 7; do
+        floors+=("$(cpu_of "$work/floor")")
+        decodes+=("$(cpu_of "$cli" decode - --format tsv)")
+    done
+    local floor decode
+    floor="$(printf '%s\n' "${floors[@]}" | sort -n | sed -n 4p)"
+    decode="$(printf '%s\n' "${decodes[@]}" | sort -n | sed -n 4p)"
+    printf 'floor (read a line, write it)      cpu %s s (median of 7)\n' "$floor"
+    printf 'decode - --format tsv              cpu %s s (median of 7)\n' "$decode"
+    printf 'decode / floor                     %.2f x (target: at most 1.25 x)\n' \
+        "$(echo "scale=4; $decode / $floor" | bc)"
+}
+echo
+floor_ratio
+
 echo
 echo "targets: >= 5,000,000 codes/s end to end; convert at least as fast as decode of the same"
-echo "lines; peak RSS < 16 MB whatever the input size"
+echo "lines; peak RSS < 16 MB whatever the input size; decode within 1.25 x the floor"

@@ -1,6 +1,9 @@
 // Throughput of reading and writing codes with the typed code model, and how
 // many heap allocations each one makes (none is the aim). Uses the shared
 // corpus of published codes when it is there, generated codes otherwise.
+//
+// Target: BM_ParseGameGenie and BM_ParseActionReplay at least 100 M codes/s,
+// no allocation.
 
 #include <cstdint>
 #include <cstdlib>

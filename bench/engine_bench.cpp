@@ -1,6 +1,9 @@
 // Throughput of the engine's conversions on real-looking inputs, and how many
 // heap allocations each one makes. Uses the shared corpus of published codes
 // when it is there, a generated list otherwise.
+//
+// Targets: BM_Decode (gg2address and gg2value of one code) and BM_Encode
+// (address2gg) at least 50 M/s each, no allocation.
 
 #include <cstdint>
 #include <cstdio>

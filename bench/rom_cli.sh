@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Wall time of codeforge-cli on a ROM image: `rom` on a 4 MiB HiRom image and
-# `apply` of 10,000 codes to it (a patched copy, an IPS and a BPS patch), best
-# of five runs each. The image is synthetic, made here with python3.
+# `apply` of 10,000 codes to it (a patched copy, an IPS and a BPS patch),
+# best and median of seven runs each, against `cp` of the same image as the
+# floor. The image is synthetic, made here with python3.
+#
+# The files live in /dev/shm when it is there: the written file is flushed
+# to its disk before it replaces the target (fsync), and what that costs is
+# the disk's, from one to a hundred milliseconds here, not the program's.
+# CODEFORGE_BENCH_DIR names another folder (a disk, to see the flush).
 #
 #   bash bench/rom_cli.sh [path/to/codeforge-cli]
 set -euo pipefail
@@ -17,7 +23,11 @@ if ! command -v python3 >/dev/null; then
     exit 0
 fi
 
-work="$(mktemp -d)"
+base="${CODEFORGE_BENCH_DIR:-}"
+if [[ -z "$base" && -d /dev/shm && -w /dev/shm ]]; then
+    base=/dev/shm
+fi
+work="$(mktemp -d ${base:+-p "$base"})"
 trap 'rm -rf "$work"' EXIT
 
 # A 4 MiB HiRom image: a fill pattern, a header at FFC0 with a valid checksum,
@@ -44,25 +54,27 @@ PY
 mapfile -t codes < "$work/codes.txt"
 
 best() {
-    local label="$1" best=""
+    local label="$1" times=()
     shift
-    for _ in 1 2 3 4 5; do
-        local start end wall
+    for _ in 1 2 3 4 5 6 7; do
+        local start end
         start="$EPOCHREALTIME"
         "$@" > /dev/null 2>&1 || true
         end="$EPOCHREALTIME"
-        wall="$(echo "($end - $start) * 1000" | bc)"
-        if [[ -z "$best" ]] || (($(echo "$wall < $best" | bc))); then
-            best="$wall"
-        fi
+        times+=("$(echo "($end - $start) * 1000" | bc)")
     done
-    printf '%-44s %8.1f ms\n' "$label" "$best"
+    local sorted
+    sorted="$(printf '%s\n' "${times[@]}" | sort -n)"
+    printf '%-44s best %7.1f ms  median %7.1f ms\n' "$label" \
+        "$(echo "$sorted" | sed -n 1p)" "$(echo "$sorted" | sed -n 4p)"
 }
 
 echo "codeforge-cli: $cli"
+echo "files in: $work"
+best "floor: cp of the image" cp "$work/game.sfc" "$work/copy.sfc"
 best "rom (4 MiB image)" "$cli" rom "$work/game.sfc"
 best "apply 10,000 codes -o (4 MiB copy)" "$cli" apply "$work/game.sfc" "${codes[@]}" -o "$work/out.sfc"
 best "apply 10,000 codes --ips" "$cli" apply "$work/game.sfc" "${codes[@]}" --ips "$work/out.ips"
 best "apply 10,000 codes --bps" "$cli" apply "$work/game.sfc" "${codes[@]}" --bps "$work/out.bps"
 echo
-echo "target: each under 50 ms"
+echo "target: each under 50 ms (median)"
