@@ -1,6 +1,8 @@
 #include "rom/checksum.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "rom/headerlayout.h"
 
@@ -16,9 +18,27 @@ struct MirroredSum {
 
 std::uint32_t plainSum(std::span<const char> bytes)
 {
+    // Eight bytes at a time: the even and the odd bytes of a word added
+    // into four 16-bit lanes, which hold 128 such steps (2 x 255 each)
+    // before they are folded into the sum. A 4 MiB image is summed every
+    // time one is opened.
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFU;
+    constexpr std::size_t kStepsPerFold = 128;
     std::uint32_t sum = 0;
-    for (const char c : bytes) {
-        sum += static_cast<unsigned char>(c);
+    std::size_t at = 0;
+    while (bytes.size() - at >= 8) {
+        const std::size_t steps = std::min((bytes.size() - at) / 8, kStepsPerFold);
+        std::uint64_t lanes = 0;
+        for (std::size_t step = 0; step < steps; ++step, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+        }
+        sum += static_cast<std::uint32_t>((lanes & 0xFFFFU) + ((lanes >> 16) & 0xFFFFU) +
+                                          ((lanes >> 32) & 0xFFFFU) + (lanes >> 48));
+    }
+    for (; at < bytes.size(); ++at) {
+        sum += static_cast<unsigned char>(bytes[at]);
     }
     return sum;
 }

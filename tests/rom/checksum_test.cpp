@@ -4,6 +4,7 @@
 #include "rom/checksum.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,55 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{0x10000, 0xFF}, {0, 4}},
                                   4}),
     RowName{});
+
+/// The console's sum written out the slow way: the first power of two of
+/// the ROM once, the rest mirrored up to it, byte by byte.
+std::uint32_t slowMirroredSum(const std::vector<char>& rom, std::size_t from, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    std::size_t whole = 1;
+    while (whole * 2 <= size) {
+        whole *= 2;
+    }
+    std::uint32_t sum = 0;
+    for (std::size_t i = from; i < from + whole; ++i) {
+        sum += static_cast<unsigned char>(rom[i]);
+    }
+    if (whole == size) {
+        return sum;
+    }
+    std::size_t rest = 1;
+    while (rest < size - whole) {
+        rest *= 2;
+    }
+    return sum + slowMirroredSum(rom, from + whole, size - whole) *
+                     static_cast<std::uint32_t>(whole / rest);
+}
+
+// Every length, byte value and alignment counts alike: odd lengths, lengths
+// around the word and the fold, bytes all 0xFF (the largest lane sums) and
+// a ROM that does not start on a word.
+TEST(RomChecksum, SumsEveryByteOfEveryLength)
+{
+    std::vector<char> bytes(0x12345 + 8);
+    std::uint32_t seed = 7;
+    for (char& c : bytes) {
+        seed = seed * 1103515245U + 12345U;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::vector<char> full(0x4000, static_cast<char>(0xFF));
+    for (const std::size_t size :
+         {1UL, 7UL, 8UL, 9UL, 1023UL, 1024UL, 1025UL, 0x3000UL, 0x12345UL}) {
+        for (const std::size_t from : {0UL, 3UL}) {
+            const std::span<const char> rom(bytes.data() + from, size);
+            EXPECT_EQ(romChecksum(rom), slowMirroredSum(bytes, from, size) & 0xFFFF)
+                << size << " bytes from " << from;
+        }
+    }
+    EXPECT_EQ(romChecksum(full), slowMirroredSum(full, 0, full.size()) & 0xFFFF);
+}
 
 TEST(RomChecksum, WrapsAtSixteenBits)
 {
