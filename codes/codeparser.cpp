@@ -76,7 +76,7 @@ constexpr Exact success(std::uint32_t address, std::uint32_t value, CodeStyle st
     return success(address, value, style) | (Exact{compare} << 32) | kHasCompare;
 }
 
-/// The accepted shapes, exactly, without blanks: not ok when the text is in
+/// The accepted shapes, exactly, without blanks: zero when the text is in
 /// none of them.
 Exact parseExact(std::string_view s)
 {
@@ -233,10 +233,6 @@ ParseResult found(Exact exact)
     result.code.ambiguous = (exact & kAmbiguous) != 0;
     return result;
 }
-
-} // namespace
-
-namespace {
 
 /// A trimmed text in no exact shape: blanks beside separators dropped and
 /// tried again, else why it is no code. Kept out of parseCode so that the
