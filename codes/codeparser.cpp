@@ -93,11 +93,11 @@ Exact parseExact(std::string_view s)
         if (s[4] == '-') {
             // XXXX-XXXX: the digits H1-H8 in Game Genie characters; H1 H2
             // are the value, H3-H8 the address, transposed.
-            const std::optional<std::uint32_t> digits = detail::typedCodeDigits(s);
-            if (!digits) {
+            std::uint32_t digits = 0;
+            if (!detail::typedCodeDigits(s, digits)) {
                 return 0;
             }
-            return success(detail::snesAddressFromCode(*digits & 0xFFFFFF), *digits >> 24,
+            return success(detail::snesAddressFromCode(digits & 0xFFFFFF), digits >> 24,
                            CodeStyle::GameGenie);
         }
         if (!readHex<6>(s, 0, address) || !readHex<2>(s, 7, value)) {

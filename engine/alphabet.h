@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "engine/hextext.h"
@@ -47,14 +46,16 @@ constexpr std::array<std::uint8_t, 256> gameGenieValueAnyCaseTable()
 inline constexpr std::array<std::uint8_t, 256> kGameGenieValueAnyCase =
     gameGenieValueAnyCaseTable();
 
-/// A code as people type it, "XXXX-XXXX" in either case, as the 32 bits of
-/// its digits H1-H8; nothing for any other text, which the callers then read
-/// character by character. The quick way for the common case: one test for
-/// all eight digits, no branch per character.
-constexpr std::optional<std::uint32_t> typedCodeDigits(std::string_view code)
+/// A code as people type it, "XXXX-XXXX" in either case: true, and its
+/// digits H1-H8 as 32 bits in `digits`; false for any other text, which the
+/// callers then read character by character. The quick way for the common
+/// case: one test for all eight digits, no branch per character. (An out
+/// parameter, not an optional: GCC builds an optional in memory and reads
+/// it back, which costs more than the rest of the reading.)
+constexpr bool typedCodeDigits(std::string_view code, std::uint32_t& digits)
 {
     if (code.size() != 9 || code[4] != '-') {
-        return std::nullopt;
+        return false;
     }
     // Written out rather than looped: eight lookups, one test.
     const auto digit = [code](std::size_t at) -> std::uint32_t {
@@ -62,13 +63,9 @@ constexpr std::optional<std::uint32_t> typedCodeDigits(std::string_view code)
     };
     const std::uint32_t seen =
         digit(0) | digit(1) | digit(2) | digit(3) | digit(5) | digit(6) | digit(7) | digit(8);
-    if ((seen & ~std::uint32_t{0xF}) != 0) {
-        return std::nullopt;
-    }
-    const std::uint32_t digits = (digit(0) << 28) | (digit(1) << 24) | (digit(2) << 20) |
-                                 (digit(3) << 16) | (digit(5) << 12) | (digit(6) << 8) |
-                                 (digit(7) << 4) | digit(8);
-    return digits;
+    digits = (digit(0) << 28) | (digit(1) << 24) | (digit(2) << 20) | (digit(3) << 16) |
+             (digit(5) << 12) | (digit(6) << 8) | (digit(7) << 4) | digit(8);
+    return (seen & ~std::uint32_t{0xF}) == 0;
 }
 
 } // namespace codeforge::detail

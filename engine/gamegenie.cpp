@@ -21,20 +21,16 @@ constexpr std::int32_t kLoRom = 1;
 /// Every ROM image starts with a 512-byte copier header.
 constexpr std::uint32_t kCopierHeader = 0x200;
 
-/// A code with its eight characters read as the hex digits H1-H8.
-struct CodeDigits {
-    std::uint32_t value;       // H1 H2
-    std::uint32_t addressBits; // H3-H8, still transposed
-};
-
 /// Reads the code as the decoder does: the alphabet characters (either case)
-/// in order, every other byte dropped. Nothing unless exactly eight are found.
-std::optional<CodeDigits> readCodeDigits(const std::string& code)
+/// in order, every other byte dropped; true, and the hex digits H1-H8 they
+/// stand for as 32 bits (H1 H2 the value, H3-H8 the address bits, still
+/// transposed) when exactly eight are found.
+bool readCodeDigits(const std::string& code, std::uint32_t& digits)
 {
-    std::uint32_t digits = 0;
-    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
-        return CodeDigits{*typed >> 24, *typed & 0xFFFFFFU};
+    if (detail::typedCodeDigits(code, digits)) {
+        return true;
     }
+    digits = 0;
     int count = 0;
     for (const char c : code) {
         const std::uint32_t digit = detail::kGameGenieValueAnyCase[static_cast<unsigned char>(c)];
@@ -42,14 +38,11 @@ std::optional<CodeDigits> readCodeDigits(const std::string& code)
             continue;
         }
         if (++count > 8) {
-            return std::nullopt;
+            return false;
         }
         digits = (digits << 4) | digit;
     }
-    if (count != 8) {
-        return std::nullopt;
-    }
-    return CodeDigits{digits >> 24, digits & 0xFFFFFFU};
+    return count == 8;
 }
 
 struct RomLocation {
@@ -117,12 +110,12 @@ std::optional<char> valueLetter(char upperDigit)
 template <bool kTell>
 std::string romAddressOf(const std::string& code, SessionState& state, TextFailure* failure)
 {
-    const std::optional<CodeDigits> digits = readCodeDigits(code);
-    if (!digits) {
+    std::uint32_t digits = 0;
+    if (!readCodeDigits(code, digits)) {
         detail::tell<kTell>(failure, TextFailure::NotACode);
         return "XXXX";
     }
-    const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits->addressBits));
+    const RomLocation location = romLocationOf(detail::snesAddressFromCode(digits & 0xFFFFFFU));
     state.g_detectedRomType = location.romType;
     return detail::hexString(location.romAddress);
 }
@@ -133,9 +126,9 @@ std::string valueOf(const std::string& code, TextFailure* failure)
 {
     // The first eight characters other than "-" and blank must all be code
     // characters; the first two of them are the value.
-    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
-        const char text[2] = {detail::kHexDigits[*typed >> 28],
-                              detail::kHexDigits[(*typed >> 24) & 0xFU]};
+    if (std::uint32_t typed = 0; detail::typedCodeDigits(code, typed)) {
+        const char text[2] = {detail::kHexDigits[typed >> 28],
+                              detail::kHexDigits[(typed >> 24) & 0xFU]};
         return {text, 2};
     }
     char text[2] = {};
@@ -244,12 +237,12 @@ Converted address2gg(const std::string& address, const std::string& value, std::
 Decoded decode(const std::string& code, SessionState& state)
 {
     Decoded decoded;
-    if (const std::optional<std::uint32_t> typed = detail::typedCodeDigits(code)) {
+    if (std::uint32_t typed = 0; detail::typedCodeDigits(code, typed)) {
         // The digits read once serve the four fields: the loose rules of
         // gg2address and gg2value agree on a code typed this way.
-        const RomLocation location = romLocationOf(detail::snesAddressFromCode(*typed & 0xFFFFFFU));
+        const RomLocation location = romLocationOf(detail::snesAddressFromCode(typed & 0xFFFFFFU));
         state.g_detectedRomType = location.romType;
-        const std::uint32_t value = *typed >> 24;
+        const std::uint32_t value = typed >> 24;
         decoded.address.text = detail::hexString(location.romAddress);
         decoded.value.text = {detail::kHexDigits[value >> 4], detail::kHexDigits[value & 0xFU]};
         decoded.patch = patchOffsetOf(location.romAddress);
