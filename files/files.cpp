@@ -1,18 +1,93 @@
 #include "files/files.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "files/pages.h"
 
 namespace codeforge {
 
 namespace {
+
+// What differs between the systems, in a few calls: Windows names files in
+// UTF-16 (path::c_str() is a wchar_t string there), opens them through the
+// C library's wide calls in binary mode, and replaces a file with
+// ReplaceFileW or MoveFileExW instead of rename.
+#ifdef _WIN32
+using FileInfo = struct _stat64;
+
+int openToRead(const std::filesystem::path& path)
+{
+    return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int infoOf(int fd, FileInfo& info)
+{
+    return ::_fstat64(fd, &info);
+}
+
+int closeFile(int fd)
+{
+    return ::_close(fd);
+}
+
+// The C library reads and writes at most an unsigned int's worth at a time.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size)
+{
+    return ::_read(fd, data, static_cast<unsigned>(std::min(size, kLargestTransfer)));
+}
+
+std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size)
+{
+    return ::_write(fd, data, static_cast<unsigned>(std::min(size, kLargestTransfer)));
+}
+#else
+using FileInfo = struct stat;
+
+int openToRead(const std::filesystem::path& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int infoOf(int fd, FileInfo& info)
+{
+    return ::fstat(fd, &info);
+}
+
+int closeFile(int fd)
+{
+    return ::close(fd);
+}
+
+std::ptrdiff_t readSome(int fd, char* data, std::size_t size)
+{
+    return ::read(fd, data, size);
+}
+
+std::ptrdiff_t writeSome(int fd, const char* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+#endif
 
 std::string quoted(const std::filesystem::path& path)
 {
@@ -33,7 +108,7 @@ public:
     ~Descriptor()
     {
         if (m_fd >= 0) {
-            ::close(m_fd);
+            closeFile(m_fd);
         }
     }
     [[nodiscard]] int get() const { return m_fd; }
@@ -42,7 +117,7 @@ public:
     {
         const int fd = m_fd;
         m_fd = -1;
-        return ::close(fd) == 0;
+        return closeFile(fd) == 0;
     }
 
 private:
@@ -61,7 +136,7 @@ Result<std::vector<char>> readToEnd(int fd, std::size_t maxSize, const std::stri
     std::vector<char> bytes;
     std::array<char, 65536> chunk{};
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        const std::ptrdiff_t got = readSome(fd, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -98,16 +173,190 @@ std::filesystem::path throughLinks(const std::filesystem::path& path)
     return place;
 }
 
+#ifdef _WIN32
+/// Windows' own words for its error `code`, without the closing full stop
+/// and line end.
+std::string windowsError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr) {
+        return "Windows error " + std::to_string(code);
+    }
+    std::string words = utf8FromWide(std::wstring_view(text, length));
+    ::LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.')) {
+        words.pop_back();
+    }
+    return words;
+}
+
+/// Why `path` names what only Linux has, as the end of a message; nothing
+/// for any other name. /dev/fd/63 is what a process substitution of a Unix
+/// shell on Windows (Git Bash, MSYS2, Cygwin) hands a program.
+std::optional<std::string> notOnWindows(const std::filesystem::path& path)
+{
+    const std::string name = path.generic_string();
+    if (name.starts_with("/dev/") || name.starts_with("/proc/")) {
+        return std::string(" names a Linux device or process substitution, which Windows has not: "
+                           "save that input to a file and name the file");
+    }
+    return std::nullopt;
+}
+
+/// Whether `path` is a symbolic link or a junction.
+bool isLink(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+/// A new, empty file beside `place` for the new bytes, named into
+/// `temporary`, open for writing; -1 with errno when none can be made.
+int createTemporary(const std::filesystem::path& place, std::filesystem::path& temporary)
+{
+    const std::filesystem::path folder = place.has_parent_path() ? place.parent_path() : ".";
+    static std::atomic<unsigned long> attempt = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const unsigned long tag = ::GetCurrentProcessId() * 7919UL + ++attempt + ::GetTickCount();
+        temporary = folder / (L"." + place.filename().wstring() + L"." + std::to_wstring(tag));
+        const int fd =
+            ::_wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+/// Puts the written bytes on the disk; false with errno when that fails.
+/// The file's attributes come from the file it replaces (ReplaceFileW keeps
+/// them) or from its folder.
+bool settle(int fd, const std::filesystem::path& /*place*/)
+{
+    return ::_commit(fd) == 0;
+}
+
+/// Moves `temporary` over `place` in one step; why not, when it cannot.
+/// ReplaceFileW keeps an existing file's attributes, owner and security;
+/// a new name is a plain move.
+std::optional<std::string> replace(const std::filesystem::path& place,
+                                   const std::filesystem::path& temporary)
+{
+    // Full names: Wine's ReplaceFileW takes no relative ones.
+    std::error_code error;
+    const std::filesystem::path to = std::filesystem::absolute(place, error);
+    if (error) {
+        return error.message();
+    }
+    const std::filesystem::path from = std::filesystem::absolute(temporary, error);
+    if (error) {
+        return error.message();
+    }
+    if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr) != 0) {
+        return std::nullopt;
+    }
+    DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+            return std::nullopt;
+        }
+        code = ::GetLastError();
+    }
+    return windowsError(code);
+}
+#else
+/// A new, empty file beside `place` for the new bytes, named into
+/// `temporary`, open for writing; -1 with errno when none can be made.
+int createTemporary(const std::filesystem::path& place, std::filesystem::path& temporary)
+{
+    const std::filesystem::path folder =
+        place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
+    std::string name = (folder / ("." + place.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) {
+        temporary = name;
+    }
+    return fd;
+}
+
+/// Gives the new file its permissions and puts it on the disk; false with
+/// errno when that fails. A new file gets the permissions a plain create
+/// would give (mkstemp makes it private); an existing target keeps its own.
+bool settle(int fd, const std::filesystem::path& place)
+{
+    struct stat info {};
+    mode_t mode = 0666;
+    if (::stat(place.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    return ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+}
+
+/// Moves `temporary` over `place` in one step; why not, when it cannot.
+std::optional<std::string> replace(const std::filesystem::path& place,
+                                   const std::filesystem::path& temporary)
+{
+    if (std::rename(temporary.c_str(), place.c_str()) != 0) {
+        return systemError(errno);
+    }
+    return std::nullopt;
+}
+#endif
+
 } // namespace
+
+std::filesystem::path pathFromUtf8(std::string_view name)
+{
+    // char8_t text is UTF-8 on every system; a std::string is read in the C
+    // library's locale on Windows.
+    return {std::u8string(name.begin(), name.end())};
+}
+
+#ifdef _WIN32
+std::string utf8FromWide(std::wstring_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int wide = static_cast<int>(text.size());
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+#endif
 
 Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::size_t maxSize)
 {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor file(openToRead(path));
     if (file.get() < 0) {
-        return failed(quoted(path) + ": cannot be opened: " + systemError(errno));
+        const int error = errno;
+#ifdef _WIN32
+        if (const std::optional<std::string> why = notOnWindows(path)) {
+            return failed(quoted(path) + *why);
+        }
+        // Windows opens no folder as a file; say so rather than "Permission denied".
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            return failed(quoted(path) + " is a folder, not a file");
+        }
+#endif
+        return failed(quoted(path) + ": cannot be opened: " + systemError(error));
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
+    FileInfo info{};
+    if (infoOf(file.get(), info) != 0) {
         return failed(quoted(path) + ": cannot be read: " + systemError(errno));
     }
     if (S_ISDIR(info.st_mode)) {
@@ -127,7 +376,7 @@ Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        const std::ptrdiff_t got = readSome(file.get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -152,23 +401,32 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
     if (std::filesystem::is_directory(target, error)) {
         return failed(quoted(target) + " is a folder, not a file");
     }
+#ifdef _WIN32
+    if (const std::optional<std::string> why = notOnWindows(target)) {
+        return failed(quoted(target) + *why);
+    }
+    if (isLink(target)) {
+        return failed(quoted(target) +
+                      " is a symbolic link or junction, which Codeforge on Windows "
+                      "does not write through: name the file it leads to");
+    }
+#endif
     // A symbolic link is written through: its target gets the new bytes and
     // the link stays a link.
     const std::filesystem::path place = throughLinks(target);
-    const std::filesystem::path folder =
-        place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + place.filename().string() + ".XXXXXX")).string();
-    Descriptor file(::mkstemp(temporary.data()));
+    std::filesystem::path temporary;
+    Descriptor file(createTemporary(place, temporary));
     if (file.get() < 0) {
         return failed(quoted(target) + ": cannot write in its folder: " + systemError(errno));
     }
     auto fail = [&temporary, &target](const std::string& why) {
-        ::unlink(temporary.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return failed(quoted(target) + ": " + why);
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        const std::ptrdiff_t put = writeSome(file.get(), bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -177,25 +435,14 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
         }
         done += static_cast<std::size_t>(put);
     }
-    // A new file gets the permissions a plain create would give (mkstemp
-    // makes it private); an existing target keeps its own.
-    struct stat info {};
-    mode_t mode = 0666;
-    if (::stat(place.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0) {
+    if (!settle(file.get(), place)) {
         return fail("cannot be written: " + systemError(errno));
     }
     if (!file.close()) {
         return fail("cannot be written: " + systemError(errno));
     }
-    if (std::rename(temporary.c_str(), place.c_str()) != 0) {
-        return fail("cannot be replaced: " + systemError(errno));
+    if (const std::optional<std::string> why = replace(place, temporary)) {
+        return fail("cannot be replaced: " + *why);
     }
     return {};
 }

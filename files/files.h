@@ -4,11 +4,22 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "result/result.h"
 
 namespace codeforge {
+
+/// A file name given as UTF-8 text (an argument, a line of a file) as a
+/// path: the same bytes on Linux, the UTF-16 name they spell on Windows.
+std::filesystem::path pathFromUtf8(std::string_view name);
+
+#ifdef _WIN32
+/// UTF-16 text from Windows (arguments, messages) as UTF-8; an unpaired
+/// surrogate becomes U+FFFD.
+std::string utf8FromWide(std::wstring_view text);
+#endif
 
 /// Reads a regular file of at most `maxSize` bytes. A folder, a missing or
 /// unreadable file, or a larger file gives no bytes but one line naming the

@@ -128,6 +128,26 @@ TEST_F(FilesTest, WritesThroughASymbolicLinkToItsTarget)
     EXPECT_EQ(contents(path("real.cht")), "new");
 }
 
+TEST_F(FilesTest, NamesGivenAsUtf8AreTheFilesOfThoseNames)
+{
+    // A name typed on a command line arrives as UTF-8, whatever the system
+    // names its files in; it reads and writes the file of that very name, and
+    // messages give it back as typed.
+    const std::vector<std::string> names{"plain.cht", "Zelda \u2013 \u00fc \u30c6\u30b9\u30c8.cht",
+                                         "\u540d\u524d with spaces.smc"};
+    for (const std::string& name : names) {
+        const fs::path file = path("") / pathFromUtf8(name);
+        EXPECT_EQ(file.filename().string(), name);
+        ASSERT_TRUE(writeFileAtomically(file, std::string_view("bytes"))) << name;
+        EXPECT_EQ(contents(file), "bytes") << name;
+        EXPECT_TRUE(fs::exists(path(name))) << name << ": the name on disk is the UTF-8 one";
+        const std::string missing =
+            readWholeFile(path("") / pathFromUtf8("no " + name), 5).message();
+        EXPECT_NE(missing.find("no " + name + "\""), std::string::npos) << missing;
+    }
+    EXPECT_EQ(fileCount(), names.size());
+}
+
 TEST_F(FilesTest, ReadsAPipeToItsEndUnderTheSameLimit)
 {
     // A process substitution (<(cat f)) hands over a pipe, not a file.
