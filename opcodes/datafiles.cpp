@@ -3,12 +3,21 @@
 #include <system_error>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace codeforge {
 
 std::optional<DataFile> DataFile::open(const std::filesystem::path& path)
 {
     DataFile file;
+#ifdef _WIN32
+    // Windows names files in UTF-16.
+    file.m_file.reset(::_wfopen(path.c_str(), L"rb"));
+#else
     file.m_file.reset(std::fopen(path.c_str(), "rb"));
+#endif
     if (!file.m_file) {
         return std::nullopt;
     }
@@ -51,6 +60,31 @@ std::optional<std::string> readDataFile(const std::filesystem::path& path)
 
 std::vector<std::filesystem::path> dataDirCandidates()
 {
+#ifdef _WIN32
+    // On Windows the pair sits beside codeforge-cli.exe, wherever the
+    // folder was unpacked; the build machine's folders mean nothing there.
+    static const std::optional<std::filesystem::path> besideProgram = [] {
+        std::wstring name(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length =
+                ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+            if (length == 0) {
+                return std::optional<std::filesystem::path>();
+            }
+            if (length < name.size()) {
+                name.resize(length);
+                return std::optional<std::filesystem::path>(
+                    std::filesystem::path(name).parent_path());
+            }
+            name.resize(name.size() * 2);
+        }
+    }();
+    std::vector<std::filesystem::path> dirs{"."};
+    if (besideProgram) {
+        dirs.push_back(*besideProgram);
+    }
+    return dirs;
+#else
     // A relocated install keeps bin/ and share/codeforge/ side by side. The
     // program does not move while it runs, so this is worked out once.
     static const std::optional<std::filesystem::path> besideProgram = [] {
@@ -69,6 +103,7 @@ std::vector<std::filesystem::path> dataDirCandidates()
     dirs.emplace_back(CODEFORGE_INSTALLED_DATA_DIR);
     dirs.emplace_back(CODEFORGE_BUILD_DATA_DIR);
     return dirs;
+#endif
 }
 
 } // namespace codeforge

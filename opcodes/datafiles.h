@@ -39,7 +39,8 @@ std::optional<std::string> readDataFile(const std::filesystem::path& path);
 
 /// The folders op2details looks in for ops.txt, in order: the working
 /// directory ("."), the pair installed beside the running program, the
-/// configured install folder, the source tree's data/ folder.
+/// configured install folder, the source tree's data/ folder. On Windows:
+/// the working directory, then the folder of the program itself.
 std::vector<std::filesystem::path> dataDirCandidates();
 
 } // namespace codeforge
