@@ -31,9 +31,10 @@ int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out,
         bytes.assign(file->begin(), file->end());
     }
 
+    // The file's name tells its format where the bytes leave it open.
+    const std::string fileName = fromStdin ? std::string() : request.input.filename().string();
     CheatTable table;
-    const OpenedCheats read = readCheats(
-        table, bytes, fromStdin ? std::string_view() : request.input.filename().native());
+    const OpenedCheats read = readCheats(table, bytes, fileName);
     // Input that is no cheat file at all is an error like any other.
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
     for (const CheatDiagnostic& problem : read.problems) {

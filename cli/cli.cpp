@@ -17,6 +17,7 @@
 #include "cli/romcommands.h"
 #include "cli/session.h"
 #include "codes/codeline.h"
+#include "files/files.h"
 
 namespace codeforge::cli {
 
@@ -205,7 +206,7 @@ int runFindCommand(const FindArguments& given, std::optional<Mapping> mapping, s
                    std::ostream& err)
 {
     FindRequest request;
-    request.rom = given.rom;
+    request.rom = pathFromUtf8(given.rom);
     request.mapping = mapping;
     request.layout = layoutOf(given.format, false);
     const int asked = static_cast<int>(!given.writes.empty()) +
@@ -251,6 +252,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                  kProgram};
     app.set_version_flag("--version", "codeforge " CODEFORGE_VERSION);
     app.require_subcommand(1);
+    // Options are -x and --name everywhere; CLI11 on Windows would also take
+    // /name as one, and so misread a file name such as /dev/fd/63 or /tmp/a.
+    app.allow_windows_style_options(false);
     app.footer("Give - in place of the arguments to read one input per line from standard "
                "input.\nSee '" +
                std::string(kProgram) + " COMMAND --help'.");
@@ -549,17 +553,17 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
         std::optional<std::filesystem::path> dataDir;
         if (!common.dataDir.empty()) {
-            dataDir = common.dataDir;
+            dataDir = pathFromUtf8(common.dataDir);
         }
         if (session->parsed()) {
             return runSession(in, out, err, dataDir);
         }
         if (romReport->parsed()) {
-            return runRom(romReportFile, romReportFormat == "json" ? Layout::Json : Layout::Block,
-                          out, err);
+            return runRom(pathFromUtf8(romReportFile),
+                          romReportFormat == "json" ? Layout::Json : Layout::Block, out, err);
         }
         if (disasm->parsed()) {
-            disasmRequest.rom = disasmRom;
+            disasmRequest.rom = pathFromUtf8(disasmRom);
             disasmRequest.mapping = disasmFlags.mapping();
             disasmRequest.layout = layoutOf(disasmFormat, true);
             return runDisasm(disasmRequest, out, err);
@@ -569,13 +573,13 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                 err << "codeforge-cli: port: give codes, or --cheats with a cheat file\n";
                 return 2;
             }
-            portRequest.from = portFrom;
-            portRequest.to = portTo;
+            portRequest.from = pathFromUtf8(portFrom);
+            portRequest.to = pathFromUtf8(portTo);
             if (!portCheats.empty()) {
-                portRequest.cheats = portCheats;
+                portRequest.cheats = pathFromUtf8(portCheats);
             }
             if (!portOutput.empty()) {
-                portRequest.output = portOutput;
+                portRequest.output = pathFromUtf8(portOutput);
             }
             portRequest.layout = layoutOf(portFormat, true);
             return runPort(portRequest, out, err);
@@ -587,21 +591,21 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         if (apply->parsed()) {
             ApplyRequest request;
-            request.rom = applyRom;
+            request.rom = pathFromUtf8(applyRom);
             request.codes = std::move(applyCodes);
             if (!applyCheats.empty()) {
-                request.cheats = applyCheats;
+                request.cheats = pathFromUtf8(applyCheats);
             }
             request.allCheats = applyAll;
             if (request.codes.empty() && !request.cheats) {
                 throw UsageError{"apply needs codes or --cheats CHEATFILE"};
             }
             if (!applyOutput.empty()) {
-                request.output = applyOutput;
+                request.output = pathFromUtf8(applyOutput);
             } else if (!applyIps.empty()) {
-                request.ips = applyIps;
+                request.ips = pathFromUtf8(applyIps);
             } else if (!applyBps.empty()) {
-                request.bps = applyBps;
+                request.bps = pathFromUtf8(applyBps);
             } else {
                 throw UsageError{"apply needs -o OUT, --ips OUT or --bps OUT"};
             }
@@ -612,12 +616,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         if (cheats->parsed()) {
             CheatsRequest request;
-            request.input = cheatsInput;
+            request.input = pathFromUtf8(cheatsInput);
             request.target = *cheatFormatFromName(cheatsTarget);
             request.codes = codeChoiceFromName(cheatsCodes);
             request.mapping = cheatsFlags.mapping();
             if (!cheatsOutput.empty()) {
-                request.output = cheatsOutput;
+                request.output = pathFromUtf8(cheatsOutput);
             }
             return runCheats(request, in, out, err);
         }
@@ -635,7 +639,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             request.mapping = convertFlags.mapping();
             request.speed = convertFlags.speed();
             if (!romFile.empty()) {
-                request.rom = romFile;
+                request.rom = pathFromUtf8(romFile);
             }
             return runConvert(request, in, out, err);
         }
@@ -649,7 +653,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         request.mappingGiven = hirom || lorom;
         request.speedGiven = slowrom || fastrom;
         if (!romFile.empty()) {
-            request.rom = romFile;
+            request.rom = pathFromUtf8(romFile);
         }
         if (decode->parsed()) {
             request.command = Command::Decode;

@@ -42,7 +42,7 @@ int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
             return 2;
         }
         const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                             request.cheats->filename().native());
+                                             request.cheats->filename().string());
         if (!read.usable) {
             err << "codeforge-cli: " << report::notCheatsReason(read.problems) << '\n';
             return 2;

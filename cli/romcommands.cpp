@@ -68,7 +68,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         const std::string name = request.cheats->string();
         CheatTable table;
         const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                             request.cheats->filename().native());
+                                             request.cheats->filename().string());
         const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
         for (const CheatDiagnostic& problem : read.problems) {
             err << prefix << report::diagnosticLine(name, problem) << '\n';
