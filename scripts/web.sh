@@ -15,6 +15,8 @@ page=$build/codeforge.html
 
 # shellcheck source=scripts/install-missing.sh
 source "$here/scripts/install-missing.sh"
+# shellcheck source=scripts/linux-cli.sh
+source "$here/scripts/linux-cli.sh"
 
 build_page() {
     install_missing cmake ninja-build emscripten
@@ -25,21 +27,6 @@ build_page() {
     # sooner, and converting stays far quicker than a person can paste.
     emcmake cmake -S "$here/web" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
     cmake --build "$build" --parallel 2
-}
-
-# The command line the tests compare with: a build without window, tests
-# or benchmarks, of codeforge-cli alone.
-cli_program() {
-    if [ -n "${CODEFORGE_CLI:-}" ]; then
-        echo "$CODEFORGE_CLI"
-        return
-    fi
-    install_missing cmake ninja-build g++ libcli11-dev nlohmann-json3-dev zlib1g-dev >&2
-    cmake -S "$here" -B "$here/build-web-cli" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCODEFORGE_WITH_WINDOW=OFF -DCODEFORGE_BUILD_TESTS=OFF -DCODEFORGE_BUILD_BENCH=OFF \
-        -DCODEFORGE_MAN_PAGES=OFF >/dev/null
-    cmake --build "$here/build-web-cli" --parallel 2 --target codeforge-cli >&2
-    echo "$here/build-web-cli/cli/codeforge-cli"
 }
 
 # playwright-core from the committed lock file; it never downloads a browser:
@@ -58,7 +45,7 @@ test_tools() {
 
 run_tests() {
     local cli log status=0
-    cli=$(cli_program)
+    cli=$(linux_cli)
     test_tools
     log=$build/web-tests.log
     local concurrency=()
