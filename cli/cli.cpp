@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <ostream>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +32,24 @@ struct UsageError {
     std::string message;
 };
 
+/// A folder that must be there (--data-dir), named in UTF-8 as every file
+/// name is; CLI::ExistingDirectory would read the name in the C library's
+/// locale on Windows. The same words as CLI11's.
+const CLI::Validator kExistingFolder(
+    [](const std::string& value) {
+        std::error_code error;
+        const std::filesystem::file_status status =
+            std::filesystem::status(pathFromUtf8(value), error);
+        if (error || !std::filesystem::exists(status)) {
+            return "Directory does not exist: " + value;
+        }
+        if (!std::filesystem::is_directory(status)) {
+            return "Directory is actually a file: " + value;
+        }
+        return std::string();
+    },
+    "");
+
 // The options that decode, encode, patch and details share.
 struct CommonOptions {
     std::string format = "text";
@@ -53,7 +73,7 @@ void addCommonOptions(CLI::App& command, CommonOptions& options, bool withDetail
         .add_option("--data-dir", options.dataDir,
                     "read ops.txt and mnems.txt from DIR only (default: the working directory, "
                     "then the installed pair)")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->check(kExistingFolder)
         ->type_name("DIR");
 }
 
@@ -542,7 +562,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     auto* session = app.add_subcommand(
         "session", "Run the form as a JSON-lines protocol on standard input and output");
     session->add_option("--data-dir", common.dataDir, "read ops.txt and mnems.txt from DIR only")
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->check(kExistingFolder)
         ->type_name("DIR");
     session->footer("Reads one JSON object per line from standard input and answers each with "
                     "the whole form, one JSON object per line, flushed at once.");

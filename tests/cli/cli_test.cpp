@@ -619,6 +619,29 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"--all without --cheats", {"apply", "x.sfc", "C08000:EA", "--all", "-o", "y"}}),
     testing::RowName{});
 
+TEST(CliUsage, ADataFolderThatIsNoFolderIsNamedWithWhatItIs)
+{
+    const std::string file = dataDir() + "/ops.txt";
+    struct Case {
+        std::string dir;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"/no/such/dir", "Directory does not exist: /no/such/dir"},
+        {file, "Directory is actually a file: " + file},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"details", "EA", "--data-dir", c.dir},
+              std::vector<std::string>{"session", "--data-dir", c.dir}}) {
+            const Result result = cli(args, "");
+            EXPECT_EQ(result.status, 2) << args.front() << " " << c.dir;
+            EXPECT_EQ(result.err,
+                      "codeforge-cli: --data-dir: " + c.reason + " (see codeforge-cli --help)\n");
+        }
+    }
+}
+
 TEST(CliHelp, EveryCommandHasHelp)
 {
     for (const char* command : {"", "decode", "encode", "patch", "details", "session"}) {
