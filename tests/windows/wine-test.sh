@@ -189,6 +189,14 @@ run lin cheats-drive "$none" cheats "sub/$odd.cht" --to bsnes -o sub/drive.bml
 expect cheats-drive "Z:\\...\\NAME reads and writes as on Linux" \
     cmp -s "$work/win/sub/drive.bml" "$work/lin/sub/drive.bml"
 
+# The opcode table from a folder of a non-ASCII name, and from none.
+for side in lin win; do
+    mkdir -p "$work/$side/$odd data"
+    cp "$here/data/ops.txt" "$here/data/mnems.txt" "$work/$side/$odd data/"
+done
+same data-dir "$none" details 60 --data-dir "$odd data"
+same data-dir-missing "$none" details 60 --data-dir "no $odd data"
+
 # --- apply to a copy ------------------------------------------------------
 code=$("$linux" encode 8210 60 --lorom --format tsv | tail -n 1 | cut -f 1)
 same apply-copy "$none" apply rom.sfc 3C6D-DDD0 -o patched.sfc
