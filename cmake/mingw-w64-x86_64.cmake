@@ -18,6 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The .exe carries its C and C++ runtimes (and zlib, as libz.a) inside, so it
-# runs on a Windows that has none of MinGW's DLLs.
+# runs on a Windows that has none of MinGW's DLLs. No time stamp in its
+# header: the same sources link the same bytes. A MinSizeRel build is also
+# stripped of its symbols.
 set(ZLIB_USE_STATIC_LIBS ON)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")

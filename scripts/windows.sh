@@ -23,8 +23,8 @@ source "$here/scripts/install-missing.sh"
 # shellcheck source=scripts/linux-cli.sh
 source "$here/scripts/linux-cli.sh"
 
-# codeforge-cli.exe alone, for size: its runtime and zlib linked in
-# (cmake/mingw-w64-x86_64.cmake), no debug information.
+# codeforge-cli.exe alone, for size: its runtime and zlib linked in, no
+# symbols, no time stamp (cmake/mingw-w64-x86_64.cmake).
 build_exe() {
     install_missing cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
         libcli11-dev nlohmann-json3-dev zip >&2
@@ -39,8 +39,7 @@ make_zip() {
     local stage=$build/$name version
     rm -rf "$stage" "$zip"
     mkdir -p "$stage"
-    x86_64-w64-mingw32-strip -o "$stage/codeforge-cli.exe" "$build/cli/codeforge-cli.exe"
-    cp "$here/data/ops.txt" "$here/data/mnems.txt" "$here/LICENSE" "$stage/"
+    cp "$build/cli/codeforge-cli.exe" "$here/data/ops.txt" "$here/data/mnems.txt" "$here/LICENSE" "$stage/"
     version=$(sed -n 's/^project(codeforge VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
     # CRLF line ends, for every editor on Windows.
     sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$here/packaging/windows/README.txt" \
