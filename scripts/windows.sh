@@ -39,7 +39,8 @@ make_zip() {
     local stage=$build/$name version
     rm -rf "$stage" "$zip"
     mkdir -p "$stage"
-    cp "$build/cli/codeforge-cli.exe" "$here/data/ops.txt" "$here/data/mnems.txt" "$here/LICENSE" "$stage/"
+    cp "$build/cli/codeforge-cli.exe" "$here/data/ops.txt" "$here/data/mnems.txt" \
+        "$here/LICENSE" "$stage/"
     version=$(sed -n 's/^project(codeforge VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
     # CRLF line ends, for every editor on Windows.
     sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$here/packaging/windows/README.txt" \
@@ -55,7 +56,8 @@ make_zip() {
         stamp=$(git -C "$here" log -1 --format=%ct)
         find "$stage" -exec touch -h -d "@$stamp" {} +
     fi
-    (cd "$build" && TZ=UTC zip -q -X -9 -r "$zip" "$name")
+    # In name order, whatever order the file system lists them in.
+    (cd "$build" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$zip" -@)
 }
 
 case "$mode" in
