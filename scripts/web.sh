@@ -4,6 +4,8 @@
 #   build       install what is missing, build the page, print where it is
 #   test        build, then run the browser tests in headless Chromium
 #   screenshot  build, then remake docs/web.png from the page in use
+#   bench       build, then time the page's start against an almost empty
+#               page (bench/page_start.mjs; more pages to compare may follow)
 # The tests compare the page with codeforge-cli: CODEFORGE_CLI names one
 # already built; otherwise it is built in build-web-cli.
 set -euo pipefail
@@ -78,8 +80,14 @@ screenshot)
     build_page
     CODEFORGE_WEB_SCREENSHOT=$here/docs/web.png run_tests tests/page.test.mjs
     ;;
+bench)
+    build_page
+    test_tools
+    shift
+    node "$here/bench/page_start.mjs" "$@" "$page"
+    ;;
 *)
-    echo "usage: $0 build|test|screenshot" >&2
+    echo "usage: $0 build|test|screenshot|bench" >&2
     exit 2
     ;;
 esac
