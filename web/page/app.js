@@ -4,6 +4,7 @@
 'use strict';
 
 (() => {
+  performance.mark('codeforge: app script');
   const $ = (id) => document.getElementById(id);
 
   let engine = null; // the module
@@ -880,17 +881,23 @@
     }
   }
 
+  // Each step of the start leaves a performance mark ("codeforge: ..."),
+  // which bench/page_start.mjs prints.
   async function start() {
     // The module compiled in the page's head (codeforge.html), made an
     // instance here.
     const compiled = await window.codeforgeWasm;
     engine = await createCodeforge({
       instantiateWasm(imports, done) {
-        WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled),
-          (error) => say(status, 'Codeforge could not start in this browser: ' + error, 'bad'));
+        performance.mark('codeforge: instantiate');
+        WebAssembly.instantiate(compiled, imports).then((instance) => {
+          performance.mark('codeforge: instantiated');
+          done(instance, compiled);
+        }, (error) => say(status, 'Codeforge could not start in this browser: ' + error, 'bad'));
         return {};
       },
     });
+    performance.mark('codeforge: module ready');
     form = new engine.ConverterForm();
     save();
     show();
@@ -910,6 +917,7 @@
 
   start().then(() => {
     enable();
+    performance.mark('codeforge: ready');
     const ready = performance.now();
     document.documentElement.dataset.readyMs = ready.toFixed(1);
     say(status, 'Ready.', 'ok');
