@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 import {
   figure, launch, makeImage, openPage, pagePath, pageUrl, paste, serve, temporaryFolder, whenReady,
@@ -35,8 +36,12 @@ describe('the page', () => {
     const html = readFileSync(pagePath, 'utf8');
     assert.doesNotMatch(html, /<script[^>]*\bsrc=/i, 'no script loaded from elsewhere');
     assert.doesNotMatch(html, /<link[^>]*\bhref="(?!data:)/i, 'no style sheet or icon from elsewhere');
-    assert.match(html, /<script id="codeforge-wasm" type="application\/wasm;base64">[A-Za-z0-9+/]{100000,}={0,2}<\/script>/,
-      'the WebAssembly is inside');
+    const inside = html.match(/<script id="codeforge-wasm" type="application\/wasm\+gzip;base64">([A-Za-z0-9+/]+={0,2})<\/script>/);
+    assert.ok(inside, 'the WebAssembly is inside, compressed');
+    const wasm = gunzipSync(Buffer.from(inside[1], 'base64'));
+    assert.deepEqual([...wasm.subarray(0, 4)], [0x00, 0x61, 0x73, 0x6d], 'a WebAssembly module');
+    assert.ok(wasm.length > 100000, `${wasm.length} bytes of WebAssembly`);
+    figure('the WebAssembly (bytes), and as the page holds it compressed', `${wasm.length}, ${inside[1].length * 3 / 4}`);
   });
 
   for (const where of ['disk', 'a static server on 127.0.0.1']) {
