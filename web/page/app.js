@@ -1,9 +1,11 @@
 // Wires the page to the Codeforge module (web/bindings.cpp): every
 // conversion is the library's; this script moves text between the page and
 // the module and shows the answers.
-'use strict';
-
 (() => {
+  // Strict inside the function: the module's script comes first in the
+  // same element (codeforge.html).
+  'use strict';
+
   performance.mark('codeforge: app script');
   const $ = (id) => document.getElementById(id);
 
