@@ -70,8 +70,12 @@ const probe = `window.decoded = new Promise((done, fail) => {
         code.value = '3C6D-7DDD';
         code.dispatchEvent(new Event('input', { bubbles: true }));
       }
+      const pressed = performance.now();
       decode.click();
       if (address.value === '8200') {
+        // When the DECODE that worked was pressed: what the page was doing
+        // before, and how long its first DECODE took.
+        performance.mark('DECODE pressed', { startTime: pressed });
         done(performance.now());
         return;
       }
