@@ -95,7 +95,6 @@ inline constexpr std::size_t kMaxHexLength = 8;
 /// write); returns the length.
 constexpr std::size_t formatHex(std::uint32_t number, char* out)
 {
-    static_assert(std::endian::native == std::endian::little);
     const auto bits = static_cast<std::size_t>(std::bit_width(number));
     const std::size_t length = bits == 0 ? 1 : (bits + 3) / 4;
     // All eight digits at once: each nibble to a byte of its own (nibble k
@@ -108,8 +107,10 @@ constexpr std::size_t formatHex(std::uint32_t number, char* out)
     const std::uint64_t letters = ((x + 0x0606060606060606U) >> 4) & 0x0101010101010101U;
     x += 0x3030303030303030U + letters * 7;
     x = __builtin_bswap64(x) >> (8 * (kMaxHexLength - length));
-    const auto digits = std::bit_cast<std::array<char, kMaxHexLength>>(x);
-    std::copy(digits.begin(), digits.end(), out);
+    // Byte by byte, lowest first: the compilers make this one store.
+    for (std::size_t i = 0; i < kMaxHexLength; ++i) {
+        out[i] = static_cast<char>((x >> (8 * i)) & 0xFFU);
+    }
     return length;
 }
 
