@@ -9,9 +9,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace codeforge::detail {
 
@@ -107,9 +109,15 @@ constexpr std::size_t formatHex(std::uint32_t number, char* out)
     const std::uint64_t letters = ((x + 0x0606060606060606U) >> 4) & 0x0101010101010101U;
     x += 0x3030303030303030U + letters * 7;
     x = __builtin_bswap64(x) >> (8 * (kMaxHexLength - length));
-    // Byte by byte, lowest first: the compilers make this one store.
-    for (std::size_t i = 0; i < kMaxHexLength; ++i) {
-        out[i] = static_cast<char>((x >> (8 * i)) & 0xFFU);
+    // The lowest byte first: at run time one store (the machines we build
+    // for are little-endian), byte by byte where the compiler evaluates it.
+    if (std::is_constant_evaluated()) {
+        for (std::size_t i = 0; i < kMaxHexLength; ++i) {
+            out[i] = static_cast<char>((x >> (8 * i)) & 0xFFU);
+        }
+    } else {
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(out, &x, sizeof x);
     }
     return length;
 }
