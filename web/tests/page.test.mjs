@@ -110,6 +110,20 @@ describe('the page', () => {
     await page.context().close();
   });
 
+  test('says it cannot start in a browser without DecompressionStream', async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(() => { delete window.DecompressionStream; });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await page.waitForFunction(
+      () => /could not start/.test(document.getElementById('status').textContent), null,
+      { timeout: 20000 });
+    assert.match(await page.textContent('#status'),
+      /^Codeforge could not start in this browser: .*DecompressionStream/);
+    assert.equal(await page.isEnabled('#decode'), false);
+    await context.close();
+  });
+
   test('says how it is doing before and after it is ready', async () => {
     const page = await openPage(browser);
     assert.equal(await page.textContent('#status'), 'Ready.');
