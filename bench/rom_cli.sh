@@ -53,20 +53,20 @@ with open(f"{work}/codes.txt", "w") as codes:
 PY
 mapfile -t codes < "$work/codes.txt"
 
+# best LABEL COMMAND...: best and median wall time of seven runs. The runs
+# are started from python3, not from this shell: bash forks itself with its
+# 10,000-code array for each run, which costs more than some commands.
 best() {
-    local label="$1" times=()
-    shift
-    for _ in 1 2 3 4 5 6 7; do
-        local start end
-        start="$EPOCHREALTIME"
-        "$@" > /dev/null 2>&1 || true
-        end="$EPOCHREALTIME"
-        times+=("$(echo "($end - $start) * 1000" | bc)")
-    done
-    local sorted
-    sorted="$(printf '%s\n' "${times[@]}" | sort -n)"
-    printf '%-44s best %7.1f ms  median %7.1f ms\n' "$label" \
-        "$(echo "$sorted" | sed -n 1p)" "$(echo "$sorted" | sed -n 4p)"
+    python3 - "$@" <<'PY'
+import statistics, subprocess, sys, time
+label, command = sys.argv[1], sys.argv[2:]
+times = []
+for _ in range(7):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    times.append((time.perf_counter() - start) * 1000)
+print(f"{label:<44} best {min(times):7.1f} ms  median {statistics.median(times):7.1f} ms")
+PY
 }
 
 echo "codeforge-cli: $cli"
