@@ -64,6 +64,14 @@ run() {
     local cap=$work/cap/$side/$case
     if [ "$side" = win ]; then
         (cd "$work/win" && "$wine" "$exe" "$@" <"$input" >"$cap.out" 2>"$cap.err") || status=$?
+        # codeforge-cli never fails without saying why: a failure with no
+        # output at all is Wine not starting it (seen once under load in
+        # CI). One more try.
+        if [ "$status" -ne 0 ] && [ ! -s "$cap.out" ] && [ ! -s "$cap.err" ]; then
+            echo "wine-test: $case: no output and status $status from Wine; running it again" >&2
+            status=0
+            (cd "$work/win" && "$wine" "$exe" "$@" <"$input" >"$cap.out" 2>"$cap.err") || status=$?
+        fi
     else
         (cd "$work/lin" && "$linux" "$@" <"$input" >"$cap.out" 2>"$cap.err") || status=$?
     fi
