@@ -14,14 +14,13 @@
 // page and runs this. It prints figures; it fails only when a page does not
 // work.
 import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-// playwright-core as web/package-lock.json pins it, in web/node_modules.
-const { chromium } = createRequire(join(root, 'web', 'package.json'))('playwright-core');
+// The tests' browser: playwright-core as web/package-lock.json pins it.
+const { launch } = await import(pathToFileURL(join(root, 'web', 'tests', 'browser.mjs')).href);
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -35,7 +34,6 @@ const freshBrowser = args.includes('--fresh-browser');
 if (freshBrowser) args.splice(args.indexOf('--fresh-browser'), 1);
 const targetMs = option('--target', 100);
 const pagePaths = (args.length ? args : [join(root, 'build-web', 'codeforge.html')]).map((path) => resolve(path));
-const chromiumPath = process.env.CODEFORGE_CHROMIUM || '/usr/bin/chromium';
 
 // The floor: the page's three controls and a DECODE that answers at once.
 const emptyPage = `<!doctype html>
@@ -85,17 +83,6 @@ const probe = `window.decoded = new Promise((done, fail) => {
   };
   tryDecode();
 });`;
-
-async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: [
-      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
-}
 
 /// Opens `url` in a fresh browser and gives when DECODE first worked, when
 /// the page first painted and the page's performance marks (ms from the

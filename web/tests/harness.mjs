@@ -7,13 +7,12 @@ import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { chromiumPath, launch } from './browser.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 export const pagePath = resolve(process.env.CODEFORGE_PAGE || join(root, 'build-web', 'codeforge.html'));
 export const cliPath = resolve(process.env.CODEFORGE_CLI || join(root, 'build', 'cli', 'codeforge-cli'));
-const chromiumPath = process.env.CODEFORGE_CHROMIUM || '/usr/bin/chromium';
 
 for (const [what, path] of [['the page', pagePath], ['codeforge-cli', cliPath], ['chromium', chromiumPath]]) {
   if (!existsSync(path)) {
@@ -31,17 +30,7 @@ export function figure(name, value) {
 
 // ---- The browser -----------------------------------------------------------
 
-export async function launch() {
-  // playwright-core gives each launch a fresh, temporary profile of its own.
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: [
-      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
-}
+export { launch };
 
 /// A new page at `url` (the file on disk by default), ready to use. Every
 /// request the page makes is kept in `requests`, and every script error in
