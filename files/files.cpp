@@ -153,24 +153,80 @@ Result<std::vector<char>> readToEnd(int fd, std::size_t maxSize, const std::stri
     }
 }
 
-/// The file a write to `path` lands in: `path`, or the file its chain of
-/// symbolic links ends at (which may not exist yet).
-std::filesystem::path throughLinks(const std::filesystem::path& path)
+/// The descriptor of this process that `path` names (/dev/stdout,
+/// /dev/fd/3, /proc/self/fd/1, where /dev/stdout leads), if it names one: what it leads to is
+/// whatever the program was handed, a pipe, a terminal or a file a shell
+/// opened, and writing to the descriptor itself continues that output
+/// where it stands.
+std::optional<int> ownDescriptor(const std::filesystem::path& path)
 {
-    std::filesystem::path place = path;
+    const std::string name = path.lexically_normal().generic_string();
+    if (name == "/dev/stdout") {
+        return 1;
+    }
+    if (name == "/dev/stderr") {
+        return 2;
+    }
+    for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (name.size() > folder.size() && name.starts_with(folder) &&
+            name.find_first_not_of("0123456789", folder.size()) == std::string::npos &&
+            name.size() - folder.size() <= 9) {
+            return std::stoi(name.substr(folder.size()));
+        }
+    }
+    return std::nullopt;
+}
+
+/// Where a write to `path` lands: `path`, or the file its chain of symbolic
+/// links ends at (which may not exist yet); or, when the chain names one of
+/// this process's descriptors, that descriptor. Another process's
+/// descriptors (/proc/PID/fd/N) are told apart too: they are no file of a
+/// folder either.
+struct LinkEnd {
+    std::filesystem::path place;
+    std::optional<int> descriptor;
+    bool foreignDescriptor = false;
+};
+
+LinkEnd throughLinks(const std::filesystem::path& path)
+{
+    LinkEnd end{path, ownDescriptor(path)};
     // A loop of links is cut short; opening the last one then fails.
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0; hops < 40 && !end.descriptor; ++hops) {
         std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(place, error))) {
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(end.place, error))) {
             break;
         }
-        const std::filesystem::path next = std::filesystem::read_symlink(place, error);
+        const std::filesystem::path next = std::filesystem::read_symlink(end.place, error);
         if (error) {
             break;
         }
-        place = next.is_absolute() ? next : place.parent_path() / next;
+        end.place = next.is_absolute() ? next : end.place.parent_path() / next;
+        end.descriptor = ownDescriptor(end.place);
+        end.foreignDescriptor =
+            end.foreignDescriptor || end.place.lexically_normal().generic_string().starts_with("/proc/");
     }
-    return place;
+    return end;
+}
+
+/// Writes all of `bytes` to `fd`; false with errno when the system refuses.
+bool writeAll(int fd, std::span<const char> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::ptrdiff_t put = writeSome(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            if (put == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 #ifdef _WIN32
@@ -303,6 +359,30 @@ bool settle(int fd, const std::filesystem::path& place)
     return ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
 }
 
+/// Writes `bytes` into what `target` names, as a shell's ">" would: opened
+/// without being made or replaced (a device, a FIFO, an open descriptor's
+/// name), emptied first when it is a regular file.
+Result<void> writeInto(const std::filesystem::path& target, std::span<const char> bytes,
+                       bool regular)
+{
+    int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    if (regular) {
+        flags |= O_TRUNC;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(target.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    Descriptor file(fd);
+    if (file.get() < 0) {
+        return failed(quoted(target) + ": cannot be opened to write: " + systemError(errno));
+    }
+    if (!writeAll(file.get(), bytes) || !file.close()) {
+        return failed(quoted(target) + ": cannot be written: " + systemError(errno));
+    }
+    return {};
+}
+
 /// Moves `temporary` over `place` in one step; why not, when it cannot.
 std::optional<std::string> replace(const std::filesystem::path& place,
                                    const std::filesystem::path& temporary)
@@ -413,7 +493,30 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
 #endif
     // A symbolic link is written through: its target gets the new bytes and
     // the link stays a link.
-    const std::filesystem::path place = throughLinks(target);
+    const LinkEnd end = throughLinks(target);
+#ifndef _WIN32
+    // Only a regular file is replaced. What else stands there is written
+    // into, as a shell's ">" would: /dev/null takes the bytes, a FIFO's
+    // reader gets them, /dev/stdout reaches what the program was handed.
+    // Renaming over one would leave a regular file where the system's device
+    // or a reader's pipe was.
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && (S_ISBLK(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        return failed(quoted(target) + (S_ISBLK(info.st_mode) ? " is a disk" : " is a socket") +
+                      ", not a file: Codeforge writes to files, pipes and character devices only");
+    }
+    if (end.descriptor && ::fcntl(*end.descriptor, F_GETFD) != -1) {
+        if (!writeAll(*end.descriptor, bytes)) {
+            return failed(quoted(target) + ": cannot be written: " + systemError(errno));
+        }
+        return {};
+    }
+    if ((exists && !S_ISREG(info.st_mode)) || end.foreignDescriptor) {
+        return writeInto(target, bytes, exists && S_ISREG(info.st_mode));
+    }
+#endif
+    const std::filesystem::path& place = end.place;
     std::filesystem::path temporary;
     Descriptor file(createTemporary(place, temporary));
     if (file.get() < 0) {
@@ -424,16 +527,8 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
         std::filesystem::remove(temporary, ignored);
         return failed(quoted(target) + ": " + why);
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::ptrdiff_t put = writeSome(file.get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return fail("cannot be written: " + systemError(errno));
-        }
-        done += static_cast<std::size_t>(put);
+    if (!writeAll(file.get(), bytes)) {
+        return fail("cannot be written: " + systemError(errno));
     }
     if (!settle(file.get(), place)) {
         return fail("cannot be written: " + systemError(errno));

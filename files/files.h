@@ -28,7 +28,11 @@ Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::
 
 /// Writes `bytes` to `target` atomically: into a new file in the same folder,
 /// then renamed over the target, so a reader never sees half a file and a
-/// failure leaves the target as it was. Refuses to write over any of
+/// failure leaves the target as it was. Only a regular file (or a new name)
+/// is replaced so: a character device or a FIFO is written into as a
+/// shell's ">" would, the name of one of the program's descriptors
+/// (/dev/stdout, /dev/fd/N) writes to that descriptor, and a disk or a
+/// socket is refused. Refuses to write over any of
 /// `inputs` (the files the output was made from). A failure says why in one
 /// line naming the file.
 Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,

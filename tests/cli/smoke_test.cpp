@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -79,6 +81,66 @@ TEST(CliProgram, AByteOrderMarkOpeningABatchIsSkipped)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "code\taddress\tvalue\tpatch\tmapping\tdecimal\n"
                        "3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n");
+}
+
+/// A shell command run in a fresh folder of its own, which it starts in.
+class InFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("codeforge-smoke-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    /// `command` run by sh in the folder, with CLI standing for the program.
+    [[nodiscard]] ProgramRun run(const std::string& command) const
+    {
+        return shell("cd '" + m_dir.string() + "' && CLI='" CODEFORGE_CLI_PATH "' && " + command);
+    }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+TEST_F(InFolder, OutputIntoAFifoADeviceOrStandardOutputIsWrittenIntoThem)
+{
+    // A FIFO's reader gets the file, and the FIFO stays one (it was once
+    // renamed over, so the reader got nothing); /dev/stdout is the program's
+    // standard output, as after a shell's ">".
+    const std::string cheats = "printf '7E0DBE09\n' > in.txt && ";
+    const ProgramRun fifo = run(cheats + "mkfifo out.fifo && (cat out.fifo > got &) && "
+                                         "\"$CLI\" cheats in.txt --to plain -o out.fifo && "
+                                         "while [ ! -s got ]; do sleep 0.01; done; "
+                                         "cat got; test -p out.fifo && echo still a FIFO");
+    EXPECT_EQ(fifo.out, "7E0DBE09\nstill a FIFO\n");
+    const ProgramRun stdoutName =
+        run(cheats + "\"$CLI\" cheats in.txt --to plain -o /dev/stdout | cat");
+    EXPECT_EQ(stdoutName.status, 0);
+    EXPECT_EQ(stdoutName.out, "7E0DBE09\n");
+}
+
+TEST_F(InFolder, AReaderThatGoesAwayStopsTheProgramQuietly)
+{
+    // Whether the shell left SIGPIPE to kill it or told it to ignore that
+    // signal, the program stops at the first refused write, says nothing and
+    // exits 141, as a pipeline expects of a program whose reader went away.
+    const std::vector<std::string> commands{
+        "yes 3C6D-7DDD 2>/dev/null | \"$CLI\" decode -",
+        "yes 7E0DBE09 2>/dev/null | \"$CLI\" convert - --format tsv",
+        "\"$CLI\" cheats big.txt --to retroarch",
+    };
+    for (const std::string& command : commands) {
+        for (const std::string ignored : {"", "trap '' PIPE; "}) {
+            const ProgramRun stopped =
+                run("yes 7E0DBE09 | head -n 100000 > big.txt && (" + ignored + command +
+                    " 2>err; echo $? > status) | head -c 10 >/dev/null; cat status err");
+            EXPECT_EQ(stopped.out, "141\n") << ignored << command;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 // Whole-file reads and atomic writes, in a fresh temporary folder per test.
 
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -167,6 +173,134 @@ TEST_F(FilesTest, ReadsAPipeToItsEndUnderTheSameLimit)
                 << read.message();
         }
     }
+}
+
+/// Everything a descriptor holds now, without waiting for more.
+std::string drain(int fd)
+{
+    std::string text;
+    std::array<char, 256> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got <= 0) {
+            return text;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+TEST_F(FilesTest, WritesIntoWhatIsNoRegularFileAndLeavesItInPlace)
+{
+    // Each case makes something that is no file of a folder, hands back the
+    // name to write to and a descriptor that receives what is written into
+    // it. Replacing it instead would leave a regular file in its place and
+    // the reader with nothing. A pseudo-terminal stands for a device such as
+    // /dev/null, which a failing test must not be able to destroy.
+    struct Case {
+        std::string name;
+        std::function<std::pair<fs::path, int>()> make;
+    };
+    std::vector<int> opened;
+    const auto keep = [&opened](int fd) {
+        opened.push_back(fd);
+        return fd;
+    };
+    const auto fifo = [this, &keep](const std::string& name) {
+        EXPECT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
+        // Opened for reading first, so that opening it to write does not wait.
+        return keep(::open(path(name).c_str(), O_RDONLY | O_NONBLOCK));
+    };
+    const auto terminal = [&keep]() {
+        const int master = keep(::posix_openpt(O_RDWR | O_NOCTTY));
+        EXPECT_EQ(::grantpt(master), 0);
+        EXPECT_EQ(::unlockpt(master), 0);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        const fs::path device = ::ptsname(master);
+        // Held open, so that the terminal is not hung up when the write
+        // closes it and what was written stays readable.
+        keep(::open(device.c_str(), O_RDWR | O_NOCTTY));
+        return std::pair<fs::path, int>{device, master};
+    };
+    const std::vector<Case> cases{
+        {"a FIFO", [&] { return std::pair{path("out.fifo"), fifo("out.fifo")}; }},
+        {"a FIFO through a symbolic link",
+         [&] {
+             const int reader = fifo("real.fifo");
+             fs::create_symlink("real.fifo", path("link.fifo"));
+             return std::pair{path("link.fifo"), reader};
+         }},
+        {"a character device", terminal},
+        {"a character device through a symbolic link",
+         [&] {
+             const auto [device, reader] = terminal();
+             fs::create_symlink(device, path("tty"));
+             return std::pair{path("tty"), reader};
+         }},
+        {"the name of an open pipe (/dev/fd/N)",
+         [&] {
+             std::array<int, 2> ends{};
+             EXPECT_EQ(::pipe(ends.data()), 0);
+             keep(ends[1]);
+             ::fcntl(keep(ends[0]), F_SETFL, O_NONBLOCK);
+             return std::pair{fs::path("/dev/fd/" + std::to_string(ends[1])), ends[0]};
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto [target, reader] = c.make();
+        ASSERT_GE(reader, 0) << c.name;
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0) << c.name;
+        const Result<void> written = writeFileAtomically(target, std::string_view("new bytes"));
+        ASSERT_TRUE(written) << c.name << ": " << written.message();
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << " was replaced";
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
+        // Without a line feed, a terminal passes the text on unchanged.
+        EXPECT_EQ(drain(reader), "new bytes") << c.name;
+    }
+    for (const int fd : opened) {
+        ::close(fd);
+    }
+}
+
+TEST_F(FilesTest, TheNameOfAnOpenDescriptorWritesToItWhereItsOutputStands)
+{
+    // "-o /dev/stdout" with standard output sent to a file by the shell: the
+    // bytes follow what the program wrote there before, as its own writes
+    // would; the file is neither replaced nor emptied.
+    struct stat before {};
+    const int fd = ::open(path("shell.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "summary\n", 8), 8);
+    ASSERT_EQ(::stat(path("shell.out").c_str(), &before), 0);
+    for (const std::string& name :
+         {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+        const Result<void> put = writeFileAtomically(name, std::string_view("new "));
+        EXPECT_TRUE(put) << name << ": " << put.message();
+    }
+    ::close(fd);
+    EXPECT_EQ(contents(path("shell.out")), "summary\nnew new ");
+    struct stat after {};
+    ASSERT_EQ(::stat(path("shell.out").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(fileCount(), 1U);
+}
+
+TEST_F(FilesTest, RefusesASocketAndLeavesIt)
+{
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path("sock").string();
+    ASSERT_LT(name.size(), sizeof address.sun_path);
+    name.copy(address.sun_path, name.size());
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string error = writeFileAtomically(path("sock"), std::string_view("x")).message();
+    ::close(server);
+    EXPECT_NE(error.find("is a socket, not a file"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_socket(path("sock")));
 }
 
 } // namespace
