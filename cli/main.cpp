@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ int wmain(int argc, wchar_t** argv)
 #else
 int main(int argc, char** argv)
 {
+    // A reader that goes away (`| head`) makes a write fail instead of
+    // killing the program, which then stops quietly at the failed write
+    // after removing any file it had begun.
+    std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     return codeforge::cli::run(args, std::cin, std::cout, std::cerr);

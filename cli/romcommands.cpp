@@ -139,13 +139,14 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         return 2;
     }
 
+    // The file is written only once its summary is out: a command that
+    // fails writes nothing.
+    if (!summarize()) {
+        return outputFailed(err);
+    }
     if (const Result<void> written = writeFileAtomically(target, *patch.file, inputs); !written) {
         err << "codeforge-cli: " << written.message() << '\n';
         return 2;
-    }
-    if (!summarize()) {
-        // The file is written; its summary is lost.
-        return outputFailed(err);
     }
 
     if (result.checksumWritten) {

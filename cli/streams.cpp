@@ -3,6 +3,12 @@
 #include <array>
 #include <exception>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace codeforge::cli {
 
 int inputFailed(std::ostream& err)
@@ -12,8 +18,27 @@ int inputFailed(std::ostream& err)
     return 2;
 }
 
+bool readerOfOutputGone()
+{
+#ifdef _WIN32
+    return false;
+#else
+    // The write end of a pipe or socket whose reader has closed it polls as
+    // an error at once; a full disk or a closed descriptor does not.
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        return false;
+    }
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+#endif
+}
+
 int outputFailed(std::ostream& err)
 {
+    if (readerOfOutputGone()) {
+        return kReaderGone;
+    }
     err << "codeforge-cli: standard output cannot be written\n";
     err.flush();
     return 2;

@@ -15,7 +15,16 @@ namespace codeforge::cli {
 /// Says that standard input cannot be read; returns the exit status, 2.
 int inputFailed(std::ostream& err);
 
-/// Says that standard output cannot be written; returns the exit status, 2.
+/// The exit status when the reader of standard output went away (`| head`):
+/// what a shell reports for a program that SIGPIPE stopped, so scripts that
+/// already tell that case apart keep doing so.
+inline constexpr int kReaderGone = 141;
+
+/// True when standard output is a pipe or socket that nobody reads any more.
+bool readerOfOutputGone();
+
+/// Says that standard output cannot be written and returns the exit status,
+/// 2; when its reader went away, stops quietly with kReaderGone instead.
 int outputFailed(std::ostream& err);
 
 /// All of `in` up to its end, at most `limit` bytes; a read error or more

@@ -315,6 +315,23 @@ TEST_F(RomCommands, ApplyWritesNothingWhenItFails)
     }
 }
 
+TEST_F(RomCommands, ApplyWritesNothingWhenItsSummaryCannotBeWritten)
+{
+    // The summary goes out first; a file whose summary was lost is not
+    // written, so a failed command leaves nothing behind.
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
+    for (const std::string option : {"-o", "--ips", "--bps"}) {
+        std::istringstream in;
+        std::ostringstream out;
+        out.setstate(std::ios::badbit);
+        std::ostringstream err;
+        const int status = cli::run({"apply", file, "C08000:EA", option, path("out")}, in, out, err);
+        EXPECT_EQ(status, 2) << option;
+        EXPECT_EQ(err.str(), "codeforge-cli: standard output cannot be written\n") << option;
+        EXPECT_FALSE(exists("out")) << option;
+    }
+}
+
 TEST_F(RomCommands, ApplyWritesNothingWhenNoCodeApplies)
 {
     const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
