@@ -70,12 +70,26 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+namespace {
+
+/// The longest byte pattern: 64 KiB, what one argument of at most 128 KiB
+/// (Linux's limit) holds as hex digits. The search costs no more for a
+/// long pattern than for a short one.
+constexpr std::size_t kLongestPattern = 65536;
+
+} // namespace
+
 int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err)
 {
     const std::optional<disasm::BytePattern> pattern = disasm::bytePattern(request.target);
     if (!pattern) {
         err << "codeforge-cli: --bytes \"" << request.target
             << "\": give pairs of hex digits, ?? for any byte (\"CE BE 0D\", \"8D ?? 0D\")\n";
+        return 2;
+    }
+    if (pattern->size() > kLongestPattern) {
+        err << "codeforge-cli: --bytes: the pattern holds " << pattern->size()
+            << " bytes; the longest taken is " << kLongestPattern << "\n";
         return 2;
     }
     const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
@@ -86,7 +100,12 @@ int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& er
     const RomContext& rom = traced->rom();
     const std::span<const std::uint8_t> bytes = traced->bytes();
     const disasm::CodeMap& map = traced->code();
-    const std::vector<std::uint32_t> places = disasm::findPattern(bytes, *pattern);
+    // One place more than asked tells whether the list stops short.
+    std::vector<std::uint32_t> places = disasm::findPattern(bytes, *pattern, request.limit + 1);
+    const bool more = places.size() > request.limit;
+    if (more) {
+        places.pop_back();
+    }
 
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout == Layout::Block ? Layout::TextLine : request.layout,
@@ -113,6 +132,11 @@ int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& er
     buffer.flush();
     if (!buffer.good()) {
         return outputFailed(err);
+    }
+    if (more) {
+        err << "codeforge-cli: the bytes " << request.target << " stand at more than "
+            << request.limit << " places; the first " << request.limit
+            << " are listed (--limit N lists more)\n";
     }
     if (listed == 0) {
         err << "codeforge-cli: the bytes " << request.target << " are nowhere in \""

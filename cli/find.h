@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,12 +23,17 @@ struct FindRequest {
     std::optional<std::uint8_t> value;
     std::optional<Mapping> mapping; ///< none: the header's
     Layout layout = Layout::Block;
+    /// The most places of a byte pattern listed.
+    std::size_t limit = kDefaultPlaceLimit;
+
+    static constexpr std::size_t kDefaultPlaceLimit = 100000;
 };
 
 /// Lists the instruction (as the trace reads it) at each place where the
 /// byte pattern `request.target` ("CE BE 0D", "8D ?? 0D") stands, as disasm
-/// lists lines. Returns 0 when some was found, 1 when none was, 2 when the
-/// pattern or the image cannot be used.
+/// lists lines, the first `request.limit` places (a line on `err` says when
+/// there are more). Returns 0 when some was found, 1 when none was, 2 when
+/// the pattern or the image cannot be used.
 int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err);
 
 /// Traces the image and lists the instructions that write (or read) the

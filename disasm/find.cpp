@@ -425,32 +425,4 @@ std::optional<BytePattern> bytePattern(std::string_view text)
     return pattern;
 }
 
-std::vector<std::uint32_t> findPattern(std::span<const std::uint8_t> rom,
-                                       const BytePattern& pattern, std::size_t most)
-{
-    std::vector<std::uint32_t> places;
-    if (pattern.empty() || pattern.size() > rom.size()) {
-        return places;
-    }
-    // The first fixed byte leads: memchr-like scanning for it, then the rest.
-    std::size_t lead = 0;
-    while (lead < pattern.size() && !pattern[lead]) {
-        ++lead;
-    }
-    const std::size_t last = rom.size() - pattern.size();
-    for (std::size_t at = 0; at <= last && places.size() < most; ++at) {
-        if (lead < pattern.size() && rom[at + lead] != *pattern[lead]) {
-            continue;
-        }
-        bool match = true;
-        for (std::size_t i = 0; i < pattern.size() && match; ++i) {
-            match = !pattern[i] || rom[at + i] == *pattern[i];
-        }
-        if (match) {
-            places.push_back(static_cast<std::uint32_t>(at));
-        }
-    }
-    return places;
-}
-
 } // namespace codeforge::disasm

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disasm/bytesearch.h"
 #include "disasm/trace.h"
 
 namespace codeforge::disasm {
@@ -56,17 +57,9 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
                                           std::uint32_t address, const FindOptions& options,
                                           const InstructionSet& set = InstructionSet::bundled());
 
-/// A byte pattern: each byte, or none where any byte will do.
-using BytePattern = std::vector<std::optional<std::uint8_t>>;
-
 /// "CE BE 0D", "CEBE0D" or "CE ?? 0D" as a pattern: pairs of hex digits or
 /// "??", blanks between them or not; none for anything else or no byte.
 std::optional<BytePattern> bytePattern(std::string_view text);
-
-/// The ROM offsets where `pattern` stands in `rom`, in order (overlapping
-/// places too), at most `most` of them.
-std::vector<std::uint32_t> findPattern(std::span<const std::uint8_t> rom,
-                                       const BytePattern& pattern, std::size_t most = 100000);
 
 /// One byte of the ROM changed.
 struct BytePatch {
