@@ -72,7 +72,8 @@ Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named)
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,
                                   const report::OpcodeLookup& lookup)
 {
-    return report::replacedByte(rom.image, rom.mapping, cheat, lookup, rom.code.get());
+    return report::replacedByte(rom.image, rom.mapping, cheat, lookup,
+                                [&rom] { return rom.code.get(); });
 }
 
 FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size)

@@ -53,10 +53,18 @@ private:
     {
         if (rom) {
             m_table = OpcodeTable::load(std::nullopt);
-            m_code = disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
+            // Traced when a code first reaches the ROM: a batch of RAM codes
+            // traces nothing.
             m_record.lookIn(
                 rom->image(), rom->mapping(),
-                [this](std::string value) { return m_table->details(std::move(value)); }, &*m_code);
+                [this](std::string value) { return m_table->details(std::move(value)); },
+                [this, rom]() -> const disasm::CodeMap* {
+                    if (!m_code) {
+                        m_code = disasm::traceCode(disasm::romBytes(rom->image().rom()),
+                                                   rom->mapping());
+                    }
+                    return &*m_code;
+                });
         }
         return m_record.fields();
     }

@@ -80,10 +80,16 @@ class RomFields {
 public:
     RomFields(const RomContext& rom, const std::optional<std::filesystem::path>& dataDir)
         : m_table(OpcodeTable::load(dataDir)),
-          m_code(disasm::traceCode(disasm::romBytes(rom.image().rom()), rom.mapping())),
           m_record(
               rom.image(), rom.mapping(),
-              [this](std::string value) { return m_table.details(std::move(value)); }, &m_code)
+              [this](std::string value) { return m_table.details(std::move(value)); },
+              // Traced when a code first reaches the ROM.
+              [this, &rom]() -> const disasm::CodeMap* {
+                  if (!m_code) {
+                      m_code = disasm::traceCode(disasm::romBytes(rom.image().rom()), rom.mapping());
+                  }
+                  return &*m_code;
+              })
     {
     }
     RomFields(const RomFields&) = delete;
@@ -98,7 +104,7 @@ public:
 
 private:
     OpcodeTable m_table;
-    disasm::CodeMap m_code; ///< the image's trace, for each code's instruction
+    std::optional<disasm::CodeMap> m_code; ///< the image's trace, for each code's instruction
     report::ReplacedByteRecord m_record;
 };
 

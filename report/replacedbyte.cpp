@@ -36,7 +36,7 @@ std::string text(const CodeText& code)
 } // namespace
 
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup, const disasm::CodeMap* code)
+                          const OpcodeLookup& lookup, const TraceSource& code)
 {
     ReplacedByte found;
     const RomReport& report = image.report();
@@ -76,9 +76,10 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
     } else {
         found.text += "; this code writes the same byte";
     }
-    if (code != nullptr) {
+    const disasm::CodeMap* const traced = code ? code() : nullptr;
+    if (traced != nullptr) {
         if (const std::optional<disasm::CodeContext> context = disasm::codeContext(
-                *code, disasm::romBytes(image.rom()), cheat.address, cheat.value)) {
+                *traced, disasm::romBytes(image.rom()), cheat.address, cheat.value)) {
             found.context = disasm::contextText(*context);
         }
     }
@@ -110,8 +111,8 @@ std::span<const Field> replacedByteFields()
 }
 
 ReplacedByteRecord::ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
-                                       const disasm::CodeMap* code)
-    : m_image(image), m_mapping(mapping), m_lookup(std::move(lookup)), m_code(code)
+                                       TraceSource code)
+    : m_image(image), m_mapping(mapping), m_lookup(std::move(lookup)), m_code(std::move(code))
 {
 }
 
@@ -140,16 +141,16 @@ std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& ch
                  std::string(byteText(*cheat->compare).view()) + ": the code does nothing";
         m_values[4] = Value::made(m_note);
     }
-    if (m_code != nullptr) {
-        putContext(*cheat);
+    if (const disasm::CodeMap* traced = m_code ? m_code() : nullptr) {
+        putContext(*cheat, *traced);
     }
     return m_values;
 }
 
-void ReplacedByteRecord::putContext(const Cheat& cheat)
+void ReplacedByteRecord::putContext(const Cheat& cheat, const disasm::CodeMap& code)
 {
     const std::optional<disasm::CodeContext> context =
-        disasm::codeContext(*m_code, disasm::romBytes(m_image.rom()), cheat.address, cheat.value);
+        disasm::codeContext(code, disasm::romBytes(m_image.rom()), cheat.address, cheat.value);
     if (!context) {
         return;
     }
@@ -180,9 +181,9 @@ std::vector<Field> codeInRomFields(bool withRom)
 }
 
 void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
-                             const disasm::CodeMap* code)
+                             TraceSource code)
 {
-    m_rom.emplace(image, mapping, std::move(lookup), code);
+    m_rom.emplace(image, mapping, std::move(lookup), std::move(code));
     m_fields = codeInRomFields(true);
 }
 

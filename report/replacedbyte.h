@@ -25,6 +25,11 @@ namespace codeforge::report {
 /// Turns a value text ("AD") into its opcode Details text, as op2details does.
 using OpcodeLookup = std::function<std::string(std::string)>;
 
+/// Gives the image's code traced by the mapping its codes are read by, when
+/// a code first reaches the ROM (so that one that reaches RAM traces
+/// nothing); null, or no source, when there is no trace to tell from.
+using TraceSource = std::function<const disasm::CodeMap*()>;
+
 /// The byte a code replaces in a ROM image.
 struct ReplacedByte {
     std::optional<std::size_t>
@@ -50,10 +55,10 @@ struct ReplacedByte {
 };
 
 /// The byte that `cheat` replaces in `image`, read by `mapping`; its Details
-/// and opcode from `lookup` when there is one; with `code`, the image's
-/// trace by `mapping`, the instruction it belongs to.
+/// and opcode from `lookup` when there is one; with a trace from `code`, the
+/// instruction it belongs to.
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup, const disasm::CodeMap* code = nullptr);
+                          const OpcodeLookup& lookup, const TraceSource& code = {});
 
 /// The mnemonic and addressing mode of a Details text ("LDA Absolute"); ""
 /// for one of the lookup's error texts.
@@ -67,10 +72,11 @@ std::span<const Field> replacedByteFields();
 /// The replacedByteFields() values of codes looked up in one image.
 class ReplacedByteRecord {
 public:
-    /// With `code`, the trace of `image` read by `mapping`, each record also
-    /// tells the instruction the byte belongs to and what the code makes it.
+    /// With a trace from `code`, each record of a code that reaches the ROM
+    /// also tells the instruction the byte belongs to and what the code
+    /// makes it.
     ReplacedByteRecord(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
-                       const disasm::CodeMap* code = nullptr);
+                       TraceSource code = {});
     ReplacedByteRecord(const ReplacedByteRecord&) = delete;
     ReplacedByteRecord& operator=(const ReplacedByteRecord&) = delete;
 
@@ -79,12 +85,12 @@ public:
     std::span<const Value> values(const std::optional<Cheat>& cheat);
 
 private:
-    void putContext(const Cheat& cheat);
+    void putContext(const Cheat& cheat, const disasm::CodeMap& code);
 
     const RomImage& m_image;
     Mapping m_mapping;
     OpcodeLookup m_lookup;
-    const disasm::CodeMap* m_code;
+    TraceSource m_code;
     ReplacedByte m_byte;
     std::array<Value, 9> m_values{};
     CodeText m_offset;
@@ -110,10 +116,10 @@ public:
     CodeInRomRecord& operator=(const CodeInRomRecord&) = delete;
 
     /// Adds to each record the byte the code replaces in `image`, read by
-    /// `mapping`, its Details from `lookup`; with `code`, the image's trace,
+    /// `mapping`, its Details from `lookup`; with a trace from `code`,
     /// the instruction it belongs to.
     void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
-                const disasm::CodeMap* code = nullptr);
+                TraceSource code = {});
 
     /// The fields of the records, codeInRomFields().
     [[nodiscard]] std::span<const Field> fields() const { return m_fields; }

@@ -310,7 +310,7 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
         record.lookIn(
             *openImage(), mapping,
             [](std::string value) { return bundledTable().details(std::move(value)); },
-            &tracedImage(mapping));
+            [mapping] { return &tracedImage(mapping); });
     }
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {
