@@ -10,15 +10,14 @@
 #include "cheattable/cheattable.h"
 #include "report/applyreport.h"
 #include "rom/apply.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge {
 
-/// The file an apply makes.
-enum class PatchKind : std::uint8_t {
-    Copy, ///< the patched ROM, copier header kept
-    Ips,  ///< an IPS patch from the ROM to the copy
-    Bps,  ///< a BPS patch likewise
-};
+// Applying is the workspace's; the cheat list and its callers name it here
+// until they hold a workspace of their own.
+using workspace::makePatch;
+using workspace::PatchKind;
 
 /// The codes of the enabled cheats, in order, each labelled as written, as
 /// their rows read them; the pieces that are no code listed with their
@@ -27,13 +26,6 @@ report::CollectedCodes enabledCodes(const CheatTable& table);
 
 /// The codes of every cheat, switched on or off, likewise.
 report::CollectedCodes everyCode(const CheatTable& table);
-
-/// Applies `codes` to a copy of `image` by `mapping` and makes the file
-/// `kind` asks for: the one apply of the command line, the page and the
-/// cheat list. When no code is applied, no file is made: the applied
-/// codes still say why each was skipped.
-report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
-                           PatchKind kind, bool fixChecksum);
 
 /// Applies the enabled cheats of `table` to a copy of `rom` by the ROM's
 /// mapping, as the command line's apply does, and makes the file `kind`

@@ -50,9 +50,22 @@ if ! cppcheck --quiet --std=c++20 --language=c++ -I "$here" \
         --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
         --suppress=useStlAlgorithm \
         --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]' \
-        result engine opcodes data files codes cheatfiles cheattable rom disasm form report ui cli fuzz 2>"$build.cppcheck.log"; then
+        result engine opcodes data files codes cheatfiles cheattable rom disasm form report workspace ui cli fuzz 2>"$build.cppcheck.log"; then
     echo "static analysis: cppcheck findings:"
     head -40 "$build.cppcheck.log"
+    status=1
+fi
+# The page's sources, with emscripten's one macro spelled out (its header is
+# not on this machine's include path).
+if ! cppcheck --quiet --std=c++20 --language=c++ -I "$here" \
+        "-DEMSCRIPTEN_BINDINGS(name)=void emscriptenBindings_##name()" \
+        --enable=warning,style,performance,portability --inline-suppr \
+        --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
+        --suppress=useStlAlgorithm \
+        --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]' \
+        web 2>"$build.cppcheck-web.log"; then
+    echo "static analysis: cppcheck findings in web/:"
+    head -40 "$build.cppcheck-web.log"
     status=1
 fi
 

@@ -1,0 +1,142 @@
+// The ROM workspace on synthetic images: placement by the header, a named
+// mapping or the one an image without a header is read by; the trace made
+// once, only when something needs it, and dropped with the mapping; a trace
+// made on another thread taken in only while it still fits.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codes/codeparser.h"
+#include "tests/rom/testimage.h"
+#include "workspace/romworkspace.h"
+
+namespace codeforge::workspace {
+namespace {
+
+using testing::ImageSpec;
+using testing::makeImage;
+
+/// A 512 KiB HiRom image whose first instruction, at C0:8000, is LDA
+/// Absolute (AD).
+std::vector<char> hiRomImage()
+{
+    ImageSpec shape;
+    shape.mapping = Mapping::HiRom;
+    shape.romSize = 0x80000;
+    shape.firstInstruction = 0xAD;
+    return makeImage(shape);
+}
+
+Cheat cheatOf(std::string_view code)
+{
+    const ParseResult parsed = parseCode(code);
+    EXPECT_TRUE(parsed) << code;
+    return parsed.code.cheat;
+}
+
+Placement named(Mapping mapping)
+{
+    Placement how;
+    how.mapping = mapping;
+    return how;
+}
+
+Placement fallback(Mapping mapping)
+{
+    Placement how;
+    how.fallbackMapping = mapping;
+    return how;
+}
+
+RomWorkspace opened(std::vector<char> bytes, const Placement& how = {})
+{
+    Result<RomWorkspace> made = RomWorkspace::fromBytes(std::move(bytes), "game.sfc", how);
+    EXPECT_TRUE(made) << made.message();
+    return std::move(*made);
+}
+
+TEST(RomWorkspace, IsPlacedByTheHeaderANamedMappingOrTheFallback)
+{
+    struct Case {
+        std::string name;
+        std::vector<char> bytes;
+        Placement how;
+        Mapping mapping;
+        std::string warning; ///< how the last warning starts; "" for none
+    };
+    const std::vector<char> blank(0x10000, '\0');
+    const std::vector<Case> cases{
+        {"the header's mapping", hiRomImage(), {}, Mapping::HiRom, ""},
+        {"a named mapping wins, and the header's is told", hiRomImage(), named(Mapping::LoRom),
+         Mapping::LoRom, "LoRom named, but the header says HiRom"},
+        {"no header: the fallback, said", blank, fallback(Mapping::ExHiRom), Mapping::ExHiRom,
+         "codes are read as ExHiRom, the mapping chosen when the ROM was opened"},
+        {"no header, a mapping named: the image's own warning", blank, named(Mapping::LoRom),
+         Mapping::LoRom, "no plausible SNES header"},
+    };
+    for (const Case& c : cases) {
+        const RomWorkspace rom = opened(c.bytes, c.how);
+        EXPECT_EQ(rom.mapping(), c.mapping) << c.name;
+        const std::string last = rom.warnings().empty() ? std::string() : rom.warnings().back();
+        EXPECT_EQ(last.substr(0, c.warning.size()), c.warning) << c.name;
+        EXPECT_EQ(last.empty(), c.warning.empty()) << c.name;
+    }
+    const Result<RomWorkspace> refused = RomWorkspace::fromBytes(blank, "blank.sfc", {});
+    ASSERT_FALSE(refused) << "no header and nothing to read it by";
+    EXPECT_EQ(refused.message().rfind("\"blank.sfc\": ", 0), 0U) << refused.message();
+}
+
+TEST(RomWorkspace, TracesOnlyWhenACodeReachesItsRom)
+{
+    RomWorkspace rom = opened(hiRomImage());
+    EXPECT_FALSE(rom.traced());
+    // A work RAM code needs no trace; a ROM code's instruction does.
+    EXPECT_EQ(rom.lookUp(cheatOf("7E0DBE09"), {}).context, "");
+    EXPECT_FALSE(rom.traced()) << "a RAM code traced the image";
+    EXPECT_EQ(rom.lookUp(cheatOf("3C6D-7DDD"), {}, false).context, "");
+    EXPECT_FALSE(rom.traced()) << "asked not to trace";
+    EXPECT_NE(rom.lookUp(cheatOf("3C6D-7DDD"), {}).context.find("Opcode of LDA"),
+              std::string::npos);
+    ASSERT_TRUE(rom.traced());
+    const disasm::CodeMap* first = rom.traced().get();
+    EXPECT_EQ(&rom.code(), first) << "traced once";
+
+    // The same mapping named again keeps the trace; another drops it.
+    ASSERT_TRUE(rom.place(Mapping::HiRom));
+    EXPECT_EQ(rom.traced().get(), first);
+    ASSERT_TRUE(rom.place(Mapping::LoRom));
+    EXPECT_FALSE(rom.traced());
+    EXPECT_TRUE(rom.lookUp(cheatOf("3C6D-7DDD"), {}).pastEnd)
+        << "C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image";
+}
+
+TEST(RomWorkspace, TakesATraceMadeElsewhereOnlyWhileItFits)
+{
+    RomWorkspace rom = opened(hiRomImage());
+    const auto byHiRom = rom.traceJob();
+    ASSERT_TRUE(rom.place(Mapping::LoRom));
+    rom.adoptTrace(byHiRom());
+    EXPECT_FALSE(rom.traced()) << "made by the mapping the codes were read by before";
+    ASSERT_TRUE(rom.place(std::nullopt));
+    rom.adoptTrace(byHiRom());
+    ASSERT_TRUE(rom.traced());
+    EXPECT_EQ(rom.traced()->mapping(), Mapping::HiRom);
+}
+
+TEST(RomWorkspace, AppliesCodesByItsMapping)
+{
+    const RomWorkspace rom = opened(hiRomImage());
+    report::CollectedCodes codes;
+    report::collectCodes("3C6D-7DDD+7E0DBE09", 0, codes);
+    const report::RomPatch copy = rom.apply(codes, PatchKind::Copy, false);
+    ASSERT_TRUE(copy) << copy.message();
+    EXPECT_EQ(copy.applied->appliedCount, 1U) << "the RAM code is skipped";
+    EXPECT_EQ(static_cast<unsigned char>((*copy.file)[0x8000]), 0xEAU);
+    EXPECT_FALSE(rom.apply({}, PatchKind::Ips, false)) << "no code: no file";
+}
+
+} // namespace
+} // namespace codeforge::workspace

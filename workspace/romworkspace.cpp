@@ -1,0 +1,169 @@
+#include "workspace/romworkspace.h"
+
+#include <utility>
+
+#include "rom/apply.h"
+#include "rom/bps.h"
+#include "rom/ips.h"
+
+namespace codeforge::workspace {
+
+RomWorkspace::RomWorkspace(RomImage image, std::filesystem::path path, Mapping mapping, Speed speed,
+                           std::vector<std::string> warnings)
+    : m_image(std::move(image)), m_path(std::move(path)), m_mapping(mapping), m_speed(speed),
+      m_warnings(std::move(warnings))
+{
+}
+
+Result<RomWorkspace> RomWorkspace::placed(RomImage image, std::filesystem::path path,
+                                          const Placement& how)
+{
+    RomPlacement placement = placeRom(image, how.mapping, how.speed);
+    if (!placement) {
+        if (!how.fallbackMapping) {
+            return failed("\"" + path.string() + "\": " + placement.error);
+        }
+        placement = placeRom(image, how.fallbackMapping, how.fallbackSpeed);
+        placement.warnings.push_back("codes are read as " +
+                                     std::string(mappingTitle(*how.fallbackMapping)) +
+                                     ", the mapping chosen when the ROM was opened");
+    }
+    return RomWorkspace(std::move(image), std::move(path), *placement.mapping, placement.speed,
+                        std::move(placement.warnings));
+}
+
+Result<RomWorkspace> RomWorkspace::open(const std::filesystem::path& path, const Placement& how)
+{
+    RomLoadResult loaded = loadRomImage(path);
+    if (!loaded) {
+        return failed(loaded.message());
+    }
+    return placed(std::move(*loaded), path, how);
+}
+
+Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::filesystem::path name,
+                                             const Placement& how)
+{
+    RomLoadResult loaded = romImageFromBytes(std::move(bytes));
+    if (!loaded) {
+        return failed(loaded.message());
+    }
+    return placed(std::move(*loaded), std::move(name), how);
+}
+
+std::string RomWorkspace::title() const
+{
+    const RomReport& report = m_image.report();
+    if (report.headerFound && !report.title.empty()) {
+        return report.title;
+    }
+    return m_path.filename().string();
+}
+
+Result<void> RomWorkspace::place(std::optional<Mapping> named)
+{
+    RomPlacement placement = placeRom(m_image, named, std::nullopt);
+    if (!placement) {
+        return failed(std::move(placement.error));
+    }
+    if (m_mapping != *placement.mapping) {
+        m_trace.reset();
+    }
+    m_mapping = *placement.mapping;
+    m_speed = placement.speed;
+    m_warnings = std::move(placement.warnings);
+    return {};
+}
+
+const disasm::CodeMap& RomWorkspace::code() const
+{
+    if (!m_trace) {
+        m_trace = std::make_shared<const disasm::CodeMap>(disasm::traceCode(bytes(), m_mapping));
+    }
+    return *m_trace;
+}
+
+std::function<RomWorkspace::Trace()> RomWorkspace::traceJob() const
+{
+    const std::span<const std::uint8_t> now = bytes();
+    auto copy = std::make_shared<const std::vector<std::uint8_t>>(now.begin(), now.end());
+    return [copy, mapping = m_mapping]() -> Trace {
+        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*copy, mapping));
+    };
+}
+
+void RomWorkspace::adoptTrace(Trace trace)
+{
+    if (trace && trace->mapping() == m_mapping && !m_trace) {
+        m_trace = std::move(trace);
+    }
+}
+
+report::TraceSource RomWorkspace::traceSource(bool make) const
+{
+    if (make) {
+        return [this] { return &code(); };
+    }
+    return [this] { return m_trace.get(); };
+}
+
+report::ReplacedByte RomWorkspace::lookUp(const Cheat& cheat, const report::OpcodeLookup& lookup,
+                                          bool makeTrace) const
+{
+    return report::replacedByte(m_image, m_mapping, cheat, lookup, traceSource(makeTrace));
+}
+
+std::vector<disasm::AccessCandidate>
+RomWorkspace::findAccesses(std::uint32_t address, const disasm::FindOptions& options) const
+{
+    return disasm::findAccesses(code(), bytes(), address, options);
+}
+
+std::vector<std::uint32_t> RomWorkspace::findBytes(const disasm::BytePattern& pattern,
+                                                   std::size_t most) const
+{
+    return disasm::findPattern(bytes(), pattern, most);
+}
+
+disasm::PortResult RomWorkspace::port(std::uint32_t offset, const RomWorkspace& other) const
+{
+    return disasm::portOffset(bytes(), code(), other.bytes(), offset);
+}
+
+report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
+                           PatchKind kind, bool fixChecksum)
+{
+    report::RomPatch patch;
+    const bool none = codes.cheats.empty() && codes.refused.empty();
+    patch.refused = std::move(codes.refused);
+    ApplyOptions options;
+    options.mapping = mapping;
+    options.fixChecksum = fixChecksum;
+    patch.applied = applyCheats(image, codes.cheats, options);
+    if (!patch.applied) {
+        return patch;
+    }
+    if (patch.applied->appliedCount == 0) {
+        // An unchanged copy, or a patch that changes nothing, helps no one.
+        patch.file = failed(none ? std::string("no code to apply; nothing written")
+                                 : std::string("no code could be applied; nothing written"));
+        return patch;
+    }
+    std::vector<char>& copy = patch.applied->bytes;
+    if (kind == PatchKind::Copy) {
+        // The copy is the file: moved, not copied again.
+        patch.file = std::move(copy);
+        return patch;
+    }
+    patch.file =
+        kind == PatchKind::Ips ? makeIps(image.bytes(), copy) : makeBps(image.bytes(), copy);
+    return patch;
+}
+
+report::RomPatch RomWorkspace::apply(report::CollectedCodes codes, PatchKind kind,
+                                     bool fixChecksum) const
+{
+    return makePatch(m_image, m_mapping, std::move(codes), kind, fixChecksum);
+}
+
+} // namespace codeforge::workspace

@@ -1,0 +1,149 @@
+#pragma once
+
+// A ROM image opened for the code tools: one holder for every face. It
+// knows the mapping and speed the image's codes are read by, traces the
+// game's code once and only when something asks for it, and answers what a
+// face asks of an image: the byte a code replaces, the instructions behind
+// a RAM address, the places of a byte pattern, where a code stands in
+// another version, and the patched copy or patch of a set of codes.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codes/cheat.h"
+#include "codes/memorymap.h"
+#include "disasm/bytesearch.h"
+#include "disasm/find.h"
+#include "disasm/port.h"
+#include "disasm/trace.h"
+#include "report/applyreport.h"
+#include "report/replacedbyte.h"
+#include "result/result.h"
+#include "rom/romimage.h"
+
+namespace codeforge::workspace {
+
+/// How an image's codes are read when it is opened.
+struct Placement {
+    /// Named by the user: wins over the header, with a warning where the
+    /// header says otherwise.
+    std::optional<Mapping> mapping;
+    std::optional<Speed> speed;
+    /// What an image without a plausible header is read by when no mapping
+    /// is named, with a warning; none: such an image is refused.
+    std::optional<Mapping> fallbackMapping;
+    Speed fallbackSpeed = Speed::SlowRom;
+};
+
+/// The file an apply makes.
+enum class PatchKind : std::uint8_t {
+    Copy, ///< the patched ROM, copier header kept
+    Ips,  ///< an IPS patch from the ROM to the copy
+    Bps,  ///< a BPS patch likewise
+};
+
+/// Applies `codes` to a copy of `image` by `mapping` and makes the file
+/// `kind` asks for: the one apply of the command line, the page and the
+/// cheat list. When no code is applied, no file is made: the applied codes
+/// still say why each was skipped.
+report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
+                           PatchKind kind, bool fixChecksum);
+
+/// A ROM image opened for the code tools.
+class RomWorkspace {
+public:
+    /// The game's code traced from the image's vectors by one mapping.
+    using Trace = std::shared_ptr<const disasm::CodeMap>;
+
+    /// Opens the image at `path`, placed as `how` says. A file that is no
+    /// usable image gives the image's own reason; an image without a
+    /// plausible header and nothing to read it by gives one line naming the
+    /// file.
+    static Result<RomWorkspace> open(const std::filesystem::path& path, const Placement& how);
+
+    /// Likewise for bytes already read (the page, standard input), named
+    /// `name` in messages.
+    static Result<RomWorkspace> fromBytes(std::vector<char> bytes, std::filesystem::path name,
+                                          const Placement& how);
+
+    [[nodiscard]] const RomImage& image() const { return m_image; }
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+    [[nodiscard]] Mapping mapping() const { return m_mapping; }
+    [[nodiscard]] Speed speed() const { return m_speed; }
+    /// The image's own warnings, then where a named mapping disagrees with
+    /// the header, or the mapping taken for an image without one.
+    [[nodiscard]] const std::vector<std::string>& warnings() const { return m_warnings; }
+    /// The internal title, or the file's name when no header was found.
+    [[nodiscard]] std::string title() const;
+    /// The ROM's bytes, copier header left out: what the trace reads.
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const
+    {
+        return disasm::romBytes(m_image.rom());
+    }
+
+    /// Reads the codes by `named`, or by the header's mapping when none is
+    /// named; the trace is dropped when the mapping changes. A failure, and
+    /// the workspace as it was, for an image without a header and no name.
+    Result<void> place(std::optional<Mapping> named);
+
+    /// The game's code, traced on the first call.
+    [[nodiscard]] const disasm::CodeMap& code() const;
+    /// The trace when it is made, else null: nothing is traced.
+    [[nodiscard]] const Trace& traced() const { return m_trace; }
+    /// A job that traces the image by its mapping as it stands now, reading
+    /// its own copy of the bytes: for a thread of its own while the image
+    /// stays open (or not) here.
+    [[nodiscard]] std::function<Trace()> traceJob() const;
+    /// Takes a trace made elsewhere (traceJob); ignored when it was made by
+    /// another mapping than the one codes are read by now.
+    void adoptTrace(Trace trace);
+
+    /// The byte `cheat` replaces and the instruction it belongs to, its
+    /// Details from `lookup`. The trace is made for a code that reaches the
+    /// ROM, unless `makeTrace` is false (a window that traces in the
+    /// background tells the instruction once its trace is in).
+    [[nodiscard]] report::ReplacedByte
+    lookUp(const Cheat& cheat, const report::OpcodeLookup& lookup, bool makeTrace = true) const;
+    /// The trace for a record that looks codes up: made when a code first
+    /// reaches the ROM, or (`make` false) only the one made already. Valid
+    /// while the workspace lives where it is.
+    [[nodiscard]] report::TraceSource traceSource(bool make = true) const;
+
+    /// The instructions that write (or read) work RAM address `address`.
+    [[nodiscard]] std::vector<disasm::AccessCandidate>
+    findAccesses(std::uint32_t address, const disasm::FindOptions& options) const;
+
+    /// The ROM offsets (copier header left out) where `pattern` stands, at
+    /// most `most`.
+    [[nodiscard]] std::vector<std::uint32_t> findBytes(const disasm::BytePattern& pattern,
+                                                       std::size_t most) const;
+
+    /// Where the byte at ROM offset `offset` of this image stands in `other`.
+    [[nodiscard]] disasm::PortResult port(std::uint32_t offset, const RomWorkspace& other) const;
+
+    /// makePatch() on this image by its mapping.
+    [[nodiscard]] report::RomPatch apply(report::CollectedCodes codes, PatchKind kind,
+                                         bool fixChecksum) const;
+
+private:
+    RomWorkspace(RomImage image, std::filesystem::path path, Mapping mapping, Speed speed,
+                 std::vector<std::string> warnings);
+    static Result<RomWorkspace> placed(RomImage image, std::filesystem::path path,
+                                       const Placement& how);
+
+    RomImage m_image;
+    std::filesystem::path m_path;
+    Mapping m_mapping;
+    Speed m_speed;
+    std::vector<std::string> m_warnings;
+    mutable Trace m_trace; ///< made on first ask, by m_mapping
+};
+
+} // namespace codeforge::workspace
