@@ -60,8 +60,8 @@ private:
                 [this](std::string value) { return m_table->details(std::move(value)); },
                 [this, rom]() -> const disasm::CodeMap* {
                     if (!m_code) {
-                        m_code = disasm::traceCode(disasm::romBytes(rom->image().rom()),
-                                                   rom->mapping());
+                        m_code =
+                            disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
                     }
                     return &*m_code;
                 });

@@ -86,7 +86,8 @@ public:
               // Traced when a code first reaches the ROM.
               [this, &rom]() -> const disasm::CodeMap* {
                   if (!m_code) {
-                      m_code = disasm::traceCode(disasm::romBytes(rom.image().rom()), rom.mapping());
+                      m_code =
+                          disasm::traceCode(disasm::romBytes(rom.image().rom()), rom.mapping());
                   }
                   return &*m_code;
               })

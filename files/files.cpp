@@ -203,8 +203,8 @@ LinkEnd throughLinks(const std::filesystem::path& path)
         }
         end.place = next.is_absolute() ? next : end.place.parent_path() / next;
         end.descriptor = ownDescriptor(end.place);
-        end.foreignDescriptor =
-            end.foreignDescriptor || end.place.lexically_normal().generic_string().starts_with("/proc/");
+        end.foreignDescriptor = end.foreignDescriptor ||
+                                end.place.lexically_normal().generic_string().starts_with("/proc/");
     }
     return end;
 }

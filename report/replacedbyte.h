@@ -118,8 +118,7 @@ public:
     /// Adds to each record the byte the code replaces in `image`, read by
     /// `mapping`, its Details from `lookup`; with a trace from `code`,
     /// the instruction it belongs to.
-    void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup,
-                TraceSource code = {});
+    void lookIn(const RomImage& image, Mapping mapping, OpcodeLookup lookup, TraceSource code = {});
 
     /// The fields of the records, codeInRomFields().
     [[nodiscard]] std::span<const Field> fields() const { return m_fields; }

@@ -325,7 +325,8 @@ TEST_F(RomCommands, ApplyWritesNothingWhenItsSummaryCannotBeWritten)
         std::ostringstream out;
         out.setstate(std::ios::badbit);
         std::ostringstream err;
-        const int status = cli::run({"apply", file, "C08000:EA", option, path("out")}, in, out, err);
+        const int status =
+            cli::run({"apply", file, "C08000:EA", option, path("out")}, in, out, err);
         EXPECT_EQ(status, 2) << option;
         EXPECT_EQ(err.str(), "codeforge-cli: standard output cannot be written\n") << option;
         EXPECT_FALSE(exists("out")) << option;

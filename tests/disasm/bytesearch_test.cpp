@@ -51,8 +51,7 @@ TEST(FindPattern, FindsWhatAPlainSearchFinds)
         const std::vector<std::uint32_t> wanted = plainSearch(rom, pattern);
         ASSERT_EQ(findPattern(rom, pattern, 1000000), wanted) << "round " << round;
         if (!wanted.empty()) {
-            ASSERT_EQ(findPattern(rom, pattern, 1),
-                      std::vector<std::uint32_t>{wanted.front()})
+            ASSERT_EQ(findPattern(rom, pattern, 1), std::vector<std::uint32_t>{wanted.front()})
                 << "round " << round << ": the first place alone";
         }
     }

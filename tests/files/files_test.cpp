@@ -222,7 +222,10 @@ TEST_F(FilesTest, WritesIntoWhatIsNoRegularFileAndLeavesItInPlace)
         return std::pair<fs::path, int>{device, master};
     };
     const std::vector<Case> cases{
-        {"a FIFO", [&] { return std::pair{path("out.fifo"), fifo("out.fifo")}; }},
+        {"a FIFO",
+         [&] {
+             return std::pair{path("out.fifo"), fifo("out.fifo")};
+         }},
         {"a FIFO through a symbolic link",
          [&] {
              const int reader = fifo("real.fifo");
