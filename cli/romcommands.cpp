@@ -1,5 +1,9 @@
 #include "cli/romcommands.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cheattable/cheatdocument.h"
 #include "cheattable/romapply.h"
 #include "cli/outbuffer.h"
@@ -17,6 +21,97 @@ namespace {
 std::string quoted(const std::filesystem::path& path)
 {
     return "\"" + path.string() + "\"";
+}
+
+/// The codes to apply, and how many were refused before any was applied:
+/// problems of the cheat file, codes that could not be read.
+struct ApplyCodes {
+    report::CollectedCodes codes;
+    std::size_t refused = 0;
+};
+
+/// The codes of the cheat file of --cheats: those switched on, or with --all
+/// every one; none when the file cannot be used or holds no code to apply
+/// (what is wrong written to `err`).
+std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::ostream& err)
+{
+    const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
+    if (!file) {
+        err << "codeforge-cli: " << file.message() << '\n';
+        return std::nullopt;
+    }
+    const std::string name = request.cheats->string();
+    CheatTable table;
+    const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
+                                         request.cheats->filename().string());
+    const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
+    for (const CheatDiagnostic& problem : read.problems) {
+        err << prefix << report::diagnosticLine(name, problem) << '\n';
+    }
+    if (!read.usable) {
+        return std::nullopt;
+    }
+    ApplyCodes collected;
+    collected.codes = request.allCheats ? everyCode(table) : enabledCodes(table);
+    if (collected.codes.cheats.empty() && collected.codes.refused.empty() && table.size() != 0) {
+        err << "codeforge-cli: " << name
+            << ": no cheat is switched on; nothing written (--all applies every cheat of the "
+               "file)\n";
+        return std::nullopt;
+    }
+    for (const report::RefusedCode& refused : collected.codes.refused) {
+        err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
+            << '\n';
+    }
+    collected.refused = read.problems.size() + collected.codes.refused.size();
+    return collected;
+}
+
+/// The codes given on the command line; those that cannot be read are
+/// listed on `err`.
+ApplyCodes argumentCodes(const ApplyRequest& request, std::ostream& err)
+{
+    ApplyCodes collected;
+    for (const std::string& line : request.codes) {
+        report::collectCodes(line, 0, collected.codes);
+    }
+    for (const report::RefusedCode& refused : collected.codes.refused) {
+        err << report::skippedCodeLine("codeforge-cli: ", refused) << '\n';
+    }
+    collected.refused = collected.codes.refused.size();
+    return collected;
+}
+
+/// The file to write: the copy, or a patch from the file as given to it.
+PatchKind patchKind(const ApplyRequest& request)
+{
+    return request.output ? PatchKind::Copy : request.ips ? PatchKind::Ips : PatchKind::Bps;
+}
+
+const std::filesystem::path& patchTarget(const ApplyRequest& request)
+{
+    return request.output ? *request.output : request.ips ? *request.ips : *request.bps;
+}
+
+/// Writes the summary, a line per code saying what became of it; returns
+/// how many were skipped, or none when standard output refused the summary.
+std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
+                                        const AppliedCheats& result)
+{
+    std::size_t skipped = 0;
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, layout, report::appliedCodeFields());
+    writer.begin();
+    for (const AppliedCode& code : result.codes) {
+        const report::AppliedCodeRecord record(code);
+        skipped += record.done() ? 0U : 1U;
+        writer.write(record.values());
+    }
+    buffer.flush();
+    if (!buffer.good()) {
+        return std::nullopt;
+    }
+    return skipped;
 }
 
 } // namespace
@@ -54,59 +149,13 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-
-    report::CollectedCodes codes;
-    std::size_t problems = 0;
-    std::vector<std::filesystem::path> inputs{request.rom};
-    if (request.cheats) {
-        inputs.push_back(*request.cheats);
-        const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
-        if (!file) {
-            err << "codeforge-cli: " << file.message() << '\n';
-            return 2;
-        }
-        const std::string name = request.cheats->string();
-        CheatTable table;
-        const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                             request.cheats->filename().string());
-        const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
-        for (const CheatDiagnostic& problem : read.problems) {
-            err << prefix << report::diagnosticLine(name, problem) << '\n';
-        }
-        if (!read.usable) {
-            return 2;
-        }
-        problems = read.problems.size();
-        codes = request.allCheats ? everyCode(table) : enabledCodes(table);
-        if (codes.cheats.empty() && codes.refused.empty() && table.size() != 0) {
-            err << "codeforge-cli: " << name
-                << ": no cheat is switched on; nothing written (--all applies every cheat of "
-                   "the file)\n";
-            return 2;
-        }
-        for (const report::RefusedCode& refused : codes.refused) {
-            err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
-                << '\n';
-        }
-    } else {
-        for (const std::string& line : request.codes) {
-            report::collectCodes(line, 0, codes);
-        }
-        for (const report::RefusedCode& refused : codes.refused) {
-            err << report::skippedCodeLine("codeforge-cli: ", refused) << '\n';
-        }
+    std::optional<ApplyCodes> codes =
+        request.cheats ? cheatFileCodes(request, err) : argumentCodes(request, err);
+    if (!codes) {
+        return 2;
     }
-    const std::size_t refused = problems + codes.refused.size();
-
-    // The file to write: the copy, or a patch from the file as given to it.
-    const PatchKind kind = request.output ? PatchKind::Copy
-                           : request.ips  ? PatchKind::Ips
-                                          : PatchKind::Bps;
-    const std::filesystem::path target = request.output ? *request.output
-                                         : request.ips  ? *request.ips
-                                                        : *request.bps;
-    const report::RomPatch patch =
-        makePatch(rom->image(), rom->mapping(), std::move(codes), kind, request.fixChecksum);
+    const report::RomPatch patch = makePatch(rom->image(), rom->mapping(), std::move(codes->codes),
+                                             patchKind(request), request.fixChecksum);
     if (!patch.applied) {
         err << "codeforge-cli: " << patch.applied.message() << '\n';
         return 2;
@@ -115,43 +164,32 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     for (const std::string& warning : result.warnings) {
         err << "codeforge-cli: warning: " << warning << '\n';
     }
-    // The summary: a line per code, what became of it.
-    std::size_t skipped = 0;
-    // False when standard output refused the summary.
-    const auto summarize = [&] {
-        OutBuffer buffer(out);
-        RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
-        writer.begin();
-        for (const AppliedCode& code : result.codes) {
-            const report::AppliedCodeRecord record(code);
-            skipped += record.done() ? 0U : 1U;
-            writer.write(record.values());
-        }
-        buffer.flush();
-        return buffer.good();
-    };
     if (!patch.file) {
         // Why each code was skipped, then that nothing was written.
-        if (!summarize()) {
+        if (!writeSummary(out, request.layout, result)) {
             return outputFailed(err);
         }
         err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
-
-    if (const Result<void> written = writeFileAtomically(target, *patch.file, inputs); !written) {
+    std::vector<std::filesystem::path> inputs{request.rom};
+    if (request.cheats) {
+        inputs.push_back(*request.cheats);
+    }
+    if (const Result<void> written = writeFileAtomically(patchTarget(request), *patch.file, inputs);
+        !written) {
         err << "codeforge-cli: " << written.message() << '\n';
         return 2;
     }
-    if (!summarize()) {
+    const std::optional<std::size_t> skipped = writeSummary(out, request.layout, result);
+    if (!skipped) {
         // The file is written; its summary is lost.
         return outputFailed(err);
     }
-
     if (result.checksumWritten) {
         err << "codeforge-cli: " << report::checksumWrittenText(*result.checksumWritten) << '\n';
     }
-    return skipped + refused == 0 ? 0 : 1;
+    return *skipped + codes->refused == 0 ? 0 : 1;
 }
 
 } // namespace codeforge::cli
