@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <istream>
@@ -29,6 +30,35 @@ struct MadeCommand {
     std::unique_ptr<Command> command;
 };
 
+/// Refuses a word after "--" that names an option of the command: CLI11
+/// takes every word after "--" as an argument, so the option and its value
+/// would be read as addresses, codes or files, each refused for what it is
+/// not ("the letter O ...").
+void refuseOptionsAfterDashes(const std::vector<std::string>& args,
+                              const std::vector<MadeCommand>& commands)
+{
+    if (args.empty()) {
+        return;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(), [&](const MadeCommand& c) {
+        return c.app->get_name() == args.front();
+    });
+    const auto dashes = std::find(args.begin() + 1, args.end(), "--");
+    if (command == commands.end() || dashes == args.end()) {
+        return;
+    }
+    for (auto word = dashes + 1; word != args.end(); ++word) {
+        // "-" is standard input, "-3C6D-7DDD" a code that starts with a dash.
+        const std::string name = word->substr(0, word->find('='));
+        if (name.size() > 1 && name.front() == '-' &&
+            command->app->get_option_no_throw(name) != nullptr) {
+            throw UsageError{"\"" + name +
+                             "\" comes after \"--\", which makes every word after it an "
+                             "argument: put the options before \"--\""};
+        }
+    }
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -54,6 +84,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
 
     try {
+        refuseOptionsAfterDashes(args, commands);
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
         const Streams io{in, out, err};

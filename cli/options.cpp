@@ -50,6 +50,24 @@ const CLI::Validator kFileName(
     },
     "");
 
+CLI::Validator numberIn(std::size_t min, std::size_t max)
+{
+    // CLI::Range's description ("UINT in [1 - 100000]") stays in the help;
+    // its message, "Value abc not in range", does not say that a number was
+    // wanted.
+    CLI::Validator validator = CLI::Range(min, max);
+    validator.operation([min, max](std::string& text) {
+        const std::string range = "give " + std::to_string(min) + " to " + std::to_string(max);
+        std::size_t number = 0;
+        if (CLI::detail::lexical_cast(text, number)) {
+            return number >= min && number <= max ? std::string()
+                                                  : text + " is out of range; " + range;
+        }
+        return "\"" + text + "\" is not a number; " + range;
+    });
+    return validator;
+}
+
 void addCommonOptions(CLI::App& command, CommonOptions& options, bool withDetailsFlag)
 {
     addFormatOption(command, options.format,

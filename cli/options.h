@@ -38,6 +38,10 @@ extern const CLI::Validator kExistingFolder;
 /// A file name option or argument: an empty one names no file.
 extern const CLI::Validator kFileName;
 
+/// A whole number from `min` to `max`, read as CLI11 reads it (0x10 is 16);
+/// what is no number, or out of range, is refused in words that say which.
+CLI::Validator numberIn(std::size_t min, std::size_t max);
+
 /// The options that decode, encode, patch and details share.
 struct CommonOptions {
     std::string format = "text";

@@ -1,4 +1,3 @@
-#include <cstddef>
 #include <string>
 
 #include "cli/command.h"
@@ -21,11 +20,11 @@ public:
         command
             .add_option("--count", m_request.count,
                         "instructions to list from each address (default 16)")
-            ->check(CLI::Range(std::size_t{1}, std::size_t{100000}));
+            ->check(numberIn(1, 100000));
         command
             .add_option("--before", m_request.before,
                         "instructions to list before each address (default 0)")
-            ->check(CLI::Range(std::size_t{0}, std::size_t{100000}));
+            ->check(numberIn(0, 100000));
         addMappingFlags(command, m_flags, false, "the ROM header's");
         addFormatOption(command, m_format,
                         "text: a line per instruction; tsv; json: an object per instruction");
