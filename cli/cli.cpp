@@ -12,6 +12,7 @@
 
 #include "cli/command.h"
 #include "cli/options.h"
+#include "cli/streams.h"
 
 namespace codeforge::cli {
 
@@ -59,6 +60,15 @@ void refuseOptionsAfterDashes(const std::vector<std::string>& args,
     }
 }
 
+/// Writes the help or the version; like any output, one that cannot be
+/// written is a failure.
+int writeAnswer(const std::string& text, std::ostream& out, std::ostream& err)
+{
+    out << text;
+    out.flush();
+    return out ? 0 : outputFailed(err);
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -96,14 +106,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         // CLI11 requires one command; this is not reached.
         return usageError(err, "no command given");
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
+        return writeAnswer(app.help(), out, err);
     } catch (const CLI::CallForAllHelp&) {
-        out << app.help("", CLI::AppFormatMode::All);
-        return 0;
+        return writeAnswer(app.help("", CLI::AppFormatMode::All), out, err);
     } catch (const CLI::CallForVersion& e) {
-        out << e.what() << '\n';
-        return 0;
+        return writeAnswer(std::string(e.what()) + '\n', out, err);
     } catch (const CLI::ParseError& e) {
         return usageError(err, e.what());
     } catch (const UsageError& e) {

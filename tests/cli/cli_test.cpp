@@ -757,6 +757,22 @@ TEST(CliHelp, OnlyCommandsThatTakeADashSayTheyDo)
               std::string::npos);
 }
 
+TEST(CliHelp, HelpAndVersionThatCannotBeWrittenAreAFailure)
+{
+    std::vector<std::vector<std::string>> asks{{"--help"}, {"-h"}, {"--version"}};
+    for (const char* command : {"decode", "encode", "patch", "details", "convert", "cheats", "rom",
+                                "apply", "disasm", "find", "port", "session"}) {
+        asks.push_back({command, "--help"});
+        asks.push_back({command, "-h"});
+    }
+    for (const std::vector<std::string>& args : asks) {
+        const Result result = testing::runCliWithFailingOutput(args);
+        EXPECT_EQ(result.status, 2) << args.front() << " " << args.back();
+        EXPECT_EQ(result.err, "codeforge-cli: standard output cannot be written\n")
+            << args.front() << " " << args.back();
+    }
+}
+
 TEST(CliHelp, Version)
 {
     const Result result = cli({"--version"});
