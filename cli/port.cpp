@@ -7,6 +7,7 @@
 #include "cheatfiles/cheatfile.h"
 #include "cheatfiles/entrycodes.h"
 #include "cheattable/cheatdocument.h"
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -21,15 +22,18 @@ namespace {
 
 /// Reads the cheat file of --cheats into `table`; false, with one line on
 /// `err`, when it cannot be read or is no cheat file.
-bool readPortCheats(const std::filesystem::path& cheats, CheatTable& table, std::ostream& err)
+bool readPortCheats(const std::filesystem::path& cheats, CheatTable& table, std::istream& in,
+                    std::ostream& err)
 {
-    const Result<std::vector<char>> file = readWholeFile(cheats, kMaxCheatFileSize);
+    const Result<std::vector<char>> file = readCheatInput(cheats, in);
     if (!file) {
         err << "codeforge-cli: " << file.message() << '\n';
         return false;
     }
+    const std::string fileName =
+        isStandardInput(cheats) ? std::string() : cheats.filename().string();
     const OpenedCheats read =
-        readCheats(table, std::string_view(file->data(), file->size()), cheats.filename().string());
+        readCheats(table, std::string_view(file->data(), file->size()), fileName);
     if (!read.usable) {
         err << "codeforge-cli: " << report::notCheatsReason(read.problems) << '\n';
         return false;
@@ -113,13 +117,14 @@ private:
 /// returns 0, or 2 when it cannot be written (one line on `err`).
 int writeCarriedCheats(const PortRequest& request, const CheatTable& table, std::ostream& err)
 {
-    const std::string name = request.cheats->string();
+    const std::string name = cheatInputName(*request.cheats);
     const CheatWriteResult written =
         writeCheats(table, table.format(), CodeChoice::Keep, std::nullopt);
     for (const CheatDiagnostic& kept : written.kept) {
         err << report::diagnosticLine(name, kept) << '\n';
     }
-    const std::vector<std::filesystem::path> inputs = {*request.cheats, request.from, request.to};
+    const std::vector<std::filesystem::path> inputs =
+        inputFiles({*request.cheats, request.from, request.to});
     const Result<void> saved = writeFileAtomically(*request.output, written.bytes, inputs);
     if (!saved) {
         err << "codeforge-cli: " << saved.message() << '\n';
@@ -130,14 +135,14 @@ int writeCarriedCheats(const PortRequest& request, const CheatTable& table, std:
 
 } // namespace
 
-int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
+int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const Result<TracedRom> from = TracedRom::open(request.from, std::nullopt, err);
+    const Result<TracedRom> from = traceRomInput(request.from, in, std::nullopt, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
     }
-    const Result<RomContext> to = RomContext::open(request.to, std::nullopt, std::nullopt, err);
+    const Result<RomContext> to = openRomInput(request.to, in, std::nullopt, std::nullopt, err);
     if (!to) {
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;
@@ -150,7 +155,7 @@ int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
 
     // The codes: those given, or each code of each cheat of the file.
     CheatTable table;
-    if (request.cheats && !readPortCheats(*request.cheats, table, err)) {
+    if (request.cheats && !readPortCheats(*request.cheats, table, in, err)) {
         return 2;
     }
     OutBuffer buffer(out);

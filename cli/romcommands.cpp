@@ -6,6 +6,7 @@
 
 #include "cheattable/cheatdocument.h"
 #include "cheattable/romapply.h"
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -18,11 +19,6 @@ namespace codeforge::cli {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path)
-{
-    return "\"" + path.string() + "\"";
-}
-
 /// The codes to apply, and how many were refused before any was applied:
 /// problems of the cheat file, codes that could not be read.
 struct ApplyCodes {
@@ -33,17 +29,21 @@ struct ApplyCodes {
 /// The codes of the cheat file of --cheats: those switched on, or with --all
 /// every one; none when the file cannot be used or holds no code to apply
 /// (what is wrong written to `err`).
-std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::ostream& err)
+std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istream& in,
+                                         std::ostream& err)
 {
-    const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
+    const Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
     if (!file) {
         err << "codeforge-cli: " << file.message() << '\n';
         return std::nullopt;
     }
-    const std::string name = request.cheats->string();
+    const std::string name = cheatInputName(*request.cheats);
+    // The file's name tells its format where the bytes leave it open.
+    const std::string fileName =
+        isStandardInput(*request.cheats) ? std::string() : request.cheats->filename().string();
     CheatTable table;
-    const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                         request.cheats->filename().string());
+    const OpenedCheats read =
+        readCheats(table, std::string_view(file->data(), file->size()), fileName);
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
     for (const CheatDiagnostic& problem : read.problems) {
         err << prefix << report::diagnosticLine(name, problem) << '\n';
@@ -116,9 +116,10 @@ std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
 
 } // namespace
 
-int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, std::ostream& err)
+int runRom(const std::filesystem::path& file, Layout layout, std::istream& in, std::ostream& out,
+           std::ostream& err)
 {
-    const RomLoadResult loaded = loadRomImage(file);
+    const RomLoadResult loaded = loadRomInput(file, in);
     if (!loaded) {
         err << "codeforge-cli: " << loaded.message() << '\n';
         return 2;
@@ -126,7 +127,7 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     const RomImage& image = *loaded;
     const RomReport& r = image.report();
     for (const std::string& warning : image.warnings()) {
-        err << "codeforge-cli: warning: " << quoted(file) << ": " << warning << '\n';
+        err << "codeforge-cli: warning: " << romInputName(file) << ": " << warning << '\n';
     }
 
     const report::HeaderRecord record(r);
@@ -141,16 +142,16 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     return r.headerFound ? 0 : 1;
 }
 
-int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
+int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const Result<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err);
+        openRomInput(request.rom, in, request.mapping, std::nullopt, err);
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
     std::optional<ApplyCodes> codes =
-        request.cheats ? cheatFileCodes(request, err) : argumentCodes(request, err);
+        request.cheats ? cheatFileCodes(request, in, err) : argumentCodes(request, err);
     if (!codes) {
         return 2;
     }
@@ -176,6 +177,7 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     if (request.cheats) {
         inputs.push_back(*request.cheats);
     }
+    inputs = inputFiles(std::move(inputs));
     if (const Result<void> written = writeFileAtomically(patchTarget(request), *patch.file, inputs);
         !written) {
         err << "codeforge-cli: " << written.message() << '\n';

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/romcommands.h"
 #include "files/files.h"
@@ -15,12 +16,16 @@ class Apply final : public Command {
 public:
     void addOptions(CLI::App& command) override
     {
-        command.add_option("FILE", m_rom, "the ROM image; it is never changed")
+        command
+            .add_option("FILE", m_rom,
+                        "the ROM image, or - for standard input; it is never changed")
             ->required()
             ->check(kFileName);
         auto* codes = command.add_option("CODE", m_codes, "codes in any form, several joined by +");
         auto* cheats =
-            command.add_option("--cheats", m_cheats, "apply the enabled cheats of a cheat file")
+            command
+                .add_option("--cheats", m_cheats,
+                            "apply the enabled cheats of a cheat file (- for standard input)")
                 ->type_name("CHEATFILE")
                 ->check(kFileName);
         codes->excludes(cheats);
@@ -48,6 +53,9 @@ public:
             request.cheats = pathFromUtf8(m_cheats);
         }
         request.allCheats = m_all;
+        if (request.cheats && standardInputs({request.rom, *request.cheats}) > 1) {
+            throw UsageError{kOneStandardInput};
+        }
         if (request.codes.empty() && !request.cheats) {
             throw UsageError{"apply needs codes or --cheats CHEATFILE"};
         }
@@ -63,7 +71,7 @@ public:
         request.fixChecksum = m_fixChecksum;
         request.mapping = m_flags.mapping();
         request.layout = layoutOf(m_format, true);
-        return runApply(request, io.out, io.err);
+        return runApply(request, io.in, io.out, io.err);
     }
 
 private:

@@ -13,7 +13,9 @@ class Disasm final : public Command {
 public:
     void addOptions(CLI::App& command) override
     {
-        command.add_option("FILE", m_rom, "the ROM image")->required()->check(kFileName);
+        command.add_option("FILE", m_rom, "the ROM image, or - for standard input")
+            ->required()
+            ->check(kFileName);
         command.add_option("ADDRESS", m_request.inputs,
                            "bus addresses (C08000 or C0:8000) or codes in any form; none: the "
                            "reset vector's");
@@ -41,7 +43,7 @@ public:
         m_request.rom = pathFromUtf8(m_rom);
         m_request.mapping = m_flags.mapping();
         m_request.layout = layoutOf(m_format, true);
-        return runDisasm(m_request, io.out, io.err);
+        return runDisasm(m_request, io.in, io.out, io.err);
     }
 
 private:

@@ -26,7 +26,9 @@ class Find final : public Command {
 public:
     void addOptions(CLI::App& command) override
     {
-        command.add_option("FILE", m_rom, "the ROM image")->required()->check(kFileName);
+        command.add_option("FILE", m_rom, "the ROM image, or - for standard input")
+            ->required()
+            ->check(kFileName);
         auto* writes = command.add_option("--writes", m_writes,
                                           "the work RAM address (7E0DBE or 7E:0DBE) or a code "
                                           "whose address is used (7E0DBE09)");
@@ -80,7 +82,7 @@ public:
         }
         if (!m_bytes.empty()) {
             request.target = m_bytes;
-            return runFindBytes(request, io.out, io.err);
+            return runFindBytes(request, io.in, io.out, io.err);
         }
         request.access = m_writes.empty() ? disasm::Access::Reads : disasm::Access::Writes;
         request.target = m_writes.empty() ? m_reads : m_writes;
@@ -101,7 +103,7 @@ public:
             }
             request.value = static_cast<std::uint8_t>(*number);
         }
-        return runFind(request, io.out, io.err);
+        return runFind(request, io.in, io.out, io.err);
     }
 
 private:

@@ -1,6 +1,9 @@
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
+#include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/port.h"
 #include "files/files.h"
@@ -15,7 +18,9 @@ public:
     {
         auto* codes = command.add_option("CODE", m_request.codes, "codes in any form");
         auto* cheats =
-            command.add_option("--cheats", m_cheats, "carry every code of this cheat file instead")
+            command
+                .add_option("--cheats", m_cheats,
+                            "carry every code of this cheat file instead (- for standard input)")
                 ->check(kFileName)
                 ->type_name("FILE");
         codes->excludes(cheats);
@@ -25,11 +30,11 @@ public:
             ->check(kFileName)
             ->type_name("OUT")
             ->needs(cheats);
-        command.add_option("--from", m_from, "the ROM image the codes were made for")
+        command.add_option("--from", m_from, "the ROM image the codes were made for, or -")
             ->required()
             ->check(kFileName)
             ->type_name("FILE");
-        command.add_option("--to", m_to, "the other version's ROM image")
+        command.add_option("--to", m_to, "the other version's ROM image, or -")
             ->required()
             ->check(kFileName)
             ->type_name("FILE");
@@ -59,7 +64,14 @@ public:
             m_request.output = pathFromUtf8(m_output);
         }
         m_request.layout = layoutOf(m_format, true);
-        return runPort(m_request, io.out, io.err);
+        std::vector<std::filesystem::path> inputs{m_request.from, m_request.to};
+        if (m_request.cheats) {
+            inputs.push_back(*m_request.cheats);
+        }
+        if (standardInputs(inputs) > 1) {
+            throw UsageError{kOneStandardInput};
+        }
+        return runPort(m_request, io.in, io.out, io.err);
     }
 
 private:

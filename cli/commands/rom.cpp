@@ -13,7 +13,8 @@ class Rom final : public Command {
 public:
     void addOptions(CLI::App& command) override
     {
-        command.add_option("FILE", m_file, "the ROM image (.sfc, .smc, ...)")
+        command
+            .add_option("FILE", m_file, "the ROM image (.sfc, .smc, ...), or - for standard input")
             ->required()
             ->check(kFileName);
         addFormatOption(command, m_format, "text: a labelled block; json: one object",
@@ -25,7 +26,7 @@ public:
     int run(const Streams& io) override
     {
         return runRom(pathFromUtf8(m_file), m_format == "json" ? Layout::Json : Layout::Block,
-                      io.out, io.err);
+                      io.in, io.out, io.err);
     }
 
 private:
