@@ -1,5 +1,6 @@
 #include "cli/port.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,13 +70,10 @@ public:
     /// that cannot be written.
     bool carryCodes(const std::vector<std::string>& codes)
     {
-        for (const std::string& text : codes) {
+        return std::ranges::all_of(codes, [this](const std::string& text) {
             carry(text);
-            if (!m_buffer.good()) {
-                return false;
-            }
-        }
-        return true;
+            return m_buffer.good();
+        });
     }
 
     /// Carries each code of each cheat of `table`, the cheats changed to
