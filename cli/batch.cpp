@@ -1,6 +1,10 @@
 #include "cli/batch.h"
 
+#include <optional>
+#include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
@@ -20,30 +24,178 @@ bool isBlank(char c)
 }
 
 // Puts one input into the form's input fields and runs the command.
-void runOn(ConverterForm& form, Command command, std::string_view input,
+void runOn(ConverterForm& form, FormCommand command, std::string_view input,
            std::string_view encodeValue)
 {
     switch (command) {
-    case Command::Decode:
+    case FormCommand::Decode:
         form.m_strCode.assign(input);
         form.Decode();
         return;
-    case Command::Encode:
+    case FormCommand::Encode:
         form.m_strAddress.assign(input);
         form.m_strValue.assign(encodeValue);
         form.EncodeFromAddress();
         return;
-    case Command::Patch:
+    case FormCommand::Patch:
         form.m_strPatch.assign(input);
         form.EncodeFromPatch();
         return;
-    case Command::Details:
+    case FormCommand::Details:
         // The Details box after typing the value alone and pressing ENCODE.
         form.m_strAddress.clear();
         form.m_strValue.assign(input);
         form.EncodeFromAddress();
         return;
     }
+}
+
+/// The ROM of --rom, opened, and the form's buttons as it sets them.
+struct FormRom {
+    std::optional<RomContext> rom;
+    std::int32_t romType = 0;
+    std::int32_t romSpeed = 1;
+};
+
+/// Opens the ROM of --rom, if any: its header sets the buttons the command
+/// line left alone. A failure is the one line to print.
+Result<FormRom> openFormRom(const CommandRequest& request, std::ostream& err)
+{
+    FormRom opened{std::nullopt, request.romType, request.romSpeed};
+    if (!request.rom) {
+        return opened;
+    }
+    const bool hiRom = request.romType == 0;
+    Result<RomContext> rom = RomContext::open(
+        *request.rom,
+        request.mappingGiven ? std::optional(hiRom ? Mapping::HiRom : Mapping::LoRom)
+                             : std::nullopt,
+        request.speedGiven ? std::optional(request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom)
+                           : std::nullopt,
+        err);
+    if (!rom) {
+        return failed(rom.message());
+    }
+    // The form knows HiRom and LoRom; the Ex mappings extend them.
+    const Mapping mapping = rom->mapping();
+    opened.romType = mapping == Mapping::HiRom || mapping == Mapping::ExHiRom ? 0 : 1;
+    opened.romSpeed = rom->speed() == Speed::FastRom ? 0 : 1;
+    opened.rom = std::move(*rom);
+    return opened;
+}
+
+/// Where the form's Details come from: nowhere when none are shown; from
+/// `table`, read once, for a batch; from the files read afresh for each
+/// argument, as in the window.
+ConverterForm::DetailsLookup detailsLookup(const CommandRequest& request, bool showDetails,
+                                           std::optional<OpcodeTable>& table)
+{
+    if (!showDetails) {
+        return [](const std::string&) { return std::string(); };
+    }
+    if (request.batch) {
+        table = OpcodeTable::load(request.dataDir);
+        return [&table](std::string value) { return table->details(std::move(value)); };
+    }
+    if (request.dataDir) {
+        return [dir = *request.dataDir](std::string value) {
+            return op2details(std::move(value), dir);
+        };
+    }
+    return [](std::string value) { return op2details(std::move(value)); };
+}
+
+/// One form run on every input, a record written for each: the form's
+/// fields, then with a ROM the byte the code replaces there.
+class FormRun {
+public:
+    FormRun(const CommandRequest& request, const FormRom& rom, ConverterForm::DetailsLookup lookup,
+            bool showDetails, OutBuffer& buffer)
+        : m_command(request.command), m_form(std::move(lookup)),
+          m_record(request.command, showDetails),
+          m_writer(buffer, layoutOf(request.format, request.batch),
+                   columns(m_record, rom.rom.has_value()))
+    {
+        m_form.m_nRomType = rom.romType;
+        m_form.m_nRomSpeed = rom.romSpeed;
+        if (rom.rom) {
+            m_romFields.emplace(*rom.rom, request.dataDir);
+        }
+        m_writer.begin();
+    }
+
+    /// Puts one input (and for encode its value) into the form, runs the
+    /// command and writes the record.
+    void convert(std::string_view input, std::string_view encodeValue)
+    {
+        runOn(m_form, m_command, input, encodeValue);
+        if (!m_romFields) {
+            m_writer.write(m_record.values(m_form));
+        } else {
+            // The byte of the code the form shows: the one decoded, or the
+            // one the encoding made.
+            const std::span<const Value> own = m_record.values(m_form);
+            const std::span<const Value> more =
+                m_romFields->values(readLooseGameGenie(m_form.m_strCode));
+            m_values.assign(own.begin(), own.end());
+            m_values.insert(m_values.end(), more.begin(), more.end());
+            m_writer.write(m_values);
+        }
+        m_anyError = m_anyError || m_record.holdsError(m_form);
+    }
+
+    /// Whether a result written held a placeholder or an error text.
+    [[nodiscard]] bool anyError() const { return m_anyError; }
+
+private:
+    static std::vector<Field> columns(const report::FormRecord& record, bool withRom)
+    {
+        std::vector<Field> all = record.columns();
+        if (withRom) {
+            const std::span<const Field> more = report::replacedByteFields();
+            all.insert(all.end(), more.begin(), more.end());
+        }
+        return all;
+    }
+
+    FormCommand m_command;
+    ConverterForm m_form;
+    report::FormRecord m_record;
+    std::optional<RomFields> m_romFields;
+    RecordWriter m_writer;
+    std::vector<Value> m_values;
+    bool m_anyError = false;
+};
+
+/// Runs the form on each argument; encode takes its address and value.
+void convertArguments(FormRun& run, const CommandRequest& request)
+{
+    if (request.command == FormCommand::Encode) {
+        run.convert(request.inputs.at(0), request.inputs.at(1));
+        return;
+    }
+    for (const std::string& input : request.inputs) {
+        run.convert(input, {});
+    }
+}
+
+/// Runs the form on each line of `in`, up to the first output that cannot
+/// be written; false when `in` could not be read.
+bool convertBatch(FormRun& run, FormCommand command, std::istream& in, const OutBuffer& buffer)
+{
+    LineReader reader(in);
+    std::string_view line;
+    std::string address;
+    std::string value;
+    while (buffer.good() && reader.next(line)) {
+        if (command == FormCommand::Encode) {
+            splitEncodeLine(line, address, value);
+            run.convert(address, value);
+        } else {
+            run.convert(line, {});
+        }
+    }
+    return !reader.failed();
 }
 
 } // namespace
@@ -72,118 +224,28 @@ void splitEncodeLine(std::string_view line, std::string& address, std::string& v
 int runCommand(const CommandRequest& request, std::istream& in, std::ostream& out,
                std::ostream& err)
 {
-    // With a ROM, its header sets the buttons the command line left alone.
-    std::optional<RomContext> rom;
-    std::int32_t romType = request.romType;
-    std::int32_t romSpeed = request.romSpeed;
-    if (request.rom) {
-        const bool hiRom = request.romType == 0;
-        Result<RomContext> opened = RomContext::open(
-            *request.rom,
-            request.mappingGiven ? std::optional(hiRom ? Mapping::HiRom : Mapping::LoRom)
-                                 : std::nullopt,
-            request.speedGiven
-                ? std::optional(request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom)
-                : std::nullopt,
-            err);
-        if (!opened) {
-            err << "codeforge-cli: " << opened.message() << '\n';
-            return 2;
-        }
-        rom = std::move(*opened);
-        // The form knows HiRom and LoRom; the Ex mappings extend them.
-        const Mapping mapping = rom->mapping();
-        romType = mapping == Mapping::HiRom || mapping == Mapping::ExHiRom ? 0 : 1;
-        romSpeed = rom->speed() == Speed::FastRom ? 0 : 1;
+    const Result<FormRom> rom = openFormRom(request, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
+        return 2;
     }
-
-    const Layout layout = layoutOf(request.format, request.batch);
-    const bool showDetails =
-        request.details || layout == Layout::Block || request.command == Command::Details;
-
-    // Details come from the files read afresh for each argument, as in the
-    // window; a batch reads them once. Without Details nothing is read.
+    const bool showDetails = request.details ||
+                             layoutOf(request.format, request.batch) == Layout::Block ||
+                             request.command == FormCommand::Details;
     std::optional<OpcodeTable> table;
-    ConverterForm::DetailsLookup lookup;
-    if (!showDetails) {
-        lookup = [](const std::string&) { return std::string(); };
-    } else if (request.batch) {
-        table = OpcodeTable::load(request.dataDir);
-        lookup = [&table](std::string value) { return table->details(std::move(value)); };
-    } else if (request.dataDir) {
-        lookup = [dir = *request.dataDir](std::string value) {
-            return op2details(std::move(value), dir);
-        };
-    } else {
-        lookup = [](std::string value) { return op2details(std::move(value)); };
-    }
-
-    ConverterForm form(std::move(lookup));
-    form.m_nRomType = romType;
-    form.m_nRomSpeed = romSpeed;
-
     OutBuffer buffer(out);
-    report::FormRecord record(request.command, showDetails);
-    std::vector<Field> columns = record.columns();
-    std::optional<RomFields> romFields;
-    if (rom) {
-        romFields.emplace(*rom, request.dataDir);
-        const std::span<const Field> more = report::replacedByteFields();
-        columns.insert(columns.end(), more.begin(), more.end());
-    }
-    RecordWriter writer(buffer, layout, columns);
-    writer.begin();
-    bool anyError = false;
-    std::vector<Value> values;
-    auto convert = [&](std::string_view input, std::string_view encodeValue) {
-        runOn(form, request.command, input, encodeValue);
-        if (!romFields) {
-            writer.write(record.values(form));
-        } else {
-            // The byte of the code the form shows: the one decoded, or the
-            // one the encoding made.
-            const std::span<const Value> own = record.values(form);
-            const std::span<const Value> more =
-                romFields->values(readLooseGameGenie(form.m_strCode));
-            values.assign(own.begin(), own.end());
-            values.insert(values.end(), more.begin(), more.end());
-            writer.write(values);
-        }
-        anyError = anyError || record.holdsError(form);
-    };
-
+    FormRun run(request, *rom, detailsLookup(request, showDetails, table), showDetails, buffer);
     if (!request.batch) {
-        if (request.command == Command::Encode) {
-            convert(request.inputs.at(0), request.inputs.at(1));
-        } else {
-            for (const std::string& input : request.inputs) {
-                convert(input, {});
-            }
-        }
-    } else {
-        LineReader reader(in);
-        std::string_view line;
-        std::string address;
-        std::string value;
-        // Stops at the first output that cannot be written.
-        while (buffer.good() && reader.next(line)) {
-            if (request.command == Command::Encode) {
-                splitEncodeLine(line, address, value);
-                convert(address, value);
-            } else {
-                convert(line, {});
-            }
-        }
-        if (reader.failed()) {
-            buffer.flush();
-            return inputFailed(err);
-        }
+        convertArguments(run, request);
+    } else if (!convertBatch(run, request.command, in, buffer)) {
+        buffer.flush();
+        return inputFailed(err);
     }
     buffer.flush();
     if (!buffer.good()) {
         return outputFailed(err);
     }
-    return anyError ? 1 : 0;
+    return run.anyError() ? 1 : 0;
 }
 
 } // namespace codeforge::cli

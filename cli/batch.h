@@ -12,11 +12,11 @@
 
 namespace codeforge::cli {
 
-using Command = report::FormCommand;
+using report::FormCommand;
 
 /// One run of decode, encode, patch or details, as the command line asked.
 struct CommandRequest {
-    Command command = Command::Decode;
+    FormCommand command = FormCommand::Decode;
     /// The positional arguments: codes, patch lines or values, one per
     /// command run; for encode the address and the value of one run.
     std::vector<std::string> inputs;

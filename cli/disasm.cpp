@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -12,9 +13,9 @@
 
 namespace codeforge::cli {
 
-int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err)
+int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
     if (!traced) {
         err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
@@ -27,8 +28,8 @@ int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err
     if (inputs.empty()) {
         const std::optional<std::uint32_t> reset = disasm::resetAddress(map);
         if (!reset) {
-            err << "codeforge-cli: the reset vector of \"" << request.rom.string()
-                << "\" points outside its ROM\n";
+            err << "codeforge-cli: the reset vector of " << romInputName(request.rom)
+                << " points outside its ROM\n";
             return 2;
         }
         inputs.emplace_back();

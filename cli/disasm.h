@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,7 +15,7 @@ namespace codeforge::cli {
 
 /// One run of disasm, as the command line asked.
 struct DisasmRequest {
-    std::filesystem::path rom;
+    std::filesystem::path rom;       ///< "-": standard input
     std::vector<std::string> inputs; ///< bus addresses or codes; none: the reset vector
     std::size_t count = 16;          ///< instructions from the one asked for
     std::size_t before = 0;          ///< instructions before it
@@ -26,6 +27,6 @@ struct DisasmRequest {
 /// input. Returns 0; 1 when an input was no address or code, or its address
 /// is not in the image (one line on `err` each); 2 when the image cannot be
 /// used.
-int runDisasm(const DisasmRequest& request, std::ostream& out, std::ostream& err);
+int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace codeforge::cli

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -14,7 +15,7 @@
 
 namespace codeforge::cli {
 
-int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
+int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const Result<std::uint32_t> asked = report::listingAddress(request.target);
     if (!asked) {
@@ -33,7 +34,7 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
         value = code.code.cheat.value;
     }
 
-    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
     if (!traced) {
         err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
@@ -60,7 +61,7 @@ int runFind(const FindRequest& request, std::ostream& out, std::ostream& err)
         return outputFailed(err);
     }
     if (found.empty()) {
-        err << "codeforge-cli: no instruction of \"" << request.rom.string() << "\" "
+        err << "codeforge-cli: no instruction of " << romInputName(request.rom) << " "
             << (request.access == disasm::Access::Writes ? "writes " : "reads ")
             << busAddressText(address).view()
             << " through an address its bytes name (indirect and stack-relative forms are not "
@@ -79,7 +80,7 @@ constexpr std::size_t kLongestPattern = 65536;
 
 } // namespace
 
-int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err)
+int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const std::optional<disasm::BytePattern> pattern = disasm::bytePattern(request.target);
     if (!pattern) {
@@ -92,7 +93,7 @@ int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& er
             << " bytes; the longest taken is " << kLongestPattern << "\n";
         return 2;
     }
-    const Result<TracedRom> traced = TracedRom::open(request.rom, request.mapping, err);
+    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
     if (!traced) {
         err << "codeforge-cli: " << traced.message() << '\n';
         return 2;
@@ -139,8 +140,8 @@ int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& er
             << " are listed (--limit N lists more)\n";
     }
     if (listed == 0) {
-        err << "codeforge-cli: the bytes " << request.target << " are nowhere in \""
-            << request.rom.string() << "\"\n";
+        err << "codeforge-cli: the bytes " << request.target << " are nowhere in "
+            << romInputName(request.rom) << "\n";
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,8 +16,8 @@ namespace codeforge::cli {
 
 /// One run of find, as the command line asked.
 struct FindRequest {
-    std::filesystem::path rom;
-    std::string target; ///< a bus address (7E0DBE, 7E:0DBE) or a code whose address is used
+    std::filesystem::path rom; ///< "-": standard input
+    std::string target;        ///< a bus address (7E0DBE, 7E:0DBE) or a code whose address is used
     disasm::Access access = disasm::Access::Writes;
     std::uint16_t directPage = 0;
     /// The value a store is to keep; none: the code's value, if a code was given.
@@ -34,13 +35,14 @@ struct FindRequest {
 /// lists lines, the first `request.limit` places (a line on `err` says when
 /// there are more). Returns 0 when some was found, 1 when none was, 2 when
 /// the pattern or the image cannot be used.
-int runFindBytes(const FindRequest& request, std::ostream& out, std::ostream& err);
+int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out,
+                 std::ostream& err);
 
 /// Traces the image and lists the instructions that write (or read) the
 /// target, with the Game Genie codes that stop each write or change the
 /// value it stores. Returns 0 when some were found; 1 when none was (one
 /// line on `err` saying what was searched); 2 when the image cannot be used
 /// or the target is no work RAM address or code.
-int runFind(const FindRequest& request, std::ostream& out, std::ostream& err);
+int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace codeforge::cli

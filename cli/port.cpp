@@ -1,8 +1,14 @@
 #include "cli/port.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "cheatfiles/cheatfile.h"
 #include "cheatfiles/entrycodes.h"
 #include "cheattable/cheatdocument.h"
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -13,14 +19,128 @@
 
 namespace codeforge::cli {
 
-int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
+namespace {
+
+/// Reads the cheat file of --cheats into `table`; false, with one line on
+/// `err`, when it cannot be read or is no cheat file.
+bool readPortCheats(const std::filesystem::path& cheats, CheatTable& table, std::istream& in,
+                    std::ostream& err)
 {
-    const Result<TracedRom> from = TracedRom::open(request.from, std::nullopt, err);
+    const Result<std::vector<char>> file = readCheatInput(cheats, in);
+    if (!file) {
+        err << "codeforge-cli: " << file.message() << '\n';
+        return false;
+    }
+    const std::string fileName =
+        isStandardInput(cheats) ? std::string() : cheats.filename().string();
+    const OpenedCheats read =
+        readCheats(table, std::string_view(file->data(), file->size()), fileName);
+    if (!read.usable) {
+        err << "codeforge-cli: " << report::notCheatsReason(read.problems) << '\n';
+        return false;
+    }
+    return true;
+}
+
+/// Carries codes from one image to the other, a record written for each;
+/// a code without a single place is one line on `err` too.
+class Carrier {
+public:
+    Carrier(const report::PortImage& from, const report::PortImage& to, OutBuffer& buffer,
+            Layout layout, std::ostream& err)
+        : m_from(from), m_to(to), m_buffer(buffer), m_writer(buffer, layout, report::portFields()),
+          m_err(err)
+    {
+        m_writer.begin();
+    }
+
+    /// The code carried, or as it was when it found no single place.
+    std::string carry(const std::string& text)
+    {
+        const report::PortedCode ported = report::portCode(text, m_from, m_to);
+        m_writer.write(m_record.values(ported));
+        if (!ported.ported) {
+            m_err << "codeforge-cli: \"" << text << "\": " << ported.note << '\n';
+            m_status = 1;
+        }
+        return ported.code.value_or(text);
+    }
+
+    /// Carries each code of the command line; false at the first output
+    /// that cannot be written.
+    bool carryCodes(const std::vector<std::string>& codes)
+    {
+        return std::ranges::all_of(codes, [this](const std::string& text) {
+            carry(text);
+            return m_buffer.good();
+        });
+    }
+
+    /// Carries each code of each cheat of `table`, the cheats changed to
+    /// hold the codes carried; false at the first output that cannot be
+    /// written.
+    bool carryCheats(CheatTable& table)
+    {
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            CheatEntry entry = table.row(i).entry;
+            std::vector<std::string> carried;
+            for (const EntryCode& code : table.row(i).codes) {
+                carried.push_back(carry(code.text));
+            }
+            if (!carried.empty()) {
+                entry.codes = joinCodes(carried);
+                table.setEntry(i, std::move(entry));
+            }
+            if (!m_buffer.good()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// 0 when every code was carried, 1 when some found no single place.
+    [[nodiscard]] int status() const { return m_status; }
+
+private:
+    const report::PortImage& m_from;
+    const report::PortImage& m_to;
+    OutBuffer& m_buffer;
+    RecordWriter m_writer;
+    report::PortRecord m_record;
+    std::ostream& m_err;
+    int m_status = 0;
+};
+
+/// Writes the cheat file with its codes carried to -o, in its own format;
+/// returns 0, or 2 when it cannot be written (one line on `err`).
+int writeCarriedCheats(const PortRequest& request, const CheatTable& table, std::ostream& err)
+{
+    const std::string name = cheatInputName(*request.cheats);
+    const CheatWriteResult written =
+        writeCheats(table, table.format(), CodeChoice::Keep, std::nullopt);
+    for (const CheatDiagnostic& kept : written.kept) {
+        err << report::diagnosticLine(name, kept) << '\n';
+    }
+    const std::vector<std::filesystem::path> inputs =
+        inputFiles({*request.cheats, request.from, request.to});
+    const Result<void> saved = writeFileAtomically(*request.output, written.bytes, inputs);
+    if (!saved) {
+        err << "codeforge-cli: " << saved.message() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    const Result<TracedRom> from = traceRomInput(request.from, in, std::nullopt, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
     }
-    const Result<RomContext> to = RomContext::open(request.to, std::nullopt, std::nullopt, err);
+    const Result<RomContext> to = openRomInput(request.to, in, std::nullopt, std::nullopt, err);
     if (!to) {
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;
@@ -33,77 +153,22 @@ int runPort(const PortRequest& request, std::ostream& out, std::ostream& err)
 
     // The codes: those given, or each code of each cheat of the file.
     CheatTable table;
-    std::string name;
-    if (request.cheats) {
-        name = request.cheats->string();
-        const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
-        if (!file) {
-            err << "codeforge-cli: " << file.message() << '\n';
-            return 2;
-        }
-        const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                             request.cheats->filename().string());
-        if (!read.usable) {
-            err << "codeforge-cli: " << report::notCheatsReason(read.problems) << '\n';
-            return 2;
-        }
+    if (request.cheats && !readPortCheats(*request.cheats, table, in, err)) {
+        return 2;
     }
-
     OutBuffer buffer(out);
-    RecordWriter writer(buffer, request.layout, report::portFields());
-    writer.begin();
-    report::PortRecord record;
-    int status = 0;
-    const auto carry = [&](const std::string& text) {
-        const report::PortedCode ported = report::portCode(text, a, b);
-        writer.write(record.values(ported));
-        if (!ported.ported) {
-            err << "codeforge-cli: \"" << text << "\": " << ported.note << '\n';
-            status = 1;
-        }
-        return ported.code.value_or(text);
-    };
-    if (!request.cheats) {
-        for (const std::string& text : request.codes) {
-            carry(text);
-            if (!buffer.good()) {
-                return outputFailed(err);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        CheatEntry entry = table.row(i).entry;
-        std::vector<std::string> carried;
-        for (const EntryCode& code : table.row(i).codes) {
-            carried.push_back(carry(code.text));
-        }
-        if (!carried.empty()) {
-            entry.codes = joinCodes(carried);
-            table.setEntry(i, std::move(entry));
-        }
-        if (!buffer.good()) {
-            return outputFailed(err);
-        }
+    Carrier carrier(a, b, buffer, request.layout, err);
+    if (!(request.cheats ? carrier.carryCheats(table) : carrier.carryCodes(request.codes))) {
+        return outputFailed(err);
     }
     buffer.flush();
     if (!buffer.good()) {
         return outputFailed(err);
     }
-    if (request.cheats && request.output) {
-        const CheatWriteResult written =
-            writeCheats(table, table.format(), CodeChoice::Keep, std::nullopt);
-        for (const CheatDiagnostic& kept : written.kept) {
-            err << report::diagnosticLine(name, kept) << '\n';
-        }
-        const std::vector<std::filesystem::path> inputs = {*request.cheats, request.from,
-                                                           request.to};
-        const Result<void> saved = writeFileAtomically(*request.output, written.bytes, inputs);
-        if (!saved) {
-            err << "codeforge-cli: " << saved.message() << '\n';
-            return 2;
-        }
+    if (request.cheats && request.output && writeCarriedCheats(request, table, err) != 0) {
+        return 2;
     }
-    return status;
+    return carrier.status();
 }
 
 } // namespace codeforge::cli

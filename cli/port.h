@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,7 +11,8 @@
 
 namespace codeforge::cli {
 
-/// One run of port, as the command line asked.
+/// One run of port, as the command line asked; one of its images or the
+/// cheat file may be "-", standard input.
 struct PortRequest {
     std::vector<std::string> codes;
     std::filesystem::path from; ///< the image the codes were made for
@@ -29,6 +31,6 @@ struct PortRequest {
 /// was). Returns 0 when every code was carried; 1 when some found no single
 /// place (one line on `err` each, the others written); 2 when an image or
 /// the cheat file cannot be used or the output cannot be written.
-int runPort(const PortRequest& request, std::ostream& out, std::ostream& err);
+int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace codeforge::cli

@@ -1,7 +1,12 @@
 #include "cli/romcommands.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cheattable/cheatdocument.h"
 #include "cheattable/romapply.h"
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
@@ -14,16 +19,107 @@ namespace codeforge::cli {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path)
+/// The codes to apply, and how many were refused before any was applied:
+/// problems of the cheat file, codes that could not be read.
+struct ApplyCodes {
+    report::CollectedCodes codes;
+    std::size_t refused = 0;
+};
+
+/// The codes of the cheat file of --cheats: those switched on, or with --all
+/// every one; none when the file cannot be used or holds no code to apply
+/// (what is wrong written to `err`).
+std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istream& in,
+                                         std::ostream& err)
 {
-    return "\"" + path.string() + "\"";
+    const Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
+    if (!file) {
+        err << "codeforge-cli: " << file.message() << '\n';
+        return std::nullopt;
+    }
+    const std::string name = cheatInputName(*request.cheats);
+    // The file's name tells its format where the bytes leave it open.
+    const std::string fileName =
+        isStandardInput(*request.cheats) ? std::string() : request.cheats->filename().string();
+    CheatTable table;
+    const OpenedCheats read =
+        readCheats(table, std::string_view(file->data(), file->size()), fileName);
+    const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
+    for (const CheatDiagnostic& problem : read.problems) {
+        err << prefix << report::diagnosticLine(name, problem) << '\n';
+    }
+    if (!read.usable) {
+        return std::nullopt;
+    }
+    ApplyCodes collected;
+    collected.codes = request.allCheats ? everyCode(table) : enabledCodes(table);
+    if (collected.codes.cheats.empty() && collected.codes.refused.empty() && table.size() != 0) {
+        err << "codeforge-cli: " << name
+            << ": no cheat is switched on; nothing written (--all applies every cheat of the "
+               "file)\n";
+        return std::nullopt;
+    }
+    for (const report::RefusedCode& refused : collected.codes.refused) {
+        err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
+            << '\n';
+    }
+    collected.refused = read.problems.size() + collected.codes.refused.size();
+    return collected;
+}
+
+/// The codes given on the command line; those that cannot be read are
+/// listed on `err`.
+ApplyCodes argumentCodes(const ApplyRequest& request, std::ostream& err)
+{
+    ApplyCodes collected;
+    for (const std::string& line : request.codes) {
+        report::collectCodes(line, 0, collected.codes);
+    }
+    for (const report::RefusedCode& refused : collected.codes.refused) {
+        err << report::skippedCodeLine("codeforge-cli: ", refused) << '\n';
+    }
+    collected.refused = collected.codes.refused.size();
+    return collected;
+}
+
+/// The file to write: the copy, or a patch from the file as given to it.
+PatchKind patchKind(const ApplyRequest& request)
+{
+    return request.output ? PatchKind::Copy : request.ips ? PatchKind::Ips : PatchKind::Bps;
+}
+
+const std::filesystem::path& patchTarget(const ApplyRequest& request)
+{
+    return request.output ? *request.output : request.ips ? *request.ips : *request.bps;
+}
+
+/// Writes the summary, a line per code saying what became of it; returns
+/// how many were skipped, or none when standard output refused the summary.
+std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
+                                        const AppliedCheats& result)
+{
+    std::size_t skipped = 0;
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, layout, report::appliedCodeFields());
+    writer.begin();
+    for (const AppliedCode& code : result.codes) {
+        const report::AppliedCodeRecord record(code);
+        skipped += record.done() ? 0U : 1U;
+        writer.write(record.values());
+    }
+    buffer.flush();
+    if (!buffer.good()) {
+        return std::nullopt;
+    }
+    return skipped;
 }
 
 } // namespace
 
-int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, std::ostream& err)
+int runRom(const std::filesystem::path& file, Layout layout, std::istream& in, std::ostream& out,
+           std::ostream& err)
 {
-    const RomLoadResult loaded = loadRomImage(file);
+    const RomLoadResult loaded = loadRomInput(file, in);
     if (!loaded) {
         err << "codeforge-cli: " << loaded.message() << '\n';
         return 2;
@@ -31,7 +127,7 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     const RomImage& image = *loaded;
     const RomReport& r = image.report();
     for (const std::string& warning : image.warnings()) {
-        err << "codeforge-cli: warning: " << quoted(file) << ": " << warning << '\n';
+        err << "codeforge-cli: warning: " << romInputName(file) << ": " << warning << '\n';
     }
 
     const report::HeaderRecord record(r);
@@ -46,67 +142,21 @@ int runRom(const std::filesystem::path& file, Layout layout, std::ostream& out, 
     return r.headerFound ? 0 : 1;
 }
 
-int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
+int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const Result<RomContext> rom =
-        RomContext::open(request.rom, request.mapping, std::nullopt, err);
+        openRomInput(request.rom, in, request.mapping, std::nullopt, err);
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-
-    report::CollectedCodes codes;
-    std::size_t problems = 0;
-    std::vector<std::filesystem::path> inputs{request.rom};
-    if (request.cheats) {
-        inputs.push_back(*request.cheats);
-        const Result<std::vector<char>> file = readWholeFile(*request.cheats, kMaxCheatFileSize);
-        if (!file) {
-            err << "codeforge-cli: " << file.message() << '\n';
-            return 2;
-        }
-        const std::string name = request.cheats->string();
-        CheatTable table;
-        const OpenedCheats read = readCheats(table, std::string_view(file->data(), file->size()),
-                                             request.cheats->filename().string());
-        const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
-        for (const CheatDiagnostic& problem : read.problems) {
-            err << prefix << report::diagnosticLine(name, problem) << '\n';
-        }
-        if (!read.usable) {
-            return 2;
-        }
-        problems = read.problems.size();
-        codes = request.allCheats ? everyCode(table) : enabledCodes(table);
-        if (codes.cheats.empty() && codes.refused.empty() && table.size() != 0) {
-            err << "codeforge-cli: " << name
-                << ": no cheat is switched on; nothing written (--all applies every cheat of "
-                   "the file)\n";
-            return 2;
-        }
-        for (const report::RefusedCode& refused : codes.refused) {
-            err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
-                << '\n';
-        }
-    } else {
-        for (const std::string& line : request.codes) {
-            report::collectCodes(line, 0, codes);
-        }
-        for (const report::RefusedCode& refused : codes.refused) {
-            err << report::skippedCodeLine("codeforge-cli: ", refused) << '\n';
-        }
+    std::optional<ApplyCodes> codes =
+        request.cheats ? cheatFileCodes(request, in, err) : argumentCodes(request, err);
+    if (!codes) {
+        return 2;
     }
-    const std::size_t refused = problems + codes.refused.size();
-
-    // The file to write: the copy, or a patch from the file as given to it.
-    const PatchKind kind = request.output ? PatchKind::Copy
-                           : request.ips  ? PatchKind::Ips
-                                          : PatchKind::Bps;
-    const std::filesystem::path target = request.output ? *request.output
-                                         : request.ips  ? *request.ips
-                                                        : *request.bps;
-    const report::RomPatch patch =
-        makePatch(rom->image(), rom->mapping(), std::move(codes), kind, request.fixChecksum);
+    const report::RomPatch patch = makePatch(rom->image(), rom->mapping(), std::move(codes->codes),
+                                             patchKind(request), request.fixChecksum);
     if (!patch.applied) {
         err << "codeforge-cli: " << patch.applied.message() << '\n';
         return 2;
@@ -115,44 +165,34 @@ int runApply(const ApplyRequest& request, std::ostream& out, std::ostream& err)
     for (const std::string& warning : result.warnings) {
         err << "codeforge-cli: warning: " << warning << '\n';
     }
-    // The summary: a line per code, what became of it.
-    std::size_t skipped = 0;
-    // False when standard output refused the summary.
-    const auto summarize = [&] {
-        OutBuffer buffer(out);
-        RecordWriter writer(buffer, request.layout, report::appliedCodeFields());
-        writer.begin();
-        for (const AppliedCode& code : result.codes) {
-            const report::AppliedCodeRecord record(code);
-            skipped += record.done() ? 0U : 1U;
-            writer.write(record.values());
-        }
-        buffer.flush();
-        return buffer.good();
-    };
     if (!patch.file) {
         // Why each code was skipped, then that nothing was written.
-        if (!summarize()) {
+        if (!writeSummary(out, request.layout, result)) {
             return outputFailed(err);
         }
         err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
-
+    std::vector<std::filesystem::path> inputs{request.rom};
+    if (request.cheats) {
+        inputs.push_back(*request.cheats);
+    }
+    inputs = inputFiles(std::move(inputs));
     // The file is written only once its summary is out: a command that
     // fails writes nothing.
-    if (!summarize()) {
+    const std::optional<std::size_t> skipped = writeSummary(out, request.layout, result);
+    if (!skipped) {
         return outputFailed(err);
     }
-    if (const Result<void> written = writeFileAtomically(target, *patch.file, inputs); !written) {
+    if (const Result<void> written = writeFileAtomically(patchTarget(request), *patch.file, inputs);
+        !written) {
         err << "codeforge-cli: " << written.message() << '\n';
         return 2;
     }
-
     if (result.checksumWritten) {
         err << "codeforge-cli: " << report::checksumWrittenText(*result.checksumWritten) << '\n';
     }
-    return skipped + refused == 0 ? 0 : 1;
+    return *skipped + codes->refused == 0 ? 0 : 1;
 }
 
 } // namespace codeforge::cli

@@ -6,11 +6,16 @@ Result<RomContext> RomContext::open(const std::filesystem::path& path,
                                     std::optional<Mapping> mapping, std::optional<Speed> speed,
                                     std::ostream& err)
 {
-    RomLoadResult loaded = loadRomImage(path);
+    return open(loadRomImage(path), path, "\"" + path.string() + "\"", mapping, speed, err);
+}
+
+Result<RomContext> RomContext::open(RomLoadResult loaded, const std::filesystem::path& path,
+                                    const std::string& name, std::optional<Mapping> mapping,
+                                    std::optional<Speed> speed, std::ostream& err)
+{
     if (!loaded) {
         return failed(loaded.message());
     }
-    const std::string name = "\"" + path.string() + "\"";
     const RomPlacement placement = placeRom(*loaded, mapping, speed);
     if (!placement) {
         return failed(name + ": " + placement.error);
@@ -24,7 +29,11 @@ Result<RomContext> RomContext::open(const std::filesystem::path& path,
 Result<TracedRom> TracedRom::open(const std::filesystem::path& path, std::optional<Mapping> mapping,
                                   std::ostream& err)
 {
-    Result<RomContext> opened = RomContext::open(path, mapping, std::nullopt, err);
+    return trace(RomContext::open(path, mapping, std::nullopt, err));
+}
+
+Result<TracedRom> TracedRom::trace(Result<RomContext> opened)
+{
     if (!opened) {
         return failed(opened.message());
     }

@@ -31,6 +31,12 @@ public:
                                    std::optional<Mapping> mapping, std::optional<Speed> speed,
                                    std::ostream& err);
 
+    /// The same for an image already read (`loaded`, from standard input),
+    /// named `name` in messages.
+    static Result<RomContext> open(RomLoadResult loaded, const std::filesystem::path& path,
+                                   const std::string& name, std::optional<Mapping> mapping,
+                                   std::optional<Speed> speed, std::ostream& err);
+
     [[nodiscard]] const RomImage& image() const { return m_image; }
     [[nodiscard]] Mapping mapping() const { return m_mapping; }
     [[nodiscard]] Speed speed() const { return m_speed; }
@@ -56,6 +62,9 @@ public:
     /// "codeforge-cli: ".
     static Result<TracedRom> open(const std::filesystem::path& path, std::optional<Mapping> mapping,
                                   std::ostream& err);
+
+    /// Traces an image RomContext::open opened; its failure passed on.
+    static Result<TracedRom> trace(Result<RomContext> opened);
 
     [[nodiscard]] const RomContext& rom() const { return m_rom; }
     [[nodiscard]] std::span<const std::uint8_t> bytes() const

@@ -362,7 +362,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"decode", "-", "--format", "tsv"},
                   "3C6D\r7DDD\n",
                   1,
-                  kDecodeHeader + "3C6D 7DDD\t8200\tXX\t8000=XX\tHiRom\t1496\n"}),
+                  kDecodeHeader + "3C6D 7DDD\t8200\tXX\t8000=XX\tHiRom\t1496\n"},
+        OutputRow{"a code that starts with a dash, after --",
+                  {"decode", "--format", "tsv", "--", "-3C6D-7DDD"},
+                  "",
+                  0,
+                  kDecodeHeader + "-3C6D-7DDD\t8200\tEA\t8000=EA\tHiRom\t234\n"}),
     testing::RowName{});
 
 // ---------------------------------------------------------------------------
@@ -619,6 +624,86 @@ INSTANTIATE_TEST_SUITE_P(
         UsageRow{"--all without --cheats", {"apply", "x.sfc", "C08000:EA", "--all", "-o", "y"}}),
     testing::RowName{});
 
+struct UsageMessageRow {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message; ///< between "codeforge-cli: " and " (see codeforge-cli --help)"
+};
+
+void PrintTo(const UsageMessageRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class UsageMessageTest : public ::testing::TestWithParam<UsageMessageRow> {};
+
+TEST_P(UsageMessageTest, SaysWhatIsWrong)
+{
+    const UsageMessageRow& row = GetParam();
+    const Result result = cli(row.args);
+    EXPECT_EQ(result.err, "codeforge-cli: " + row.message + " (see codeforge-cli --help)\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 2);
+}
+
+const std::string kAfterDashes =
+    " comes after \"--\", which makes every word after it an argument: put the options "
+    "before \"--\"";
+
+// The usage error comes before the file is opened: none is needed.
+INSTANTIATE_TEST_SUITE_P(
+    NumericOptions, UsageMessageTest,
+    ::testing::Values(UsageMessageRow{"count of letters",
+                                      {"disasm", "game.sfc", "8000", "--count", "abc"},
+                                      "--count: \"abc\" is not a number; give 1 to 100000"},
+                      UsageMessageRow{"count with a fraction",
+                                      {"disasm", "game.sfc", "--count", "1.5"},
+                                      "--count: \"1.5\" is not a number; give 1 to 100000"},
+                      UsageMessageRow{"empty count",
+                                      {"disasm", "game.sfc", "--count", ""},
+                                      "--count: \"\" is not a number; give 1 to 100000"},
+                      UsageMessageRow{"count of none",
+                                      {"disasm", "game.sfc", "--count", "0"},
+                                      "--count: 0 is out of range; give 1 to 100000"},
+                      UsageMessageRow{"count over the limit",
+                                      {"disasm", "game.sfc", "--count", "100001"},
+                                      "--count: 100001 is out of range; give 1 to 100000"},
+                      UsageMessageRow{
+                          "count beyond 64 bits",
+                          {"disasm", "game.sfc", "--count", "99999999999999999999999"},
+                          "--count: 99999999999999999999999 is out of range; give 1 to 100000"},
+                      UsageMessageRow{"before of letters",
+                                      {"disasm", "game.sfc", "--before=x"},
+                                      "--before: \"x\" is not a number; give 0 to 100000"},
+                      UsageMessageRow{"before over the limit",
+                                      {"disasm", "game.sfc", "--before", "200000"},
+                                      "--before: 200000 is out of range; give 0 to 100000"}),
+    testing::RowName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionsAfterDashes, UsageMessageTest,
+    ::testing::Values(UsageMessageRow{"count read as an address",
+                                      {"disasm", "game.sfc", "--", "8000", "--count", "5"},
+                                      "\"--count\"" + kAfterDashes},
+                      UsageMessageRow{"an option with its value joined",
+                                      {"disasm", "game.sfc", "8000", "--", "--count=5"},
+                                      "\"--count\"" + kAfterDashes},
+                      UsageMessageRow{"format read as a code",
+                                      {"convert", "--", "--format", "json"},
+                                      "\"--format\"" + kAfterDashes},
+                      UsageMessageRow{"a short option",
+                                      {"apply", "game.sfc", "--", "C08000:EA", "-o", "out.sfc"},
+                                      "\"-o\"" + kAfterDashes},
+                      UsageMessageRow{"a flag read as the value",
+                                      {"encode", "--", "8200", "--lorom"},
+                                      "\"--lorom\"" + kAfterDashes},
+                      UsageMessageRow{"an option of a command without arguments left",
+                                      {"rom", "game.sfc", "--", "--format", "json"},
+                                      "\"--format\"" + kAfterDashes},
+                      UsageMessageRow{
+                          "help", {"decode", "--", "--help"}, "\"--help\"" + kAfterDashes}),
+    testing::RowName{});
+
 TEST(CliUsage, ADataFolderThatIsNoFolderIsNamedWithWhatItIs)
 {
     const std::string file = dataDir() + "/ops.txt";
@@ -670,6 +755,22 @@ TEST(CliHelp, OnlyCommandsThatTakeADashSayTheyDo)
     }
     EXPECT_NE(cli({"decode", "--help"}).out.find("Give - in place of the arguments"),
               std::string::npos);
+}
+
+TEST(CliHelp, HelpAndVersionThatCannotBeWrittenAreAFailure)
+{
+    std::vector<std::vector<std::string>> asks{{"--help"}, {"-h"}, {"--version"}};
+    for (const char* command : {"decode", "encode", "patch", "details", "convert", "cheats", "rom",
+                                "apply", "disasm", "find", "port", "session"}) {
+        asks.push_back({command, "--help"});
+        asks.push_back({command, "-h"});
+    }
+    for (const std::vector<std::string>& args : asks) {
+        const Result result = testing::runCliWithFailingOutput(args);
+        EXPECT_EQ(result.status, 2) << args.front() << " " << args.back();
+        EXPECT_EQ(result.err, "codeforge-cli: standard output cannot be written\n")
+            << args.front() << " " << args.back();
+    }
 }
 
 TEST(CliHelp, Version)

@@ -535,6 +535,16 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
     ASSERT_EQ(bytes.status, 0) << bytes.err;
     EXPECT_EQ(bytes.out.substr(0, bytes.out.find('\n') + 1),
               "008004  204  8D BE 0D  STA $0DBE  8  8  traced\n");
+    // More places than asked: the first ones, and a line that says so.
+    const auto limited = runCli({"find", file, "--bytes", "??", "--limit", "2"});
+    EXPECT_EQ(limited.status, 0) << limited.err;
+    EXPECT_EQ(lineCount(limited.out), 2U) << limited.out;
+    EXPECT_EQ(limited.err, "codeforge-cli: the bytes ?? stand at more than 2 places; the first 2 "
+                           "are listed (--limit N lists more)\n");
+    const auto tooLong = runCli({"find", file, "--bytes", std::string(2 * 65537, 'A')});
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_EQ(tooLong.err,
+              "codeforge-cli: --bytes: the pattern holds 65537 bytes; the longest taken is 65536\n");
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D ?"}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
     // Options a byte search or a read search would not use are refused.
@@ -636,6 +646,169 @@ TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
         << result.err;
     EXPECT_NE(result.err.find("\"ZZ\" is no bus address"), std::string::npos) << result.err;
     EXPECT_EQ(runCli({"disasm", path("missing.sfc")}).status, 2);
+}
+
+// ---------------------------------------------------------------------------
+// "-": the image (or a cheat file) from standard input
+
+TEST_F(RomCommands, EachRomCommandReadsStandardInputAsItReadsTheFile)
+{
+    // SEP #$30, LDA #$03, STA $0DBE, BRA: a copier header found in the bytes.
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000, true));
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D, 0x80, 0xFE};
+    const std::size_t at = 512 + testing::resetOffset(Mapping::LoRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string rom = put("game.smc", image);
+    const std::string romBytes(image.begin(), image.end());
+    const std::string cheats =
+        put("game.cht", std::vector<char>(kLivesCheats.begin(), kLivesCheats.end()));
+    const std::string cheatText(kLivesCheats);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> fromFiles;
+        std::vector<std::string> fromInput; ///< OUT is written in both; compared after
+        std::string input;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"rom", {"rom", rom, "--format", "json"}, {"rom", "-", "--format", "json"}, romBytes, 0},
+        {"disasm", {"disasm", rom, "00:8002"}, {"disasm", "-", "00:8002"}, romBytes, 0},
+        {"find --writes",
+         {"find", rom, "--writes", "7E0DBE09"},
+         {"find", "-", "--writes", "7E0DBE09"},
+         romBytes,
+         0},
+        {"find --bytes",
+         {"find", rom, "--bytes", "8D BE"},
+         {"find", "-", "--bytes", "8D BE"},
+         romBytes,
+         0},
+        {"apply",
+         {"apply", rom, "008003:09", "--ips", "OUT"},
+         {"apply", "-", "008003:09", "--ips", "OUT"},
+         romBytes,
+         0},
+        {"apply --cheats -",
+         {"apply", rom, "--cheats", cheats, "-o", "OUT"},
+         {"apply", rom, "--cheats", "-", "-o", "OUT"},
+         cheatText,
+         1}, // the work RAM code is skipped
+        {"port --from -",
+         {"port", "008003:09", "--from", rom, "--to", rom},
+         {"port", "008003:09", "--from", "-", "--to", rom},
+         romBytes,
+         0},
+        {"port --to -",
+         {"port", "008003:09", "--from", rom, "--to", rom},
+         {"port", "008003:09", "--from", rom, "--to", "-"},
+         romBytes,
+         0},
+        {"port --cheats -",
+         {"port", "--cheats", cheats, "--from", rom, "--to", rom, "-o", "OUT"},
+         {"port", "--cheats", "-", "--from", rom, "--to", rom, "-o", "OUT"},
+         cheatText,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto named = [&](std::vector<std::string> args, const std::string& out) {
+            std::replace(args.begin(), args.end(), std::string("OUT"), path(out));
+            return args;
+        };
+        const auto fromFiles = runCli(named(c.fromFiles, "from-files"));
+        const auto fromInput = runCli(named(c.fromInput, "from-input"), c.input);
+        EXPECT_EQ(fromFiles.status, c.status) << fromFiles.err;
+        EXPECT_FALSE(fromFiles.out.empty());
+        EXPECT_EQ(fromInput.out, fromFiles.out);
+        EXPECT_EQ(fromInput.err, fromFiles.err);
+        EXPECT_EQ(fromInput.status, fromFiles.status);
+        EXPECT_EQ(exists("from-input"), exists("from-files"));
+        if (exists("from-files")) {
+            EXPECT_EQ(read("from-input"), read("from-files"));
+        }
+        fs::remove(path("from-files"));
+        fs::remove(path("from-input"));
+    }
+    EXPECT_EQ(read("game.smc"), image) << "the ROM is never changed";
+}
+
+TEST_F(RomCommands, MessagesAboutStandardInputNameIt)
+{
+    const std::vector<char> image = makeImage(shape(Mapping::HiRom, 0x100000));
+    const std::string rom = put("game.sfc", image);
+    const std::string romBytes(image.begin(), image.end());
+    constexpr std::size_t kLimit = std::size_t{16} << 20;
+    const std::string offCheats = "cheats = 1\ncheat0_desc = \"A\"\ncheat0_code = \"C08000:EA\"\n"
+                                  "cheat0_enable = false\n";
+    const std::string once = "codeforge-cli: \"-\" (read standard input) can stand for one input "
+                             "only (see codeforge-cli --help)\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {"rom", "-"}, "", 2, "codeforge-cli: standard input is empty\n"},
+        {"too few bytes",
+         {"disasm", "-"},
+         std::string(1000, 'x'),
+         2,
+         "codeforge-cli: standard input: not a ROM image: 1000 bytes, fewer than the smallest "
+         "SNES ROM holds (32768 with its LoRom header at 7FC0)\n"},
+        {"over the limit of a file",
+         {"find", "-", "--writes", "7E0DBE"},
+         std::string(kLimit + 1, '\0'),
+         2,
+         "codeforge-cli: standard input is larger than 16777216 bytes\n"},
+        {"no header",
+         {"disasm", "-"},
+         std::string(0x40000, '\0'),
+         2,
+         "codeforge-cli: standard input: no plausible SNES header: name its mapping (HiRom, "
+         "LoRom, ExHiRom or ExLoRom)\n"},
+        {"bytes nowhere",
+         {"find", "-", "--bytes", "12 34 56 78 9A BC DE F0"},
+         romBytes,
+         1,
+         "codeforge-cli: the bytes 12 34 56 78 9A BC DE F0 are nowhere in standard input\n"},
+        {"no cheat on",
+         {"apply", rom, "--cheats", "-", "-o", path("out")},
+         offCheats,
+         2,
+         "codeforge-cli: (standard input): no cheat is switched on; nothing written (--all "
+         "applies every cheat of the file)\n"},
+        {"apply with both from standard input",
+         {"apply", "-", "--cheats", "-", "-o", path("out")},
+         romBytes,
+         2,
+         once},
+        {"port with both images from standard input",
+         {"port", "C08000:EA", "--from", "-", "--to", "-"},
+         romBytes,
+         2,
+         once},
+        {"port with an image and the cheat file from standard input",
+         {"port", "--cheats", "-", "--from", rom, "--to", "-"},
+         romBytes,
+         2,
+         once},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runCli(c.args, c.input);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_FALSE(exists("out"));
+    }
+    // Exactly the limit is read, as from a file: the image has no header.
+    const auto atLimit = runCli({"rom", "-"}, std::string(kLimit, '\0'));
+    EXPECT_EQ(atLimit.status, 1) << atLimit.err;
+    EXPECT_NE(atLimit.err.find("codeforge-cli: warning: standard input: no plausible SNES header"),
+              std::string::npos)
+        << atLimit.err;
 }
 
 } // namespace

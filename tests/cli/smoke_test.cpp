@@ -64,13 +64,17 @@ TEST(CliProgram, ClosedInputAndFullOutputAreOneLineAndStatusTwo)
         EXPECT_EQ(run.status, 2) << command;
         EXPECT_EQ(run.out, "codeforge-cli: standard input cannot be read\n") << command;
     }
-    for (const std::string command : {"decode 3C6D-7DDD", "encode 8200 EA", "details EA",
-                                      "convert 3C6D-7DDD", "cheats - --to plain"}) {
-        std::string line = "printf '3C6D-7DDD x\\n' | ";
-        line.append(program).append(" ").append(command).append(" 2>&1 >/dev/full");
-        const ProgramRun run = shell(line);
-        EXPECT_EQ(run.status, 2) << command;
-        EXPECT_EQ(run.out, "codeforge-cli: standard output cannot be written\n") << command;
+    for (const std::string command :
+         {"decode 3C6D-7DDD", "encode 8200 EA", "details EA", "convert 3C6D-7DDD",
+          "cheats - --to plain", "--help", "--version", "rom --help"}) {
+        for (const std::string output : {">/dev/full", ">&-"}) {
+            std::string line = "printf '3C6D-7DDD x\\n' | ";
+            line.append(program).append(" ").append(command).append(" 2>&1 ").append(output);
+            const ProgramRun run = shell(line);
+            EXPECT_EQ(run.status, 2) << command << " " << output;
+            EXPECT_EQ(run.out, "codeforge-cli: standard output cannot be written\n")
+                << command << " " << output;
+        }
     }
 }
 

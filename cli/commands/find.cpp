@@ -1,0 +1,135 @@
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command.h"
+#include "cli/find.h"
+#include "cli/options.h"
+#include "codes/codeline.h"
+#include "files/files.h"
+
+namespace codeforge::cli {
+
+namespace {
+
+/// `text` as a number of at most `digits` hex digits.
+std::optional<std::uint32_t> hexNumber(std::string_view text, std::size_t digits)
+{
+    if (text.empty() || text.size() > digits || !isHexText(text)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, 16));
+}
+
+class Find final : public Command {
+public:
+    void addOptions(CLI::App& command) override
+    {
+        command.add_option("FILE", m_rom, "the ROM image, or - for standard input")
+            ->required()
+            ->check(kFileName);
+        auto* writes = command.add_option("--writes", m_writes,
+                                          "the work RAM address (7E0DBE or 7E:0DBE) or a code "
+                                          "whose address is used (7E0DBE09)");
+        writes->type_name("ADDRESS|CODE");
+        auto* reads =
+            command.add_option("--reads", m_reads, "likewise, the instructions that read it");
+        reads->type_name("ADDRESS|CODE");
+        auto* bytes = command.add_option(
+            "--bytes", m_bytes, "the places of a byte pattern: \"CE BE 0D\", ?? for any byte");
+        bytes->type_name("XX...");
+        writes->excludes(reads)->excludes(bytes);
+        reads->excludes(bytes);
+        // What only a RAM search uses is refused beside --bytes, not ignored.
+        command
+            .add_option("--dp", m_dp,
+                        "the direct page register the direct page forms are read with (default "
+                        "0000)")
+            ->type_name("XXXX")
+            ->excludes(bytes);
+        command
+            .add_option("--value", m_value,
+                        "the value a store is to keep (default: the code's value)")
+            ->type_name("XX")
+            ->excludes(bytes)
+            ->excludes(reads);
+        command
+            .add_option("--limit", m_limit,
+                        "with --bytes: the most places listed (default 100000)")
+            ->check(numberIn(1, 100000000))
+            ->needs(bytes);
+        addMappingFlags(command, m_flags, false, "the ROM header's");
+        addFormatOption(command, m_format,
+                        "text: a block per instruction; tsv; json: an object per instruction");
+        command.footer(
+            "Each instruction: bus address, file offset, bytes, how the trace read it (traced, "
+            "guessed, or not reached: found by reading the bytes no path reached in a line), "
+            "whether its operand surely names the address or may reach it (an indexed form, a "
+            "data bank the code must set) and why, the instruction before it, and Game Genie "
+            "codes, each decoded back: one that makes it read instead of write, NOPs over it, "
+            "and, after an immediate load, one that stores the value. Exit status: 0 some "
+            "found; 1 none; 2 a usage error or no usable image.");
+    }
+
+    int run(const Streams& io) override
+    {
+        FindRequest request;
+        request.rom = pathFromUtf8(m_rom);
+        request.mapping = m_flags.mapping();
+        request.layout = layoutOf(m_format, false);
+        const int asked = static_cast<int>(!m_writes.empty()) + static_cast<int>(!m_reads.empty()) +
+                          static_cast<int>(!m_bytes.empty());
+        if (asked != 1) {
+            io.err << "codeforge-cli: find: give --writes or --reads with an address or a code, "
+                      "or --bytes with a byte pattern\n";
+            return 2;
+        }
+        if (!m_bytes.empty()) {
+            request.target = m_bytes;
+            request.limit = m_limit;
+            return runFindBytes(request, io.in, io.out, io.err);
+        }
+        request.access = m_writes.empty() ? disasm::Access::Reads : disasm::Access::Writes;
+        request.target = m_writes.empty() ? m_reads : m_writes;
+        if (!m_dp.empty()) {
+            const std::optional<std::uint32_t> number = hexNumber(m_dp, 4);
+            if (!number) {
+                io.err << "codeforge-cli: --dp \"" << m_dp << "\": give one to four hex digits\n";
+                return 2;
+            }
+            request.directPage = static_cast<std::uint16_t>(*number);
+        }
+        if (!m_value.empty()) {
+            const std::optional<std::uint32_t> number = hexNumber(m_value, 2);
+            if (!number) {
+                io.err << "codeforge-cli: --value \"" << m_value
+                       << "\": give one or two hex digits\n";
+                return 2;
+            }
+            request.value = static_cast<std::uint8_t>(*number);
+        }
+        return runFind(request, io.in, io.out, io.err);
+    }
+
+private:
+    std::string m_rom;
+    std::string m_writes;
+    std::string m_reads;
+    std::string m_bytes;
+    std::string m_dp;
+    std::string m_value;
+    std::size_t m_limit = FindRequest::kDefaultPlaceLimit;
+    MappingFlags m_flags;
+    std::string m_format = "text";
+};
+
+} // namespace
+
+const CommandEntry kFindCommand{"find",
+                                "Find the instructions that write or read a RAM address, and "
+                                "Game Genie codes that change them",
+                                &makeCommand<Find>};
+
+} // namespace codeforge::cli
