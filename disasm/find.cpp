@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "codes/codewriter.h"
 
@@ -24,33 +25,23 @@ namespace {
 
 constexpr std::uint32_t kLowRamEnd = 0x2000;
 
-bool isOneOf(std::string_view mnemonic, std::initializer_list<std::string_view> names)
+/// Whether an instruction of `op` writes (or reads) the address its operand
+/// names: direct page, absolute in the data bank or long, not through a
+/// pointer.
+bool accesses(const OpcodeInfo& op, Access access)
 {
-    return std::ranges::find(names, mnemonic) != names.end();
-}
-
-/// Read-modify-write: they read the address and write it back.
-bool changesMemory(std::string_view m)
-{
-    return isOneOf(m, {"INC", "DEC", "ASL", "LSR", "ROL", "ROR", "TSB", "TRB"});
-}
-
-bool writesMemory(std::string_view m)
-{
-    return isOneOf(m, {"STA", "STX", "STY", "STZ"}) || changesMemory(m);
-}
-
-bool readsMemory(std::string_view m)
-{
-    return isOneOf(m, {"LDA", "LDX", "LDY", "ADC", "SBC", "AND", "ORA", "EOR", "CMP", "CPX", "CPY",
-                       "BIT"}) ||
-           changesMemory(m);
+    const bool named = op.pointer == Pointer::None &&
+                       (op.operand == Operand::DirectPage || op.operand == Operand::DataBank ||
+                        op.operand == Operand::Long);
+    const bool changes = op.access == MemoryAccess::ReadModifyWrite;
+    return named && (access == Access::Writes ? op.access == MemoryAccess::Write || changes
+                                              : op.access == MemoryAccess::Read || changes);
 }
 
 /// Its width follows X, not M.
-bool usesIndexWidth(std::string_view m)
+bool usesIndexWidth(const OpcodeInfo& op)
 {
-    return isOneOf(m, {"STX", "STY", "LDX", "LDY", "CPX", "CPY"});
+    return op.reg == Register::X || op.reg == Register::Y;
 }
 
 std::string hex(std::uint32_t number, int digits)
@@ -73,7 +64,8 @@ struct Match {
 std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::uint32_t target,
                              std::uint16_t directPage)
 {
-    const Syntax syntax = in.op().syntax;
+    const OpcodeInfo& op = in.op();
+    const bool indexed = op.index != Index::None;
     const std::uint32_t operand = in.operandValue();
     const auto within = [&](std::uint32_t first) {
         return target >= first && target - first < width;
@@ -82,30 +74,28 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
         return target >= base && target - base < 0x100;
     };
     const auto indexText = [&](std::uint32_t base) {
-        const char* index =
-            syntax == Syntax::DirectPageY || syntax == Syntax::AbsoluteY ? "Y" : "X";
+        const char* index = op.index == Index::Y ? "Y" : "X";
         return std::string(", indexed: reaches it when ") + index + " is $" + hex(target - base, 2);
     };
+    if (op.pointer != Pointer::None) {
+        // Through a pointer: the bytes alone do not tell the address.
+        return std::nullopt;
+    }
     // The texts are made only for a match: most instructions are not one.
-    switch (syntax) {
-    case Syntax::DirectPage:
-    case Syntax::DirectPageX:
-    case Syntax::DirectPageY: {
+    switch (op.operand) {
+    case Operand::DirectPage: {
         const std::optional<std::uint32_t> ram = workRamAddress((directPage + operand) & 0xFFFFU);
-        if (!ram || (syntax == Syntax::DirectPage ? !within(*ram) : !indexedNear(*ram))) {
+        if (!ram || (indexed ? !indexedNear(*ram) : !within(*ram))) {
             return std::nullopt;
         }
         std::string where = "direct page $" + hex(operand, 2) + " with D $" + hex(directPage, 4) +
                             " is 7E:" + hex(*ram & 0xFFFFU, 4);
-        if (syntax == Syntax::DirectPage) {
+        if (!indexed) {
             return Match{Reach::Sure, std::move(where)};
         }
         return Match{Reach::May, where + indexText(*ram)};
     }
-    case Syntax::Absolute:
-    case Syntax::AbsoluteX:
-    case Syntax::AbsoluteY: {
-        const bool indexed = syntax != Syntax::Absolute;
+    case Operand::DataBank: {
         if (operand < kLowRamEnd) {
             const std::uint32_t ram = 0x7E0000U | operand;
             if (indexed ? !indexedNear(ram) : !within(ram)) {
@@ -129,42 +119,23 @@ std::optional<Match> reaches(const Instruction& in, std::uint32_t width, std::ui
                                      " when the data bank is " + hex(target >> 16, 2) +
                                      (indexed ? indexText(ram) : std::string())};
     }
-    case Syntax::AbsoluteLong:
-    case Syntax::AbsoluteLongX: {
+    case Operand::Long: {
         const std::optional<std::uint32_t> ram = workRamAddress(operand);
         if (!ram) {
             return std::nullopt;
         }
-        if (syntax == Syntax::AbsoluteLong && within(*ram)) {
+        if (!indexed && within(*ram)) {
             return Match{Reach::Sure, "long $" + hex(operand, 6)};
         }
-        if (syntax == Syntax::AbsoluteLongX && indexedNear(*ram)) {
+        if (indexed && indexedNear(*ram)) {
             return Match{Reach::May, "long $" + hex(operand, 6) + indexText(*ram)};
         }
         return std::nullopt;
     }
     default:
-        // Immediate, implied, indirect and stack-relative forms: the bytes
-        // alone do not tell the address.
+        // Values, stack-relative forms and jump targets: their bytes alone
+        // name no address in work RAM.
         return std::nullopt;
-    }
-}
-
-/// The modes whose operand can name an address.
-bool namesAnAddress(Syntax syntax)
-{
-    switch (syntax) {
-    case Syntax::DirectPage:
-    case Syntax::DirectPageX:
-    case Syntax::DirectPageY:
-    case Syntax::Absolute:
-    case Syntax::AbsoluteX:
-    case Syntax::AbsoluteY:
-    case Syntax::AbsoluteLong:
-    case Syntax::AbsoluteLongX:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -184,17 +155,15 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
     if (!target || rom.size() < map.size()) {
         return found;
     }
-    // Which opcodes can be one, told once from their mnemonics and modes.
+    // Which opcodes can be one, told once from the table.
     std::array<bool, 256> wanted{};
     std::array<bool, 256> indexWidth{};
     std::array<std::uint8_t, 256> narrowLength{};
     for (unsigned op = 0; op < 256; ++op) {
         const OpcodeInfo& info = set[static_cast<std::uint8_t>(op)];
         narrowLength[op] = info.lengthWith(true, true);
-        wanted[op] = namesAnAddress(info.syntax) &&
-                     (options.access == Access::Writes ? writesMemory(info.mnemonic)
-                                                       : readsMemory(info.mnemonic));
-        indexWidth[op] = usesIndexWidth(info.mnemonic);
+        wanted[op] = accesses(info, options.access);
+        indexWidth[op] = usesIndexWidth(info);
     }
     // Every mode that names an address ends with its low 16 bits: one
     // subtraction tells whether they can reach the target's, before any
@@ -203,9 +172,7 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
         if (offset + 2 >= map.size()) {
             return true;
         }
-        const Syntax syntax = set[opcode].syntax;
-        const bool page = syntax == Syntax::DirectPage || syntax == Syntax::DirectPageX ||
-                          syntax == Syntax::DirectPageY;
+        const bool page = set[opcode].operand == Operand::DirectPage;
         const std::uint32_t low =
             page ? (options.directPage + rom[offset + 1]) & 0xFFFFU
                  : static_cast<std::uint32_t>(rom[offset + 1] | (rom[offset + 2] << 8U));
@@ -272,47 +239,54 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
 
 namespace {
 
-/// The opcode of `mnemonic` in `syntax`, if the set has one.
-std::optional<std::uint8_t> opcodeOf(const InstructionSet& set, std::string_view mnemonic,
+/// An instruction that reads where a write stood, and what it disturbs.
+struct StandIn {
+    Operation operation;
+    Register reg;
+    // cppcheck-suppress unusedStructMember ; read through a structured binding
+    std::string_view disturbs;
+};
+
+// For a write of X or Y, the first of their rows that the table has in the
+// write's mode (CPX $12, else LDX $12,Y); for any other write (STA, STZ, a
+// read-modify-write), the first of A's rows.
+constexpr std::array kStandIns = {
+    StandIn{Operation::Compare, Register::X, "flags N, Z, C"},
+    StandIn{Operation::Load, Register::X, "register X and flags N, Z"},
+    StandIn{Operation::Compare, Register::Y, "flags N, Z, C"},
+    StandIn{Operation::Load, Register::Y, "register Y and flags N, Z"},
+    StandIn{Operation::Test, Register::A, "flags N, V, Z"},
+    StandIn{Operation::Compare, Register::A, "flags N, Z, C"},
+};
+
+/// The opcode that does `operation` with `reg` in `syntax`, if the set has one.
+std::optional<std::uint8_t> opcodeOf(const InstructionSet& set, Operation operation, Register reg,
                                      Syntax syntax)
 {
     for (unsigned op = 0; op < 256; ++op) {
         const OpcodeInfo& info = set[static_cast<std::uint8_t>(op)];
-        if (info.mnemonic == mnemonic && info.syntax == syntax) {
+        if (info.operation == operation && info.reg == reg && info.syntax == syntax) {
             return static_cast<std::uint8_t>(op);
         }
     }
     return std::nullopt;
 }
 
-/// An instruction of the same length and mode that only reads, and what it
-/// disturbs.
-struct Harmless {
-    // cppcheck-suppress unusedStructMember ; read through std::optional
-    std::string_view mnemonic;
-    // cppcheck-suppress unusedStructMember
-    std::string_view disturbs;
-};
-
-std::optional<Harmless> harmlessFor(std::string_view m, Syntax syntax)
+/// The stand-in for a write of `op` and its opcode.
+std::optional<std::pair<StandIn, std::uint8_t>> standInFor(const InstructionSet& set,
+                                                           const OpcodeInfo& op)
 {
-    const bool x = syntax == Syntax::AbsoluteX || syntax == Syntax::DirectPageX;
-    if (m == "STX") {
-        if (syntax == Syntax::DirectPageY) {
-            return Harmless{"LDX", "register X and flags N, Z"};
+    const Register reg = op.reg == Register::X || op.reg == Register::Y ? op.reg : Register::A;
+    for (const StandIn& standIn : kStandIns) {
+        if (standIn.reg != reg) {
+            continue;
         }
-        return Harmless{"CPX", "flags N, Z, C"};
-    }
-    if (m == "STY") {
-        if (syntax == Syntax::DirectPageX) {
-            return Harmless{"LDY", "register Y and flags N, Z"};
+        if (const std::optional<std::uint8_t> opcode =
+                opcodeOf(set, standIn.operation, standIn.reg, op.syntax)) {
+            return std::pair{standIn, *opcode};
         }
-        return Harmless{"CPY", "flags N, Z, C"};
     }
-    if (syntax == Syntax::Absolute || syntax == Syntax::DirectPage || x) {
-        return Harmless{"BIT", "flags N, V, Z"};
-    }
-    return Harmless{"CMP", "flags N, Z, C"};
+    return std::nullopt;
 }
 
 } // namespace
@@ -323,26 +297,23 @@ std::vector<Proposal> proposals(const AccessCandidate& candidate, const CodeMap&
 {
     std::vector<Proposal> out;
     const Instruction& in = candidate.line.instruction;
-    const std::string_view m = in.op().mnemonic;
-    if (!writesMemory(m)) {
+    const OpcodeInfo& op = in.op();
+    if (op.access != MemoryAccess::Write && op.access != MemoryAccess::ReadModifyWrite) {
         return out;
     }
     const std::string was = assemblyText(in);
 
     // The same instruction reading instead of writing.
-    if (const std::optional<Harmless> harmless = harmlessFor(m, in.op().syntax)) {
-        if (const std::optional<std::uint8_t> op =
-                opcodeOf(set, harmless->mnemonic, in.op().syntax)) {
-            Instruction now = in;
-            now.opcode = *op;
-            now.info = &set[*op];
-            if (now.info->lengthWith(true, true) == in.op().lengthWith(true, true) &&
-                now.info->longerIfM16 == in.op().longerIfM16 &&
-                now.info->longerIfX16 == in.op().longerIfX16) {
-                out.push_back({"never write: " + assemblyText(now) + " in place of " + was +
-                                   " (changes " + std::string(harmless->disturbs) + ")",
-                               {{in.address, *op}}});
-            }
+    if (const auto standIn = standInFor(set, op)) {
+        const auto& [reads, opcode] = *standIn;
+        Instruction now = in;
+        now.opcode = opcode;
+        now.info = &set[opcode];
+        if (now.info->lengthWith(true, true) == op.lengthWith(true, true) &&
+            now.info->longerIfM16 == op.longerIfM16 && now.info->longerIfX16 == op.longerIfX16) {
+            out.push_back({"never write: " + assemblyText(now) + " in place of " + was +
+                               " (changes " + std::string(reads.disturbs) + ")",
+                           {{in.address, opcode}}});
         }
     }
 
@@ -355,24 +326,25 @@ std::vector<Proposal> proposals(const AccessCandidate& candidate, const CodeMap&
     }
     out.push_back(std::move(nops));
 
-    // An immediate load just before that feeds the store.
-    if (!value || candidate.line.offset == 0 || m == "STZ" || changesMemory(m)) {
+    // An immediate load just before that feeds the store (of a register:
+    // STZ stores zero, and a read-modify-write what it read).
+    if (!value || candidate.line.offset == 0 || op.operation != Operation::Store ||
+        op.reg == Register::Zero) {
         return out;
     }
     const std::optional<std::uint32_t> before = map.instructionStart(candidate.line.offset - 1);
     if (!before || map.use(*before) != ByteUse::Opcode) {
         return out;
     }
-    const std::string_view load = m == "STX" ? "LDX" : m == "STY" ? "LDY" : "LDA";
-    const Width width = m == "STA" ? map.m(*before) : map.x(*before);
+    const Width width = op.reg == Register::A ? map.m(*before) : map.x(*before);
     const std::size_t left = std::min<std::size_t>(4, map.size() - *before);
     const bool narrow = width != Width::Bits16;
     const Instruction feed =
         decode(set, busAddressOf(map.mapping(), *before, Speed::SlowRom).value_or(0),
                rom.subspan(*before, left), {narrow, narrow});
     // Run just before it: in the same bank, ending at its opcode.
-    if (feed.op().mnemonic != load || feed.op().syntax != Syntax::Immediate ||
-        *before + feed.length != candidate.line.offset ||
+    if (feed.op().operation != Operation::Load || feed.op().reg != op.reg ||
+        feed.op().syntax != Syntax::Immediate || *before + feed.length != candidate.line.offset ||
         stepInBank(feed.address, feed.length) != in.address) {
         return out;
     }

@@ -25,11 +25,6 @@ std::uint32_t inBank(std::uint32_t address, std::uint32_t low)
     return (address & 0xFF0000U) | (low & 0xFFFFU);
 }
 
-bool isMnemonic(const Instruction& instruction, std::string_view mnemonic)
-{
-    return instruction.info->mnemonic == mnemonic;
-}
-
 } // namespace
 
 std::uint32_t Instruction::operandValue() const
@@ -72,7 +67,7 @@ Instruction decode(const InstructionSet& set, std::uint32_t address,
     case Syntax::Absolute:
         // JMP and JSR stay in the program bank; other absolute operands are
         // in the data bank, which the bytes do not tell.
-        if (isMnemonic(out, "JMP") || isMnemonic(out, "JSR")) {
+        if (out.info->operand == Operand::ProgramBank) {
             out.target = inBank(out.address, value);
         }
         break;
@@ -191,9 +186,8 @@ std::string bytesText(const Instruction& instruction)
 
 bool fallsThrough(const Instruction& instruction)
 {
-    const std::string_view m = instruction.op().mnemonic;
-    return !(m == "RTS" || m == "RTL" || m == "RTI" || m == "BRA" || m == "BRL" || m == "JMP" ||
-             m == "JML" || m == "BRK" || m == "STP");
+    const Flow flow = instruction.op().flow;
+    return flow != Flow::Jump && flow != Flow::Return && flow != Flow::Stop;
 }
 
 } // namespace codeforge::disasm

@@ -6,14 +6,20 @@
 #include <utility>
 
 #include "data/bundled.h"
+#include "opcodes/opsrecord.h"
+#include "opcodes/tokenlookup.h"
 
 namespace codeforge::disasm {
 
 namespace {
 
+/// What a mode name of the table says of the operand.
 struct ModeName {
     std::string_view name;
     Syntax syntax;
+    Operand operand = Operand::None;
+    Index index = Index::None;
+    Pointer pointer = Pointer::None;
 };
 
 // The table's names. The stack modes are written as the instruction they
@@ -22,51 +28,226 @@ struct ModeName {
 constexpr std::array kModes = {
     ModeName{"Implied", Syntax::Implied},
     ModeName{"Accumulator", Syntax::Accumulator},
-    ModeName{"Immediate", Syntax::Immediate},
-    ModeName{"Direct_Page", Syntax::DirectPage},
-    ModeName{"Direct_Page_Indexed_with_X", Syntax::DirectPageX},
-    ModeName{"Direct_Page_Indexed_with_Y", Syntax::DirectPageY},
-    ModeName{"Direct_Page_Indirect", Syntax::DirectPageIndirect},
-    ModeName{"Direct_Page_Indexed_Indirect_with_X", Syntax::DirectPageIndexedIndirect},
-    ModeName{"Direct_Page_Indirect_Indexed_with_Y", Syntax::DirectPageIndirectIndexed},
-    ModeName{"Direct_Page_Indirect_Long", Syntax::DirectPageIndirectLong},
-    ModeName{"Direct_Page_Indirect_Long_Indexed_with_Y", Syntax::DirectPageIndirectLongY},
-    ModeName{"Absolute", Syntax::Absolute},
-    ModeName{"Absolute_Indexed_with_X", Syntax::AbsoluteX},
-    ModeName{"Absolute_Indexed_with_Y", Syntax::AbsoluteY},
-    ModeName{"Absolute_Long", Syntax::AbsoluteLong},
-    ModeName{"Absolute_Long_Indexed_with_X", Syntax::AbsoluteLongX},
-    ModeName{"Absolute_Indirect", Syntax::AbsoluteIndirect},
-    ModeName{"Absolute_Indirect_Long", Syntax::AbsoluteIndirectLong},
-    ModeName{"Absolute_Indexed_Indirect", Syntax::AbsoluteIndexedIndirect},
-    ModeName{"Stack_Relative", Syntax::StackRelative},
-    ModeName{"Stack_Relative_Indirect_Indexed_with_Y", Syntax::StackRelativeIndirectY},
-    ModeName{"Program_Counter_Relative", Syntax::Relative},
-    ModeName{"Program_Counter_Relative_Long", Syntax::RelativeLong},
-    ModeName{"Block_Move", Syntax::BlockMove},
-    ModeName{"Stack_(Interrupt)", Syntax::Signature},
+    ModeName{"Immediate", Syntax::Immediate, Operand::Immediate},
+    ModeName{"Direct_Page", Syntax::DirectPage, Operand::DirectPage},
+    ModeName{"Direct_Page_Indexed_with_X", Syntax::DirectPageX, Operand::DirectPage, Index::X},
+    ModeName{"Direct_Page_Indexed_with_Y", Syntax::DirectPageY, Operand::DirectPage, Index::Y},
+    ModeName{"Direct_Page_Indirect", Syntax::DirectPageIndirect, Operand::DirectPage, Index::None,
+             Pointer::Short},
+    ModeName{"Direct_Page_Indexed_Indirect_with_X", Syntax::DirectPageIndexedIndirect,
+             Operand::DirectPage, Index::X, Pointer::Short},
+    ModeName{"Direct_Page_Indirect_Indexed_with_Y", Syntax::DirectPageIndirectIndexed,
+             Operand::DirectPage, Index::Y, Pointer::Short},
+    ModeName{"Direct_Page_Indirect_Long", Syntax::DirectPageIndirectLong, Operand::DirectPage,
+             Index::None, Pointer::Long},
+    ModeName{"Direct_Page_Indirect_Long_Indexed_with_Y", Syntax::DirectPageIndirectLongY,
+             Operand::DirectPage, Index::Y, Pointer::Long},
+    ModeName{"Absolute", Syntax::Absolute, Operand::DataBank},
+    ModeName{"Absolute_Indexed_with_X", Syntax::AbsoluteX, Operand::DataBank, Index::X},
+    ModeName{"Absolute_Indexed_with_Y", Syntax::AbsoluteY, Operand::DataBank, Index::Y},
+    ModeName{"Absolute_Long", Syntax::AbsoluteLong, Operand::Long},
+    ModeName{"Absolute_Long_Indexed_with_X", Syntax::AbsoluteLongX, Operand::Long, Index::X},
+    // Only jumps take these: JMP ($1234) and JML [$1234] read their
+    // pointer in bank 00, JMP ($1234,X) and JSR ($1234,X) in the program bank.
+    ModeName{"Absolute_Indirect", Syntax::AbsoluteIndirect, Operand::BankZero, Index::None,
+             Pointer::Short},
+    ModeName{"Absolute_Indirect_Long", Syntax::AbsoluteIndirectLong, Operand::BankZero, Index::None,
+             Pointer::Long},
+    ModeName{"Absolute_Indexed_Indirect", Syntax::AbsoluteIndexedIndirect, Operand::ProgramBank,
+             Index::X, Pointer::Short},
+    ModeName{"Stack_Relative", Syntax::StackRelative, Operand::StackRelative},
+    ModeName{"Stack_Relative_Indirect_Indexed_with_Y", Syntax::StackRelativeIndirectY,
+             Operand::StackRelative, Index::Y, Pointer::Short},
+    ModeName{"Program_Counter_Relative", Syntax::Relative, Operand::Relative},
+    ModeName{"Program_Counter_Relative_Long", Syntax::RelativeLong, Operand::RelativeLong},
+    ModeName{"Block_Move", Syntax::BlockMove, Operand::BlockMove},
+    ModeName{"Stack_(Interrupt)", Syntax::Signature, Operand::Immediate},
     ModeName{"Stack_(Push)", Syntax::Implied},
     ModeName{"Stack_(Pull)", Syntax::Implied},
     ModeName{"Stack_(RTS)", Syntax::Implied},
     ModeName{"Stack_(RTL)", Syntax::Implied},
     ModeName{"Stack_(RTI)", Syntax::Implied},
-    ModeName{"Stack_(Absolute)", Syntax::Absolute},
-    ModeName{"Stack_(Direct_Page_Indirect)", Syntax::DirectPageIndirect},
-    ModeName{"Stack_(Program_Counter_Relative_Long)", Syntax::RelativeLong},
+    ModeName{"Stack_(Absolute)", Syntax::Absolute, Operand::DataBank},
+    ModeName{"Stack_(Direct_Page_Indirect)", Syntax::DirectPageIndirect, Operand::DirectPage,
+             Index::None, Pointer::Short},
+    ModeName{"Stack_(Program_Counter_Relative_Long)", Syntax::RelativeLong, Operand::RelativeLong},
 };
 
-std::optional<Syntax> syntaxOf(std::string_view mode)
+/// What a mnemonic does, whatever its mode. Its memory access holds where
+/// the mode names memory: ASL $12 changes memory, ASL A does not.
+struct Meaning {
+    std::string_view mnemonic;
+    Flow flow = Flow::Next;
+    MemoryAccess access = MemoryAccess::None;
+    Register reg = Register::None;
+    Operation operation = Operation::Other;
+    Flags flags = Flags::None;
+};
+
+// Every mnemonic of the 65816, in the order of the alphabet.
+constexpr std::array kMeanings = {
+    Meaning{.mnemonic = "ADC",
+            .access = MemoryAccess::Read,
+            .reg = Register::A,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "AND", .access = MemoryAccess::Read, .reg = Register::A},
+    Meaning{.mnemonic = "ASL",
+            .access = MemoryAccess::ReadModifyWrite,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "BCC", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BCS", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BEQ", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BIT",
+            .access = MemoryAccess::Read,
+            .reg = Register::A,
+            .operation = Operation::Test},
+    Meaning{.mnemonic = "BMI", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BNE", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BPL", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BRA", .flow = Flow::Jump},
+    Meaning{.mnemonic = "BRK", .flow = Flow::Stop},
+    Meaning{.mnemonic = "BRL", .flow = Flow::Jump},
+    Meaning{.mnemonic = "BVC", .flow = Flow::Branch},
+    Meaning{.mnemonic = "BVS", .flow = Flow::Branch},
+    Meaning{.mnemonic = "CLC", .flags = Flags::ClearCarry},
+    Meaning{.mnemonic = "CLD"},
+    Meaning{.mnemonic = "CLI"},
+    Meaning{.mnemonic = "CLV"},
+    Meaning{.mnemonic = "CMP",
+            .access = MemoryAccess::Read,
+            .reg = Register::A,
+            .operation = Operation::Compare,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "COP"},
+    Meaning{.mnemonic = "CPX",
+            .access = MemoryAccess::Read,
+            .reg = Register::X,
+            .operation = Operation::Compare,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "CPY",
+            .access = MemoryAccess::Read,
+            .reg = Register::Y,
+            .operation = Operation::Compare,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "DEC", .access = MemoryAccess::ReadModifyWrite},
+    Meaning{.mnemonic = "DEX"},
+    Meaning{.mnemonic = "DEY"},
+    Meaning{.mnemonic = "EOR", .access = MemoryAccess::Read, .reg = Register::A},
+    Meaning{.mnemonic = "INC", .access = MemoryAccess::ReadModifyWrite},
+    Meaning{.mnemonic = "INX"},
+    Meaning{.mnemonic = "INY"},
+    Meaning{.mnemonic = "JML", .flow = Flow::Jump},
+    Meaning{.mnemonic = "JMP", .flow = Flow::Jump},
+    Meaning{.mnemonic = "JSL", .flow = Flow::Call},
+    Meaning{.mnemonic = "JSR", .flow = Flow::Call},
+    Meaning{.mnemonic = "LDA",
+            .access = MemoryAccess::Read,
+            .reg = Register::A,
+            .operation = Operation::Load},
+    Meaning{.mnemonic = "LDX",
+            .access = MemoryAccess::Read,
+            .reg = Register::X,
+            .operation = Operation::Load},
+    Meaning{.mnemonic = "LDY",
+            .access = MemoryAccess::Read,
+            .reg = Register::Y,
+            .operation = Operation::Load},
+    Meaning{.mnemonic = "LSR",
+            .access = MemoryAccess::ReadModifyWrite,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "MVN", .access = MemoryAccess::Copy},
+    Meaning{.mnemonic = "MVP", .access = MemoryAccess::Copy},
+    Meaning{.mnemonic = "NOP"},
+    Meaning{.mnemonic = "ORA", .access = MemoryAccess::Read, .reg = Register::A},
+    Meaning{.mnemonic = "PEA"},
+    Meaning{.mnemonic = "PEI"},
+    Meaning{.mnemonic = "PER"},
+    Meaning{.mnemonic = "PHA"},
+    Meaning{.mnemonic = "PHB"},
+    Meaning{.mnemonic = "PHD"},
+    Meaning{.mnemonic = "PHK"},
+    Meaning{.mnemonic = "PHP", .flags = Flags::Push},
+    Meaning{.mnemonic = "PHX"},
+    Meaning{.mnemonic = "PHY"},
+    Meaning{.mnemonic = "PLA"},
+    Meaning{.mnemonic = "PLB"},
+    Meaning{.mnemonic = "PLD"},
+    Meaning{.mnemonic = "PLP", .flags = Flags::Pull},
+    Meaning{.mnemonic = "PLX"},
+    Meaning{.mnemonic = "PLY"},
+    Meaning{.mnemonic = "REP", .flags = Flags::Clear},
+    Meaning{.mnemonic = "ROL",
+            .access = MemoryAccess::ReadModifyWrite,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "ROR",
+            .access = MemoryAccess::ReadModifyWrite,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "RTI", .flow = Flow::Return},
+    Meaning{.mnemonic = "RTL", .flow = Flow::Return},
+    Meaning{.mnemonic = "RTS", .flow = Flow::Return},
+    Meaning{.mnemonic = "SBC",
+            .access = MemoryAccess::Read,
+            .reg = Register::A,
+            .flags = Flags::CarryFromResult},
+    Meaning{.mnemonic = "SEC", .flags = Flags::SetCarry},
+    Meaning{.mnemonic = "SED"},
+    Meaning{.mnemonic = "SEI"},
+    Meaning{.mnemonic = "SEP", .flags = Flags::Set},
+    Meaning{.mnemonic = "STA",
+            .access = MemoryAccess::Write,
+            .reg = Register::A,
+            .operation = Operation::Store},
+    Meaning{.mnemonic = "STP", .flow = Flow::Stop},
+    Meaning{.mnemonic = "STX",
+            .access = MemoryAccess::Write,
+            .reg = Register::X,
+            .operation = Operation::Store},
+    Meaning{.mnemonic = "STY",
+            .access = MemoryAccess::Write,
+            .reg = Register::Y,
+            .operation = Operation::Store},
+    Meaning{.mnemonic = "STZ",
+            .access = MemoryAccess::Write,
+            .reg = Register::Zero,
+            .operation = Operation::Store},
+    Meaning{.mnemonic = "TAX"},
+    Meaning{.mnemonic = "TAY"},
+    Meaning{.mnemonic = "TCD"},
+    Meaning{.mnemonic = "TCS"},
+    Meaning{.mnemonic = "TDC"},
+    Meaning{.mnemonic = "TRB", .access = MemoryAccess::ReadModifyWrite, .reg = Register::A},
+    Meaning{.mnemonic = "TSB", .access = MemoryAccess::ReadModifyWrite, .reg = Register::A},
+    Meaning{.mnemonic = "TSC"},
+    Meaning{.mnemonic = "TSX"},
+    Meaning{.mnemonic = "TXA"},
+    Meaning{.mnemonic = "TXS"},
+    Meaning{.mnemonic = "TXY"},
+    Meaning{.mnemonic = "TYA"},
+    Meaning{.mnemonic = "TYX"},
+    Meaning{.mnemonic = "WAI"},
+    Meaning{.mnemonic = "WDM"},
+    Meaning{.mnemonic = "XBA"},
+    Meaning{.mnemonic = "XCE", .flags = Flags::ExchangeCarry},
+};
+
+/// The row of `rows` whose `key` is `name`.
+template <class Row, std::size_t N>
+const Row* rowNamed(const std::array<Row, N>& rows, std::string_view name,
+                    std::string_view Row::*key)
 {
-    for (const ModeName& known : kModes) {
-        if (known.name == mode) {
-            return known.syntax;
+    for (const Row& row : rows) {
+        if (row.*key == name) {
+            return &row;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<std::uint8_t> hexByte(std::string_view two)
 {
+    if (two.size() != 2) {
+        return std::nullopt;
+    }
     unsigned value = 0;
     for (const char c : two) {
         value <<= 4U;
@@ -83,37 +264,47 @@ std::optional<std::uint8_t> hexByte(std::string_view two)
     return static_cast<std::uint8_t>(value);
 }
 
-/// One record, "A9LDAImmediate@2*", into `info`; the reason it cannot be.
+/// One record, "A9LDAImmediate@2*#", into `info`; the reason it cannot be.
 std::optional<std::string> readRecord(std::string_view record, std::uint8_t& opcode,
                                       OpcodeInfo& info)
 {
-    const std::size_t at = record.find('@');
-    if (record.size() < 6 || at == std::string_view::npos || at < 6) {
-        return "a record too short";
-    }
-    const std::optional<std::uint8_t> op = hexByte(record.substr(0, 2));
+    const opsrecord::Fields fields = opsrecord::split(record);
+    const std::optional<std::uint8_t> op = hexByte(fields.key);
     if (!op) {
         return "no opcode at the start of a record";
     }
     opcode = *op;
-    info.mnemonic = record.substr(2, 3);
-    info.mode = record.substr(5, at - 5);
-    const std::optional<Syntax> syntax = syntaxOf(info.mode);
-    if (!syntax) {
-        return "an addressing mode this program does not know: " + std::string(info.mode);
+    const Meaning* meaning = rowNamed(kMeanings, fields.mnemonic, &Meaning::mnemonic);
+    if (!meaning) {
+        return "a mnemonic this program does not know: " + std::string(fields.mnemonic);
     }
-    info.syntax = *syntax;
-    const std::string_view length = record.substr(at + 1);
-    if (length.empty() || length[0] < '1' || length[0] > '4') {
-        return "no length from 1 to 4";
+    const ModeName* mode = rowNamed(kModes, fields.mode, &ModeName::name);
+    if (!mode) {
+        return "an addressing mode this program does not know: " + std::string(fields.mode);
     }
-    info.length = static_cast<std::uint8_t>(length[0] - '0');
-    const std::string_view marks = length.substr(1);
-    info.longerIfM16 = marks == "*";
-    info.longerIfX16 = marks == "+";
-    if (!marks.empty() && marks != "*" && marks != "+" && marks != "**") {
-        return "an unknown mark after a length";
+    const std::optional<opsrecord::Length> length = opsrecord::readLength(fields.bytes);
+    if (!length) {
+        return "no length from 1 to 4 with a mark this program knows";
     }
+    info.mnemonic = fields.mnemonic;
+    info.mode = fields.mode;
+    info.syntax = mode->syntax;
+    info.length = length->bytes;
+    info.longerIfM16 = length->longerIfM16;
+    info.longerIfX16 = length->longerIfX16;
+    info.flow = meaning->flow;
+    const bool namesMemory = mode->operand != Operand::None && mode->operand != Operand::Immediate;
+    info.access = namesMemory ? meaning->access : MemoryAccess::None;
+    info.reg = meaning->reg;
+    info.operation = meaning->operation;
+    info.flags = meaning->flags;
+    // A jump's or call's absolute target is in the bank it runs in.
+    info.operand =
+        mode->operand == Operand::DataBank && (info.flow == Flow::Jump || info.flow == Flow::Call)
+            ? Operand::ProgramBank
+            : mode->operand;
+    info.index = mode->index;
+    info.pointer = mode->pointer;
     return std::nullopt;
 }
 
@@ -124,23 +315,16 @@ Result<InstructionSet> InstructionSet::fromOps(std::string_view opsText)
     InstructionSet set;
     std::array<bool, 256> seen{};
     std::size_t count = 0;
-    while (!opsText.empty()) {
-        const std::size_t end = opsText.find('#');
-        std::string_view record = opsText.substr(0, end);
-        opsText.remove_prefix(end == std::string_view::npos ? opsText.size() : end + 1);
-        while (!record.empty() && (record.front() == '\n' || record.front() == '\r')) {
-            record.remove_prefix(1);
-        }
-        if (record.empty()) {
-            continue;
-        }
+    tokenlookup::TextTokens tokens(opsText);
+    while (const std::optional<std::string_view> record = tokens.next()) {
         std::uint8_t opcode = 0;
         OpcodeInfo info;
-        if (std::optional<std::string> why = readRecord(record, opcode, info)) {
-            return failed("ops.txt: " + *why + " (" + std::string(record) + ")");
+        if (std::optional<std::string> why = readRecord(*record, opcode, info)) {
+            return failed("ops.txt: " + *why + " (" +
+                          std::string(record->substr(0, record->find('#'))) + ")");
         }
         if (seen[opcode]) {
-            return failed("ops.txt: opcode " + std::string(record.substr(0, 2)) + " twice");
+            return failed("ops.txt: opcode " + std::string(record->substr(0, 2)) + " twice");
         }
         seen[opcode] = true;
         set.m_opcodes[opcode] = info;

@@ -47,19 +47,17 @@ std::vector<std::size_t> placesOf(std::span<const std::uint8_t> hay,
     return places;
 }
 
-/// Operands that hold an address, which moves when the code does.
-bool holdsAnAddress(Syntax syntax)
+/// Operands that hold an address, which moves when the code does: 16 and
+/// 24 bits (PEA's and the jumps' too), and BRL's and PER's long distance.
+/// A direct page address, a value and a short branch's distance stay.
+bool holdsAnAddress(const OpcodeInfo& op)
 {
-    switch (syntax) {
-    case Syntax::Absolute:
-    case Syntax::AbsoluteX:
-    case Syntax::AbsoluteY:
-    case Syntax::AbsoluteLong:
-    case Syntax::AbsoluteLongX:
-    case Syntax::AbsoluteIndirect:
-    case Syntax::AbsoluteIndirectLong:
-    case Syntax::AbsoluteIndexedIndirect:
-    case Syntax::RelativeLong:
+    switch (op.operand) {
+    case Operand::DataBank:
+    case Operand::ProgramBank:
+    case Operand::BankZero:
+    case Operand::Long:
+    case Operand::RelativeLong:
         return true;
     default:
         return false;
@@ -157,7 +155,7 @@ PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap
             }
             const Instruction& in = line.instruction;
             pattern.emplace_back(in.opcode);
-            const bool moves = holdsAnAddress(in.op().syntax);
+            const bool moves = holdsAnAddress(in.op());
             for (std::size_t i = 1; i < in.length; ++i) {
                 pattern.emplace_back(moves ? std::nullopt
                                            : std::optional<std::uint8_t>(in.operand[i - 1]));

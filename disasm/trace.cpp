@@ -73,24 +73,14 @@ std::span<const std::uint8_t> instructionBytes(std::span<const std::uint8_t> rom
     return rom.subspan(offset, count);
 }
 
-bool isConditionalBranch(std::string_view m)
-{
-    return m == "BPL" || m == "BMI" || m == "BVC" || m == "BVS" || m == "BCC" || m == "BCS" ||
-           m == "BNE" || m == "BEQ";
-}
-
-bool changesCarry(std::string_view m)
-{
-    return m == "ADC" || m == "SBC" || m == "CMP" || m == "CPX" || m == "CPY" || m == "ASL" ||
-           m == "LSR" || m == "ROL" || m == "ROR";
-}
-
 /// What an instruction does to the widths and flags the trace follows.
 void applyFlags(const Instruction& in, CpuState& state, PushedFlags& pushed)
 {
-    const std::string_view m = in.op().mnemonic;
     const std::uint8_t bits = in.operand[0];
-    if (m == "REP") {
+    switch (in.op().flags) {
+    case Flags::None:
+        break;
+    case Flags::Clear:
         if (state.e == Bit::Clear) {
             state.m = (bits & 0x20U) != 0 ? Width::Bits16 : state.m;
             state.x = (bits & 0x10U) != 0 ? Width::Bits16 : state.x;
@@ -99,15 +89,19 @@ void applyFlags(const Instruction& in, CpuState& state, PushedFlags& pushed)
             state.x = (bits & 0x10U) != 0 ? Width::Unknown : state.x;
         }
         state.c = (bits & 0x01U) != 0 ? Bit::Clear : state.c;
-    } else if (m == "SEP") {
+        break;
+    case Flags::Set:
         state.m = (bits & 0x20U) != 0 ? Width::Bits8 : state.m;
         state.x = (bits & 0x10U) != 0 ? Width::Bits8 : state.x;
         state.c = (bits & 0x01U) != 0 ? Bit::Set : state.c;
-    } else if (m == "CLC") {
+        break;
+    case Flags::ClearCarry:
         state.c = Bit::Clear;
-    } else if (m == "SEC") {
+        break;
+    case Flags::SetCarry:
         state.c = Bit::Set;
-    } else if (m == "XCE") {
+        break;
+    case Flags::ExchangeCarry: {
         const Bit wasE = state.e;
         state.e = state.c;
         state.c = wasE;
@@ -118,9 +112,12 @@ void applyFlags(const Instruction& in, CpuState& state, PushedFlags& pushed)
             state.m = state.m == Width::Bits8 ? Width::Bits8 : Width::Unknown;
             state.x = state.x == Width::Bits8 ? Width::Bits8 : Width::Unknown;
         }
-    } else if (m == "PHP") {
+        break;
+    }
+    case Flags::Push:
         pushed.push(state);
-    } else if (m == "PLP") {
+        break;
+    case Flags::Pull:
         if (const std::optional<CpuState> pulled = pushed.pull()) {
             state.m = pulled->m;
             state.x = pulled->x;
@@ -129,8 +126,10 @@ void applyFlags(const Instruction& in, CpuState& state, PushedFlags& pushed)
             state.m = state.x = Width::Unknown;
             state.c = Bit::Unknown;
         }
-    } else if (changesCarry(m)) {
+        break;
+    case Flags::CarryFromResult:
         state.c = Bit::Unknown;
+        break;
     }
 }
 
@@ -297,31 +296,24 @@ private:
     /// Where the path goes after `in`: false when it ends there.
     bool next(const Instruction& in, Path& path, std::uint32_t& address)
     {
-        const std::string_view m = in.op().mnemonic;
-        const Syntax syntax = in.op().syntax;
-        const bool indirect = syntax == Syntax::AbsoluteIndirect ||
-                              syntax == Syntax::AbsoluteIndirectLong ||
-                              syntax == Syntax::AbsoluteIndexedIndirect;
-        const bool jump = m == "JMP" || m == "JML" || m == "JSR" || m == "JSL";
-        if (jump && indirect) {
+        const OpcodeInfo& op = in.op();
+        const bool indirect = op.jumpsIndirectly();
+        if (indirect) {
             ++m_map.m_counts.indirectJumps;
-            if (syntax == Syntax::AbsoluteIndexedIndirect) {
-                // The table is in the program bank: its first entry at least.
-                markData((in.address & 0xFF0000U) | in.operandValue(), 2);
-            } else if (syntax == Syntax::AbsoluteIndirect ||
-                       syntax == Syntax::AbsoluteIndirectLong) {
-                // The pointer is in bank 00.
-                markData(in.operandValue(), syntax == Syntax::AbsoluteIndirect ? 2 : 3);
-            }
-            if (m != "JSR") {
+            // The pointer: JMP ($1234,X)'s table is in the program bank (its
+            // first entry at least), JMP ($1234)'s and JML [$1234]'s in bank 00.
+            const std::uint32_t bank =
+                op.operand == Operand::ProgramBank ? in.address & 0xFF0000U : 0;
+            markData(bank | in.operandValue(), op.pointer == Pointer::Long ? 3 : 2);
+            if (op.flow != Flow::Call) {
                 return false;
             }
-        } else if ((syntax == Syntax::AbsoluteLong || syntax == Syntax::AbsoluteLongX) && !jump) {
+        } else if (op.operand == Operand::Long && op.flow == Flow::Next) {
             markData(*in.target, path.state.m == Width::Bits16 ? 2 : 1);
         }
-        if (isConditionalBranch(m) || ((m == "JSR" || m == "JSL") && !indirect)) {
+        if (op.flow == Flow::Branch || (op.flow == Flow::Call && !indirect)) {
             m_paths.push_back({*in.target, path.state, path.pushed});
-        } else if (m == "BRA" || m == "BRL" || ((m == "JMP" || m == "JML") && !indirect)) {
+        } else if (op.flow == Flow::Jump && !indirect) {
             address = *in.target;
             return true;
         }

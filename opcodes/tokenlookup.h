@@ -3,7 +3,8 @@
 // The one implementation of the Details lookup, shared by op2details (which
 // streams ops.txt and mnems.txt from disk) and OpcodeTable (which holds their
 // contents in memory). Both plug a byte source into lookUpDetails, so the two
-// cannot disagree on any file.
+// cannot disagree on any file. The disassembler splits the bundled ops.txt
+// into records with the same tokens (TextTokens).
 //
 // A byte source has one member, `std::string_view chunk()`, that hands out the
 // next piece of the file and an empty view at its end.
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "opcodes/opsrecord.h"
 
 namespace codeforge::tokenlookup {
 
@@ -63,6 +66,33 @@ constexpr bool isSeparator(char c)
     return byte <= ' ' && (byte == ' ' || (byte >= '\t' && byte <= '\r'));
 }
 
+// The first separator in [pos, end), or end. Tokens are long next to the
+// blanks between them, so eight bytes are checked at once where none of
+// them is at or below 0x20, the only bytes that can be separators.
+inline const char* separatorOrEnd(const char* pos, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (;;) {
+        while (end - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, pos, sizeof word);
+            // Non-zero when some byte of the word is below 0x21.
+            if (((word - kOnes * 0x21) & ~word & kHighBits) != 0) {
+                break;
+            }
+            pos += 8;
+        }
+        const char* const stop = end - pos >= 8 ? pos + 8 : end;
+        while (pos != stop && !isSeparator(*pos)) {
+            ++pos;
+        }
+        if (pos != stop || pos == end) {
+            return pos;
+        }
+    }
+}
+
 /// Splits a byte source into tokens. A run longer than 255 bytes yields its
 /// first 255; the rest of the run is skipped, not read as a further token.
 template <class Source>
@@ -87,7 +117,7 @@ public:
         token.size = 0;
         for (;;) {
             const char* const start = m_pos;
-            m_pos = tokenEnd(m_pos, m_end);
+            m_pos = separatorOrEnd(m_pos, m_end);
             const std::size_t room = Token::kMaxSize - token.size;
             const auto run = static_cast<std::size_t>(m_pos - start);
             const std::size_t kept = run < room ? run : room;
@@ -102,33 +132,6 @@ public:
     }
 
 private:
-    // The first separator in [pos, end), or end. Tokens are long next to the
-    // blanks between them, so eight bytes are checked at once where none of
-    // them is at or below 0x20, the only bytes that can be separators.
-    static const char* tokenEnd(const char* pos, const char* end)
-    {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-        for (;;) {
-            while (end - pos >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, pos, sizeof word);
-                // Non-zero when some byte of the word is below 0x21.
-                if (((word - kOnes * 0x21) & ~word & kHighBits) != 0) {
-                    break;
-                }
-                pos += 8;
-            }
-            const char* const stop = end - pos >= 8 ? pos + 8 : end;
-            while (pos != stop && !isSeparator(*pos)) {
-                ++pos;
-            }
-            if (pos != stop || pos == end) {
-                return pos;
-            }
-        }
-    }
-
     bool refill()
     {
         const std::string_view piece = m_source.chunk();
@@ -142,6 +145,35 @@ private:
     const char* m_end = nullptr;
 };
 
+/// Splits text already in memory into the tokens TokenReader reads from it,
+/// each a view into the text instead of a copy.
+class TextTokens {
+public:
+    explicit TextTokens(std::string_view text)
+        : m_pos(text.data()), m_end(text.data() + text.size())
+    {
+    }
+
+    /// The next token; none when the text has no more.
+    std::optional<std::string_view> next()
+    {
+        while (m_pos != m_end && isSeparator(*m_pos)) {
+            ++m_pos;
+        }
+        if (m_pos == m_end) {
+            return std::nullopt;
+        }
+        const char* const start = m_pos;
+        m_pos = separatorOrEnd(m_pos, m_end);
+        const auto run = static_cast<std::size_t>(m_pos - start);
+        return std::string_view(start, run < Token::kMaxSize ? run : Token::kMaxSize);
+    }
+
+private:
+    const char* m_pos;
+    const char* m_end;
+};
+
 /// ASCII upper case of `text`; other bytes are left alone.
 inline void upperCase(std::string& text)
 {
@@ -153,32 +185,22 @@ inline void upperCase(std::string& text)
 }
 
 /// Lines 1 to 4 of the Details text from the matched ops.txt record, each
-/// followed by "\r\n". Every scan stops at the record's end, so a malformed
-/// record shows what it has: the mnemonic whichever of positions 2 to 4
-/// exist, the mode up to the end when no "@" follows position 4, an empty
-/// bytes field when no "@" comes before the first "#".
+/// followed by "\r\n": its key, mnemonic, mode ("_" as a blank) and bytes
+/// as opsrecord::split finds them, so a malformed record shows what it has.
 inline std::string recordLines(std::string_view record)
 {
+    const opsrecord::Fields fields = opsrecord::split(record);
     std::string out;
     out.reserve(2 * record.size() + 8);
-    out.append(record.substr(0, 2));
+    out.append(fields.key);
     out += "\r\n";
-    if (record.size() > 2) {
-        out.append(record.substr(2, 3));
+    out.append(fields.mnemonic);
+    out += "\r\n";
+    for (const char c : fields.mode) {
+        out += c == '_' ? ' ' : c;
     }
     out += "\r\n";
-    for (std::size_t p = 5; p < record.size() && record[p] != '@'; ++p) {
-        out += record[p] == '_' ? ' ' : record[p];
-    }
-    out += "\r\n";
-    bool afterAt = false;
-    for (std::size_t p = 0; p < record.size() && record[p] != '#'; ++p) {
-        if (afterAt) {
-            out += record[p];
-        } else if (record[p] == '@') {
-            afterAt = true;
-        }
-    }
+    out.append(fields.bytes);
     out += "\r\n";
     return out;
 }

@@ -1,5 +1,6 @@
 // The opcode table the disassembler uses against data/ops.txt read here on
-// its own, and every addressing mode written as assemblers write it.
+// its own and as the Details text reads it, what each opcode does, and every
+// addressing mode written as assemblers write it.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "codes/codewriter.h"
 #include "disasm/instruction.h"
 #include "disasm/instructionset.h"
+#include "opcodes/opcodetable.h"
 #include "tests/named_rows.h"
 
 namespace codeforge::disasm {
@@ -19,13 +22,17 @@ namespace {
 
 using codeforge::testing::rowName;
 
-std::string opsFile()
+std::string dataFile(const char* name)
 {
-    std::ifstream in(std::filesystem::path(CODEFORGE_SOURCE_DIR) / "data" / "ops.txt",
-                     std::ios::binary);
+    std::ifstream in(std::filesystem::path(CODEFORGE_SOURCE_DIR) / "data" / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string opsFile()
+{
+    return dataFile("ops.txt");
 }
 
 TEST(InstructionSet, EveryLengthUnderEveryWidthIsTheTablesOwn)
@@ -77,6 +84,274 @@ TEST(InstructionSet, RefusesABrokenTable)
     std::string odd = ops;
     odd.replace(odd.find("Implied"), 7, "Impliet");
     EXPECT_NE(InstructionSet::fromOps(odd).message().find("Impliet"), std::string::npos);
+    std::string unknown = ops;
+    unknown.replace(unknown.find("LDA"), 3, "LDQ");
+    EXPECT_NE(InstructionSet::fromOps(unknown).message().find("LDQ"), std::string::npos);
+}
+
+TEST(InstructionSet, ReadsEachRecordAsTheDetailsTextShowsIt)
+{
+    const std::string ops = opsFile();
+    const InstructionSet set = InstructionSet::fromOps(ops).value();
+    const OpcodeTable details = OpcodeTable::fromContents(ops, dataFile("mnems.txt"));
+    for (unsigned opcode = 0; opcode < 256; ++opcode) {
+        const OpcodeInfo& op = set[static_cast<std::uint8_t>(opcode)];
+        const std::string key(byteText(static_cast<std::uint8_t>(opcode)).view());
+        // Key, mnemonic, mode and bytes, a line each, then the description.
+        std::string lines = key;
+        lines.append("\r\n").append(op.mnemonic).append("\r\n");
+        for (const char c : op.mode) {
+            lines += c == '_' ? ' ' : c;
+        }
+        lines.append("\r\n").append(std::to_string(op.length));
+        EXPECT_TRUE(details.details(key).starts_with(lines)) << lines;
+    }
+}
+
+// What each opcode does, as the table says it. Unnamed columns hold their
+// first value (Next, None, Other).
+struct MeaningRow {
+    const char* name = "";
+    std::uint8_t opcode = 0;
+    Flow flow = Flow::Next;
+    MemoryAccess access = MemoryAccess::None;
+    Register reg = Register::None;
+    Operation operation = Operation::Other;
+    Operand operand = Operand::None;
+    Index index = Index::None;
+    Pointer pointer = Pointer::None;
+    Flags flags = Flags::None;
+};
+
+class Meaning : public ::testing::TestWithParam<MeaningRow> {};
+
+TEST_P(Meaning, IsTheInstructionsOwn)
+{
+    const MeaningRow& row = GetParam();
+    const OpcodeInfo& op = InstructionSet::bundled()[row.opcode];
+    EXPECT_EQ(op.flow, row.flow);
+    EXPECT_EQ(op.access, row.access);
+    EXPECT_EQ(op.reg, row.reg);
+    EXPECT_EQ(op.operation, row.operation);
+    EXPECT_EQ(op.operand, row.operand);
+    EXPECT_EQ(op.index, row.index);
+    EXPECT_EQ(op.pointer, row.pointer);
+    EXPECT_EQ(op.flags, row.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opcodes, Meaning,
+    ::testing::Values(
+        // Loads, stores and compares, and the register each works with.
+        MeaningRow{.name = "LDA # reads no memory",
+                   .opcode = 0xA9,
+                   .reg = Register::A,
+                   .operation = Operation::Load,
+                   .operand = Operand::Immediate},
+        MeaningRow{.name = "LDA $1234 reads the data bank",
+                   .opcode = 0xAD,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operation = Operation::Load,
+                   .operand = Operand::DataBank},
+        MeaningRow{.name = "LDX $12,Y",
+                   .opcode = 0xB6,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::X,
+                   .operation = Operation::Load,
+                   .operand = Operand::DirectPage,
+                   .index = Index::Y},
+        MeaningRow{.name = "LDY $12,X",
+                   .opcode = 0xB4,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::Y,
+                   .operation = Operation::Load,
+                   .operand = Operand::DirectPage,
+                   .index = Index::X},
+        MeaningRow{.name = "STA $7E0DBE,X",
+                   .opcode = 0x9F,
+                   .access = MemoryAccess::Write,
+                   .reg = Register::A,
+                   .operation = Operation::Store,
+                   .operand = Operand::Long,
+                   .index = Index::X},
+        MeaningRow{.name = "STX $1234",
+                   .opcode = 0x8E,
+                   .access = MemoryAccess::Write,
+                   .reg = Register::X,
+                   .operation = Operation::Store,
+                   .operand = Operand::DataBank},
+        MeaningRow{.name = "STY $12",
+                   .opcode = 0x84,
+                   .access = MemoryAccess::Write,
+                   .reg = Register::Y,
+                   .operation = Operation::Store,
+                   .operand = Operand::DirectPage},
+        MeaningRow{.name = "STZ stores zero",
+                   .opcode = 0x9C,
+                   .access = MemoryAccess::Write,
+                   .reg = Register::Zero,
+                   .operation = Operation::Store,
+                   .operand = Operand::DataBank},
+        MeaningRow{.name = "CMP ($12),Y reads through a pointer",
+                   .opcode = 0xD1,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operation = Operation::Compare,
+                   .operand = Operand::DirectPage,
+                   .index = Index::Y,
+                   .pointer = Pointer::Short,
+                   .flags = Flags::CarryFromResult},
+        MeaningRow{.name = "CPX #",
+                   .opcode = 0xE0,
+                   .reg = Register::X,
+                   .operation = Operation::Compare,
+                   .operand = Operand::Immediate,
+                   .flags = Flags::CarryFromResult},
+        MeaningRow{.name = "BIT # reads no memory",
+                   .opcode = 0x89,
+                   .reg = Register::A,
+                   .operation = Operation::Test,
+                   .operand = Operand::Immediate},
+        MeaningRow{.name = "BIT $1234 reads it",
+                   .opcode = 0x2C,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operation = Operation::Test,
+                   .operand = Operand::DataBank},
+        MeaningRow{.name = "LDA ($12,X): X before the pointer",
+                   .opcode = 0xA1,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operation = Operation::Load,
+                   .operand = Operand::DirectPage,
+                   .index = Index::X,
+                   .pointer = Pointer::Short},
+        MeaningRow{.name = "ADC [$12]",
+                   .opcode = 0x67,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operand = Operand::DirectPage,
+                   .pointer = Pointer::Long,
+                   .flags = Flags::CarryFromResult},
+        MeaningRow{.name = "LDA ($03,S),Y",
+                   .opcode = 0xB3,
+                   .access = MemoryAccess::Read,
+                   .reg = Register::A,
+                   .operation = Operation::Load,
+                   .operand = Operand::StackRelative,
+                   .index = Index::Y,
+                   .pointer = Pointer::Short},
+        // Memory changed in place, and copied.
+        MeaningRow{.name = "TSB $12",
+                   .opcode = 0x04,
+                   .access = MemoryAccess::ReadModifyWrite,
+                   .reg = Register::A,
+                   .operand = Operand::DirectPage},
+        MeaningRow{.name = "TRB $1234",
+                   .opcode = 0x1C,
+                   .access = MemoryAccess::ReadModifyWrite,
+                   .reg = Register::A,
+                   .operand = Operand::DataBank},
+        MeaningRow{.name = "INC $1234,X",
+                   .opcode = 0xFE,
+                   .access = MemoryAccess::ReadModifyWrite,
+                   .operand = Operand::DataBank,
+                   .index = Index::X},
+        MeaningRow{.name = "ROR $12",
+                   .opcode = 0x66,
+                   .access = MemoryAccess::ReadModifyWrite,
+                   .operand = Operand::DirectPage,
+                   .flags = Flags::CarryFromResult},
+        MeaningRow{
+            .name = "ASL A changes no memory", .opcode = 0x0A, .flags = Flags::CarryFromResult},
+        MeaningRow{.name = "MVN",
+                   .opcode = 0x54,
+                   .access = MemoryAccess::Copy,
+                   .operand = Operand::BlockMove},
+        MeaningRow{.name = "MVP",
+                   .opcode = 0x44,
+                   .access = MemoryAccess::Copy,
+                   .operand = Operand::BlockMove},
+        // Pushed addresses, read nowhere.
+        MeaningRow{.name = "PEA", .opcode = 0xF4, .operand = Operand::DataBank},
+        MeaningRow{.name = "PEI",
+                   .opcode = 0xD4,
+                   .operand = Operand::DirectPage,
+                   .pointer = Pointer::Short},
+        MeaningRow{.name = "PER", .opcode = 0x62, .operand = Operand::RelativeLong},
+        // Where control goes.
+        MeaningRow{
+            .name = "BNE", .opcode = 0xD0, .flow = Flow::Branch, .operand = Operand::Relative},
+        MeaningRow{.name = "BRA", .opcode = 0x80, .flow = Flow::Jump, .operand = Operand::Relative},
+        MeaningRow{
+            .name = "BRL", .opcode = 0x82, .flow = Flow::Jump, .operand = Operand::RelativeLong},
+        MeaningRow{.name = "JMP $8000 in the program bank",
+                   .opcode = 0x4C,
+                   .flow = Flow::Jump,
+                   .operand = Operand::ProgramBank},
+        MeaningRow{.name = "JMP ($1234): pointer in bank 00",
+                   .opcode = 0x6C,
+                   .flow = Flow::Jump,
+                   .operand = Operand::BankZero,
+                   .pointer = Pointer::Short},
+        MeaningRow{.name = "JMP ($1234,X): table in the program bank",
+                   .opcode = 0x7C,
+                   .flow = Flow::Jump,
+                   .operand = Operand::ProgramBank,
+                   .index = Index::X,
+                   .pointer = Pointer::Short},
+        MeaningRow{
+            .name = "JML $C08000", .opcode = 0x5C, .flow = Flow::Jump, .operand = Operand::Long},
+        MeaningRow{.name = "JML [$1234]",
+                   .opcode = 0xDC,
+                   .flow = Flow::Jump,
+                   .operand = Operand::BankZero,
+                   .pointer = Pointer::Long},
+        MeaningRow{.name = "JSR $8000 in the program bank",
+                   .opcode = 0x20,
+                   .flow = Flow::Call,
+                   .operand = Operand::ProgramBank},
+        MeaningRow{.name = "JSR ($1234,X)",
+                   .opcode = 0xFC,
+                   .flow = Flow::Call,
+                   .operand = Operand::ProgramBank,
+                   .index = Index::X,
+                   .pointer = Pointer::Short},
+        MeaningRow{.name = "JSL", .opcode = 0x22, .flow = Flow::Call, .operand = Operand::Long},
+        MeaningRow{.name = "RTS", .opcode = 0x60, .flow = Flow::Return},
+        MeaningRow{.name = "RTL", .opcode = 0x6B, .flow = Flow::Return},
+        MeaningRow{.name = "RTI", .opcode = 0x40, .flow = Flow::Return},
+        MeaningRow{
+            .name = "BRK stops", .opcode = 0x00, .flow = Flow::Stop, .operand = Operand::Immediate},
+        MeaningRow{.name = "COP goes on", .opcode = 0x02, .operand = Operand::Immediate},
+        MeaningRow{.name = "STP stops", .opcode = 0xDB, .flow = Flow::Stop},
+        MeaningRow{.name = "WAI goes on", .opcode = 0xCB},
+        MeaningRow{.name = "WDM: its byte read by nothing", .opcode = 0x42},
+        MeaningRow{.name = "NOP", .opcode = 0xEA},
+        // The flags the trace follows.
+        MeaningRow{
+            .name = "REP", .opcode = 0xC2, .operand = Operand::Immediate, .flags = Flags::Clear},
+        MeaningRow{
+            .name = "SEP", .opcode = 0xE2, .operand = Operand::Immediate, .flags = Flags::Set},
+        MeaningRow{.name = "CLC", .opcode = 0x18, .flags = Flags::ClearCarry},
+        MeaningRow{.name = "SEC", .opcode = 0x38, .flags = Flags::SetCarry},
+        MeaningRow{.name = "XCE", .opcode = 0xFB, .flags = Flags::ExchangeCarry},
+        MeaningRow{.name = "PHP", .opcode = 0x08, .flags = Flags::Push},
+        MeaningRow{.name = "PLP", .opcode = 0x28, .flags = Flags::Pull}),
+    rowName<MeaningRow>);
+
+TEST(InstructionSet, FourJumpsReadTheirTargetFromAPointer)
+{
+    const InstructionSet& set = InstructionSet::bundled();
+    std::vector<unsigned> indirect;
+    for (unsigned opcode = 0; opcode < 256; ++opcode) {
+        if (set[static_cast<std::uint8_t>(opcode)].jumpsIndirectly()) {
+            indirect.push_back(opcode);
+        }
+    }
+    // JMP ($1234), JMP ($1234,X), JML [$1234], JSR ($1234,X).
+    EXPECT_EQ(indirect, (std::vector<unsigned>{0x6C, 0x7C, 0xDC, 0xFC}));
 }
 
 struct TextRow {
