@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "disasm/find.h"
@@ -20,32 +19,6 @@ constexpr std::array<std::size_t, 5> kWider = {64, 128, 256, 512, 1024};
 
 /// Instructions on each side tried when the exact bytes are not there.
 constexpr std::array<std::size_t, 4> kInstructions = {3, 6, 12, 24};
-
-/// Where `needle` stands in `hay`: at most two places.
-std::vector<std::size_t> placesOf(std::span<const std::uint8_t> hay,
-                                  std::span<const std::uint8_t> needle)
-{
-    std::vector<std::size_t> places;
-    if (needle.empty() || needle.size() > hay.size()) {
-        return places;
-    }
-    // Horspool: the byte under the needle's end says how far it may skip.
-    const std::size_t size = needle.size();
-    std::array<std::size_t, 256> skip{};
-    skip.fill(size);
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-        skip[needle[i]] = size - 1 - i;
-    }
-    const std::uint8_t end = needle[size - 1];
-    for (std::size_t at = 0; places.size() < 2 && at + size <= hay.size();) {
-        const std::uint8_t under = hay[at + size - 1];
-        if (under == end && std::memcmp(hay.data() + at, needle.data(), size - 1) == 0) {
-            places.push_back(at);
-        }
-        at += skip[under];
-    }
-    return places;
-}
 
 /// Operands that hold an address, which moves when the code does: 16 and
 /// 24 bits (PEA's and the jumps' too), and BRL's and PER's long distance.
@@ -105,7 +78,9 @@ PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap
     const auto exact = [&](std::size_t window) {
         const std::size_t start = offset >= window / 2 ? offset - window / 2 : 0;
         const std::size_t end = std::min(from.size(), start + window);
-        const std::vector<std::size_t> places = placesOf(to, from.subspan(start, end - start));
+        const BytePattern around(from.begin() + static_cast<std::ptrdiff_t>(start),
+                                 from.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::vector<std::uint32_t> places = findPattern(to, around, 2);
         if (places.size() == 1 && places[0] + (offset - start) < to.size()) {
             place = places[0] + (offset - start);
             matched = end - start;
