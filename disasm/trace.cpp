@@ -407,11 +407,22 @@ std::string_view howName(ListedInstruction::How how)
 
 namespace {
 
+/// How many of the `count` bytes from ROM offset `offset` come before the
+/// next traced instruction's first byte (the first byte itself counts).
+std::size_t untracedRun(const CodeMap& map, std::uint32_t offset, std::size_t count)
+{
+    std::size_t run = 1;
+    while (run < count && map.use(offset + static_cast<std::uint32_t>(run)) != ByteUse::Opcode) {
+        ++run;
+    }
+    return run;
+}
+
 /// The instruction at `address` as the map tells it (or, where the trace
 /// did not reach, read with `guess`); none where the bus leaves the image.
 std::optional<ListedInstruction> listedAt(const CodeMap& map, std::span<const std::uint8_t> rom,
                                           std::uint32_t address, Widths guess,
-                                          const InstructionSet& set)
+                                          const InstructionSet& set, std::size_t most = 4)
 {
     const std::optional<std::uint32_t> offset = romOffset(map.mapping(), address, rom.size());
     if (!offset) {
@@ -430,8 +441,46 @@ std::optional<ListedInstruction> listedAt(const CodeMap& map, std::span<const st
         line.how = map.sure(*offset) && !widthUnknown ? ListedInstruction::How::Traced
                                                       : ListedInstruction::How::Guessed;
     }
-    line.instruction = decode(set, address, instructionBytes(rom, address, *offset), widths);
+    std::span<const std::uint8_t> bytes = instructionBytes(rom, address, *offset);
+    if (line.how == ListedInstruction::How::NotReached) {
+        // A line read in unreached bytes stops where a traced instruction
+        // starts: that one is known, this one only guessed.
+        bytes = bytes.first(untracedRun(map, *offset, std::min(bytes.size(), most)));
+    }
+    line.instruction = decode(set, address, bytes, widths);
     return line;
+}
+
+/// The bytes before bus address `at` that no trace reached, read in a line
+/// (widths `guess`) from the farthest place within 32 bytes whose
+/// instructions end exactly at `at`: a linear read falls into step with the
+/// code after it within a few instructions. The lines in order; none when
+/// no place lands there.
+std::vector<ListedInstruction> sweepEndingAt(const CodeMap& map, std::span<const std::uint8_t> rom,
+                                             std::uint32_t at, Widths guess,
+                                             const InstructionSet& set)
+{
+    constexpr std::uint32_t kWindow = 32;
+    std::vector<ListedInstruction> best;
+    std::vector<ListedInstruction> run;
+    for (std::uint32_t back = std::min(kWindow, at & 0xFFFFU); back > 0; --back) {
+        run.clear();
+        std::uint32_t place = at - back;
+        while (place < at) {
+            const std::optional<ListedInstruction> line =
+                listedAt(map, rom, place, guess, set, at - place);
+            if (!line || line->how != ListedInstruction::How::NotReached ||
+                !line->instruction.complete) {
+                break;
+            }
+            run.push_back(*line);
+            place += line->instruction.length;
+        }
+        if (place == at && run.size() > best.size()) {
+            best = run;
+        }
+    }
+    return best;
 }
 
 Widths widthsOf(const ListedInstruction& line, Widths otherwise)
@@ -464,15 +513,32 @@ std::vector<ListedInstruction> listAround(const CodeMap& map, std::span<const st
     std::uint32_t at = address;
     Widths guess;
     while (earlier.size() < before && (at & 0xFFFFU) > 0) {
+        // A traced instruction that ends just here comes first.
         std::optional<ListedInstruction> found;
-        for (std::uint32_t back = 1; back <= 4 && back <= (at & 0xFFFFU); ++back) {
+        for (std::uint32_t back = 1; back <= 4 && back <= (at & 0xFFFFU) && !found; ++back) {
             const std::optional<ListedInstruction> line = listedAt(map, rom, at - back, guess, set);
-            if (!line || line->instruction.length != back) {
+            if (line && line->how != ListedInstruction::How::NotReached &&
+                line->instruction.length == back) {
+                found = line;
+            }
+        }
+        if (!found) {
+            // Else unreached bytes, read as a sweep reads them from the
+            // farthest place that lands here.
+            const std::vector<ListedInstruction> run = sweepEndingAt(map, rom, at, guess, set);
+            for (auto line = run.rbegin(); line != run.rend() && earlier.size() < before; ++line) {
+                earlier.push_back(*line);
+            }
+            if (!run.empty()) {
+                at = earlier.back().instruction.address;
                 continue;
             }
-            if (!found || (found->how == ListedInstruction::How::NotReached &&
-                           line->how != ListedInstruction::How::NotReached)) {
-                found = line;
+            // None lands here: the byte before, read as the start of an
+            // instruction that it cannot finish, so that the listing still
+            // goes back as far as asked.
+            found = listedAt(map, rom, at - 1, guess, set, 1);
+            if (found && found->how != ListedInstruction::How::NotReached) {
+                found.reset();
             }
         }
         if (!found) {
@@ -493,10 +559,17 @@ std::vector<ListedInstruction> listAround(const CodeMap& map, std::span<const st
         }
         lines.push_back(*line);
         guess = widthsOf(*line, guess);
+        std::uint32_t length = line->instruction.length;
         if (!line->instruction.complete) {
-            break;
+            // Cut short by a traced instruction, which comes next; else the
+            // bytes ran out at the end of the image or of the bank.
+            length = static_cast<std::uint32_t>(untracedRun(map, line->offset, length));
+            if (length == line->instruction.length ||
+                map.use(line->offset + length) != ByteUse::Opcode) {
+                break;
+            }
         }
-        at = stepInBank(at, line->instruction.length);
+        at = stepInBank(at, length);
     }
     return lines;
 }

@@ -161,8 +161,36 @@ TEST(Listing, ReadsAroundAnAddressWithTheTracedWidths)
     EXPECT_EQ(data[0].how, ListedInstruction::How::NotReached);
     EXPECT_EQ(assemblyText(data[0].instruction), "ORA ($34)");
 
+    // Unreached bytes read in a line stop where a traced instruction starts
+    // (FF FF 08 C2 would read as SBC $C208FF,X over the traced PHP at 8030),
+    // and the listing goes on with the traced one.
+    const std::vector<ListedInstruction> before = listAround(map, rom, 0x802E, 0, 2);
+    std::vector<std::string> lineTexts;
+    for (const ListedInstruction& line : before) {
+        lineTexts.push_back(assemblyText(line.instruction));
+    }
+    EXPECT_EQ(lineTexts, (std::vector<std::string>{"SBC ...", "PHP", "REP #$20"}));
+    ASSERT_EQ(before.size(), 3U);
+    EXPECT_EQ(before[1].how, ListedInstruction::How::Traced);
+
     // Off the image: nothing.
     EXPECT_TRUE(listAround(map, rom, 0x7E0000, 2, 2).empty());
+}
+
+TEST(Listing, GoesBackAsFarAsAskedThroughBytesNoInstructionEndsAt)
+{
+    // No instruction read from the four bytes before the STP ends at it
+    // (20 is three bytes long, 22 four): the byte before is listed as the
+    // start of one it cannot finish, and the listing goes on back from it.
+    const std::vector<std::uint8_t> rom =
+        image({{0x8000, {0x80, 0x04}}, {0x8002, {0x20, 0x22, 0x22, 0x22}}, {0x8006, {0xDB}}},
+              {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    std::vector<std::string> texts;
+    for (const ListedInstruction& line : listAround(map, rom, 0x8006, 3, 0)) {
+        texts.push_back(assemblyText(line.instruction));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"BRA $8006", "JSR $2222", "JSL ...", "STP"}));
 }
 
 struct ContextRow {
