@@ -7,6 +7,7 @@
 #include "cli/outbuffer.h"
 #include "cli/romcontext.h"
 #include "cli/streams.h"
+#include "codes/codeline.h"
 #include "codes/codewriter.h"
 #include "disasm/trace.h"
 #include "report/listingrecord.h"
@@ -42,6 +43,12 @@ int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out,
         std::uint32_t address = 0;
         if (input.empty()) {
             address = *disasm::resetAddress(map);
+        } else if (input.size() <= 4 && isHexText(input)) {
+            // An address without its bank: in the bank the game starts in.
+            const std::uint32_t bank = disasm::resetAddress(map).value_or(0) & 0xFF0000U;
+            address = bank | static_cast<std::uint32_t>(std::stoul(input, nullptr, 16));
+            err << "codeforge-cli: \"" << input << "\" has no bank: read as "
+                << busAddressText(address).view() << ", in the bank of the reset vector\n";
         } else {
             const Result<std::uint32_t> asked = report::listingAddress(input);
             if (!asked) {
@@ -61,8 +68,21 @@ int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out,
             continue;
         }
         report::ListingRecord record(input, rom.image().copierHeaderSize());
+        std::size_t fromIt = 0;
         for (const disasm::ListedInstruction& line : lines) {
-            writer.write(record.values(line, report::holds(line, address)));
+            const bool here = report::holds(line, address);
+            fromIt += here || fromIt > 0 ? 1U : 0U;
+            writer.write(record.values(line, here));
+        }
+        if (request.count != 0 && fromIt < request.count) {
+            // Say why the listing is shorter than asked.
+            const disasm::Instruction& last = lines.back().instruction;
+            const bool bankEnd = (last.address & 0xFFFFU) + last.length > 0xFFFFU;
+            err << "codeforge-cli: " << (input.empty() ? "the reset vector" : "\"" + input + "\"")
+                << ": " << fromIt << " of " << request.count << " instructions listed: "
+                << (bankEnd ? "the bank ends there (the program counter wraps within its bank)"
+                            : "the ROM image ends there")
+                << "\n";
         }
         if (!buffer.good()) {
             return outputFailed(err);

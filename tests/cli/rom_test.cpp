@@ -648,6 +648,38 @@ TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
     EXPECT_EQ(runCli({"disasm", path("missing.sfc")}).status, 2);
 }
 
+TEST_F(RomCommands, DisasmSaysHowItReadAnAddressAndWhyItListedLess)
+{
+    // The reset vector leads to 00:8000 (HiRom's C0:8000 mirror).
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::string firstLine; ///< how standard output starts
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"an address without a bank is in the reset vector's",
+         {"8000", "--count", "1"},
+         "008000",
+         "codeforge-cli: \"8000\" has no bank: read as 008000, in the bank of the reset "
+         "vector\n"},
+        {"the bank's end stops the count, and says so",
+         {"C0FFFE", "--count", "5"},
+         "C0FFFE",
+         "codeforge-cli: \"C0FFFE\": 1 of 5 instructions listed: the bank ends there (the "
+         "program counter wraps within its bank)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"disasm", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = runCli(args);
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out.substr(0, c.firstLine.size()), c.firstLine) << c.name;
+        EXPECT_EQ(result.err, c.err) << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // "-": the image (or a cheat file) from standard input
 
