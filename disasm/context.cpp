@@ -118,7 +118,9 @@ std::string contextText(const CodeContext& context)
     case ByteUse::Unreached:
         return "Not reached from the vectors (data, or code reached only through a pointer); "
                "read as code it is " +
-               was + ", and the code makes it " + becomes;
+               was +
+               (was == becomes ? ", and the code leaves it as it is"
+                               : ", and the code makes it " + becomes);
     }
     text += " (" + std::string(howName(line.how)) + ", " + widthsText(line) + ")";
     if (was == becomes) {

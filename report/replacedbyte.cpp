@@ -33,6 +33,13 @@ std::string text(const CodeText& code)
     return std::string(code.view());
 }
 
+/// The byte the code leaves there: its value, or the original when a
+/// compare byte that does not match keeps the code from writing.
+std::uint8_t patchedValue(const Cheat& cheat, const ReplacedByte& found)
+{
+    return found.compareHolds || !found.original ? cheat.value : *found.original;
+}
+
 } // namespace
 
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
@@ -78,8 +85,9 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
     }
     const disasm::CodeMap* const traced = code ? code() : nullptr;
     if (traced != nullptr) {
-        if (const std::optional<disasm::CodeContext> context = disasm::codeContext(
-                *traced, disasm::romBytes(image.rom()), cheat.address, cheat.value)) {
+        if (const std::optional<disasm::CodeContext> context =
+                disasm::codeContext(*traced, disasm::romBytes(image.rom()), cheat.address,
+                                    patchedValue(cheat, found))) {
             found.context = disasm::contextText(*context);
         }
     }
@@ -149,8 +157,8 @@ std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& ch
 
 void ReplacedByteRecord::putContext(const Cheat& cheat, const disasm::CodeMap& code)
 {
-    const std::optional<disasm::CodeContext> context =
-        disasm::codeContext(code, disasm::romBytes(m_image.rom()), cheat.address, cheat.value);
+    const std::optional<disasm::CodeContext> context = disasm::codeContext(
+        code, disasm::romBytes(m_image.rom()), cheat.address, patchedValue(cheat, m_byte));
     if (!context) {
         return;
     }
