@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -27,6 +28,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,10 +216,12 @@ TEST_F(CheatListWindowTest, ANonCheatFileIsRefusedAndTheListKept)
 
 TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
 {
-    openRetroArch();
+    // A work RAM code beside a Game Genie code may be one without its dash.
+    ASSERT_TRUE(
+        window->pasteText(QStringLiteral("7E0DBE09 Lives\nC2C1-4A9C World 8\n7E0DBF?? Coins\n")));
     EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
     EXPECT_EQ(marks(1), 0U);
-    EXPECT_EQ(marks(3), static_cast<unsigned>(MarkPlaceholder));
+    EXPECT_EQ(marks(2), static_cast<unsigned>(MarkPlaceholder));
     const QModelIndex marked = model().index(0, static_cast<int>(CheatColumn::Code));
     const QModelIndex plain = model().index(1, static_cast<int>(CheatColumn::Code));
     EXPECT_FALSE(marked.data(Qt::DecorationRole).isNull());
@@ -227,7 +231,7 @@ TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
     const auto imageOf = [](const QVariant& icon) {
         return icon.value<QIcon>().pixmap(16, 16).toImage();
     };
-    const QModelIndex placeholder = model().index(3, static_cast<int>(CheatColumn::Code));
+    const QModelIndex placeholder = model().index(2, static_cast<int>(CheatColumn::Code));
     EXPECT_EQ(imageOf(placeholder.data(Qt::DecorationRole)),
               imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)));
     EXPECT_EQ(imageOf(marked.data(Qt::DecorationRole)),
@@ -235,11 +239,61 @@ TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
     EXPECT_NE(imageOf(placeholder.data(Qt::DecorationRole)),
               imageOf(marked.data(Qt::DecorationRole)));
     const QString tip = cell(0, CheatColumn::Description, Qt::ToolTipRole);
+    // First what helps with work RAM codes: the key of ROM > Find.
+    const QString hint =
+        QStringLiteral("with the game's ROM open, %1 finds the instructions that write this work "
+                       "RAM")
+            .arg(action("findInstructions")->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("7E0DBE09: ") + hint + '\n')) << tip.toStdString();
+    EXPECT_TRUE(cell(0, CheatColumn::Note).startsWith(hint + QStringLiteral("; ")))
+        << cell(0, CheatColumn::Note).toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: no Game Genie code: work RAM, not ROM")))
         << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBF09: eight hex digits"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: eight hex digits, read as Action Replay as "
+                                            "emulators read them")))
+        << tip.toStdString();
     EXPECT_TRUE(
-        cell(3, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
+        cell(2, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
+}
+
+TEST_F(CheatListWindowTest, AFileOfActionReplayCodesShowsNoWarningForThem)
+{
+    // Work RAM codes, a raw code and one Game Genie code: the eight-digit
+    // codes are Action Replay, and say only that they have no Game Genie form.
+    openRetroArch();
+    const auto imageOf = [](const QVariant& icon) {
+        return icon.value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QString hint =
+        QStringLiteral("with the game's ROM open, %1 finds the instructions that write this work "
+                       "RAM")
+            .arg(action("findInstructions")->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_EQ(marks(0), static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_EQ(
+        imageOf(model().index(0, static_cast<int>(CheatColumn::Code)).data(Qt::DecorationRole)),
+        imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)));
+    const QString settled = cell(0, CheatColumn::Description, Qt::ToolTipRole);
+    EXPECT_TRUE(settled.startsWith(QStringLiteral("7E0DBE09+7E0DBF09: ") + hint + '\n'))
+        << settled.toStdString();
+    EXPECT_TRUE(settled.contains(QStringLiteral("7E0DBF09: eight hex digits, read as Action Replay "
+                                                "as most of this list's other codes are")))
+        << settled.toStdString();
+}
+
+TEST_F(CheatListWindowTest, AnEditElsewhereReadsAnEightDigitCodeAnew)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("7E0DBE09 Lives\nC2C1-4A9C World 8\n")));
+    ASSERT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
+    QSignalSpy changed(&model(), &QAbstractItemModel::dataChanged);
+    typeInto(1, CheatColumn::Code, QStringLiteral("C08000:EA"));
+    // No Game Genie code is left beside it: it is read as Action Replay, and
+    // the view is told.
+    EXPECT_EQ(marks(0), static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_TRUE(std::ranges::any_of(changed, [](const QList<QVariant>& signal) {
+        return signal.at(0).toModelIndex().row() == 0;
+    })) << "the view was told of the first row";
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
 }
 
 TEST_F(CheatListWindowTest, ColumnsHaveTheirTitles)
@@ -269,7 +323,9 @@ TEST_F(CheatListWindowTest, ATypedCodeIsReadAtOnceAndUndone)
     EXPECT_EQ(cell(1, CheatColumn::Code), QStringLiteral("7E0DBE09+C08000:ea"));
     EXPECT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Action Replay+raw"));
     EXPECT_EQ(cell(1, CheatColumn::GameGenie), QStringLiteral("\u2014+3C6D-7DDD"));
-    EXPECT_EQ(marks(1), MarkAmbiguous | MarkNoGameGenie);
+    // Among the file's work RAM and raw codes, its eight digits are Action
+    // Replay.
+    EXPECT_EQ(marks(1), static_cast<unsigned>(MarkNoGameGenie));
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_EQ(window->undoStack().count(), 1);
     EXPECT_EQ(window->undoStack().undoText(), QStringLiteral("Edit Code"));

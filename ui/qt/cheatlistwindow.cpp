@@ -406,6 +406,7 @@ void CheatListWindow::refreshContext()
     context.mapping = chosenMapping();
     context.rom = rom;
     context.lookup = [](std::string value) { return op2details(std::move(value)); };
+    context.findKey = toUtf8(m_findAction->shortcut().toString(QKeySequence::NativeText));
     m_model->setContext(std::move(context));
     m_view->setColumnHidden(static_cast<int>(CheatColumn::Original), rom == nullptr);
     // Named nothing, a ROM's codes follow its header; other codes, their
