@@ -197,7 +197,8 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     EXPECT_EQ(table.cell(0, CheatColumn::RomOffset), "8000");
     EXPECT_EQ(table.toolTip(0),
               "3C6D-7DDD: HiRom: ROM address 8200, SNESAdvance 8000=EA, mirror 408000 (3C6D-FDDD)\n"
-              "3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code changes it to EA");
+              "3C6D-7DDD: ROM address 8200 counts a 512-byte copier header; this image has none, "
+              "so the byte is at file offset 8000: AD, LDA Absolute; this code changes it to EA");
     // With the image's code traced: the instruction the code changes.
     OpenedRom traced = hiRom();
     traced.code = std::make_shared<const disasm::CodeMap>(

@@ -588,9 +588,10 @@ TEST_F(CheatListWindowTest, TheOriginalByteShowsWhileARomIsOpen)
     EXPECT_FALSE(view()->isColumnHidden(original));
     EXPECT_EQ(cell(0, CheatColumn::Original), QStringLiteral("AD"));
     EXPECT_TRUE(cell(0, CheatColumn::Code, Qt::ToolTipRole)
-                    .contains(QStringLiteral("\n3C6D-7DDD: At file offset 8000: AD, LDA Absolute; "
-                                             "this code changes it to EA\n3C6D-7DDD: Opcode of "
-                                             "LDA $0F06")))
+                    .contains(QStringLiteral(
+                        "\n3C6D-7DDD: ROM address 8200 counts a 512-byte copier header; this "
+                        "image has none, so the byte is at file offset 8000: AD, LDA Absolute; "
+                        "this code changes it to EA\n3C6D-7DDD: Opcode of LDA $0F06")))
         << cell(0, CheatColumn::Code, Qt::ToolTipRole).toStdString();
     EXPECT_EQ(marks(1), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(label->text(), QStringLiteral("ROM: CHEAT TABLE TEST (HiRom, SlowRom)"));
