@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -647,6 +648,30 @@ TEST_F(CheatListWindowTest, RomInformationDrawsTheImageAndListsThePlaceChosen)
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&dialog->pictureView(), &move);
         EXPECT_TRUE(dialog->pictureView().toolTip().startsWith(QStringLiteral("C0:8000-C0:807F")));
+    });
+    action("romInformation")->trigger();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(CheatListWindowTest, RomInformationFitsAScreen768PixelsHigh)
+{
+    // A 512 KiB image: 64 rows of cells, the most a picture has.
+    openRom();
+    bool seen = false;
+    testing::whenShown<RomInformationDialog>(window.get(), [&](RomInformationDialog* dialog) {
+        seen = true;
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> closing(
+            dialog, [](QDialog* shown) { shown->reject(); });
+        ASSERT_EQ(dialog->pictureView().picture()->cells.size(), 4096U);
+        // What the layout asks for, and what it opened at: room left for a
+        // title bar and a panel.
+        EXPECT_LE(dialog->sizeHint().height(), 700);
+        EXPECT_LE(dialog->height(), 700);
+        EXPECT_LE(dialog->width(), 1024);
+        // The picture is drawn whole, every row of cells inside the view.
+        const RomPictureView& view = dialog->pictureView();
+        EXPECT_TRUE(view.rect().contains(view.pointOf(4095)));
+        EXPECT_EQ(view.cellAt(view.pointOf(4095)), std::optional<std::size_t>(4095));
     });
     action("romInformation")->trigger();
     EXPECT_TRUE(seen);
