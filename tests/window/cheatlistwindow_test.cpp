@@ -710,7 +710,25 @@ TEST_F(CheatListWindowTest, FindsTheInstructionsBehindARamCodeAndAddsTheCodesTic
             << store->text(0).toStdString();
         EXPECT_TRUE(store->text(1).endsWith(QStringLiteral("; after LDA #$03")));
         ASSERT_EQ(store->childCount(), 3);
+        EXPECT_TRUE(store->child(0)->text(1).startsWith(QStringLiteral("never write")));
         EXPECT_TRUE(store->child(2)->text(1).startsWith(QStringLiteral("store $09: LDA #$09")));
+        // An instruction's codes exclude each other: the last one ticked stays.
+        const auto ticked = [store] {
+            std::vector<int> out;
+            for (int i = 0; i < store->childCount(); ++i) {
+                if (store->child(i)->checkState(0) == Qt::Checked) {
+                    out.push_back(i);
+                }
+            }
+            return out;
+        };
+        store->child(0)->setCheckState(0, Qt::Checked);
+        store->child(2)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(ticked(), std::vector<int>{2}) << "never write, then store $09";
+        store->child(1)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(ticked(), std::vector<int>{1}) << "store $09, then the other never write";
+        store->child(1)->setCheckState(0, Qt::Unchecked);
+        EXPECT_TRUE(ticked().empty());
         store->child(2)->setCheckState(0, Qt::Checked);
         const std::vector<CheatEntry> chosen = dialog->chosen();
         ASSERT_EQ(chosen.size(), 1U);
