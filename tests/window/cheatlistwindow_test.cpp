@@ -831,6 +831,28 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
     EXPECT_EQ(marks(0), 0U);
 }
 
+TEST_F(CheatListWindowTest, TheImagesOwnWarningIsToldOnceWhenItOpens)
+{
+    // A header that gives 32 KiB of ROM in a 512 KiB file.
+    std::vector<char> image = makeImage(hiRomWithLda());
+    image[testing::headerPlace(Mapping::HiRom) + 0x17] = 0x05;
+    const std::filesystem::path file = folder.put("overdump.sfc", image);
+    const std::string overdump = loadRomImage(file)->warnings().at(0);
+    ASSERT_NE(overdump.find("an overdump"), std::string::npos) << overdump;
+
+    SeenBox told;
+    answerNextBox(window.get(), told, QMessageBox::Ok);
+    ASSERT_TRUE(window->openRom(qpath(file)));
+    EXPECT_EQ(told.text, QString::fromStdString(overdump));
+    // Reading the codes by another mapping tells what that changes, not the
+    // image's warning again.
+    chooseMapping(*window, QStringLiteral("&LoRom"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Codes are read as LoRom; LoRom named, but the header says HiRom"));
+    chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Codes are read as HiRom"));
+}
+
 TEST_F(CheatListWindowTest, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
 {
     chooseMapping(*window, QStringLiteral("&HiRom"));

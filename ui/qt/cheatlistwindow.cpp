@@ -441,11 +441,12 @@ void CheatListWindow::onMappingChosen()
     }
     const OpenedRom* rom = m_rom.rom();
     const QString read = tr("Codes are read as %1").arg(fromUtf8(mappingTitle(rom->mapping)));
+    // The image's own warnings were told when it opened.
+    const std::vector<std::string> placed = placementWarnings(*rom);
     statusBar()->showMessage(
-        rom->warnings.empty()
-            ? read
-            : read + QStringLiteral("; ") +
-                  lines(rom->warnings).replace(QLatin1Char('\n'), QStringLiteral("; ")),
+        placed.empty() ? read
+                       : read + QStringLiteral("; ") +
+                             lines(placed).replace(QLatin1Char('\n'), QStringLiteral("; ")),
         8000);
 }
 
