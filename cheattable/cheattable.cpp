@@ -30,7 +30,8 @@ std::string text(const std::optional<CodeText>& code)
 }
 
 CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
-                  std::optional<Mapping> mapping, std::optional<Speed> speed)
+                  std::optional<Mapping> mapping, std::optional<Speed> speed, CodeLean lean,
+                  const ListLean& list)
 {
     CodeFacts code;
     if (!read.parsed) {
@@ -40,10 +41,16 @@ CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
         return code;
     }
     const ParsedCode& parsed = read.parsed.code;
+    code.lean = lean;
+    code.reading = readingIn(parsed, lean, list);
     code.note = read.note;
     code.report = reportCode(parsed.cheat, mapping);
-    appendNotes(code.note, parsed, code.report, speed);
-    if (parsed.ambiguous) {
+    // A code read as Action Replay beyond doubt leaves its Game Genie
+    // reading to the tool tip.
+    ParsedCode noted = parsed;
+    noted.ambiguous = code.reading == ListReading::Ambiguous;
+    appendNotes(code.note, noted, code.report, speed);
+    if (code.reading == ListReading::Ambiguous) {
         code.marks |= MarkAmbiguous;
         code.reasons.push_back(report::ambiguityReason(parsed));
     }
@@ -95,6 +102,18 @@ std::string part(const EntryCode& read, const CodeFacts& code, CheatColumn colum
     return {};
 }
 
+/// The row's work RAM codes as written, joined with "+"; "" for none.
+std::string ramCodeLine(const CheatRow& r)
+{
+    std::string out;
+    for (const EntryCode& code : r.codes) {
+        if (code.parsed && disasm::workRamAddress(code.parsed.code.cheat.address)) {
+            out += out.empty() ? code.text : "+" + code.text;
+        }
+    }
+    return out;
+}
+
 /// A code's note, or why it is no code.
 std::string noteOf(const EntryCode& read, const CodeFacts& code)
 {
@@ -119,27 +138,66 @@ std::string_view columnTitle(CheatColumn column)
     return report::cheatListFields()[static_cast<std::size_t>(column)].label;
 }
 
-CheatRow readCheatRow(CheatEntry entry, const CheatContext& context)
+CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,
+                      const std::optional<ListLean>& list)
 {
     CheatRow row;
     row.entry = std::move(entry);
     const std::optional<Mapping> mapping = context.rom ? context.rom->mapping : context.mapping;
     const std::optional<Speed> speed = context.rom ? context.rom->speed : context.speed;
     row.codes = readEntryCodes(row.entry.codes);
-    row.facts.reserve(row.codes.size());
+    std::vector<CodeLean> leans;
+    leans.reserve(row.codes.size());
+    ListLean own;
     for (const EntryCode& read : row.codes) {
-        row.facts.push_back(factsOf(read, context, mapping, speed));
+        leans.push_back(read.parsed ? leanOf(read.parsed.code, mapping) : CodeLean::Either);
+        own.add(leans.back());
+    }
+    row.facts.reserve(row.codes.size());
+    for (std::size_t i = 0; i < row.codes.size(); ++i) {
+        row.facts.push_back(
+            factsOf(row.codes[i], context, mapping, speed, leans[i], list.value_or(own)));
         row.marks |= row.facts.back().marks;
     }
     return row;
+}
+
+void CheatTable::settle(std::size_t first, std::size_t count)
+{
+    m_leans = {};
+    for (const CheatRow& each : m_rows) {
+        for (const CodeFacts& code : each.facts) {
+            m_leans.add(code.lean);
+        }
+    }
+    const auto stale = [this](const CheatRow& each) {
+        for (std::size_t i = 0; i < each.codes.size(); ++i) {
+            const CodeFacts& code = each.facts[i];
+            if (code.reading != ListReading::OneWay &&
+                readingIn(each.codes[i].parsed.code, code.lean, m_leans) != code.reading) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool others = false;
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        CheatRow& each = m_rows[index];
+        if (stale(each)) {
+            each = readCheatRow(std::move(each.entry), m_context, m_leans);
+            others = others || index < first || index >= first + count;
+        }
+    }
+    m_reweighed += others ? 1U : 0U;
 }
 
 void CheatTable::setContext(CheatContext context)
 {
     m_context = std::move(context);
     for (CheatRow& each : m_rows) {
-        each = readCheatRow(std::move(each.entry), m_context);
+        each = readCheatRow(std::move(each.entry), m_context, m_leans);
     }
+    settle(0, m_rows.size());
 }
 
 void CheatTable::assign(const CheatList& list)
@@ -148,8 +206,9 @@ void CheatTable::assign(const CheatList& list)
     m_rows.clear();
     m_rows.reserve(list.entries.size());
     for (const CheatEntry& entry : list.entries) {
-        m_rows.push_back(readCheatRow(entry, m_context));
+        m_rows.push_back(readCheatRow(entry, m_context, m_leans));
     }
+    settle(0, m_rows.size());
 }
 
 CheatList CheatTable::list() const
@@ -166,7 +225,8 @@ CheatList CheatTable::list() const
 void CheatTable::setEntry(std::size_t index, CheatEntry entry)
 {
     if (index < m_rows.size()) {
-        m_rows[index] = readCheatRow(std::move(entry), m_context);
+        m_rows[index] = readCheatRow(std::move(entry), m_context, m_leans);
+        settle(index, 1);
     }
 }
 
@@ -175,11 +235,12 @@ void CheatTable::insert(std::size_t at, const std::vector<CheatEntry>& entries)
     std::vector<CheatRow> rows;
     rows.reserve(entries.size());
     for (const CheatEntry& entry : entries) {
-        rows.push_back(readCheatRow(entry, m_context));
+        rows.push_back(readCheatRow(entry, m_context, m_leans));
     }
-    const auto place = m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_rows.size()));
-    m_rows.insert(place, std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.end()));
+    at = std::min(at, m_rows.size());
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    settle(at, entries.size());
 }
 
 std::vector<CheatEntry> CheatTable::remove(std::size_t at, std::size_t count)
@@ -195,6 +256,7 @@ std::vector<CheatEntry> CheatTable::remove(std::size_t at, std::size_t count)
         taken.push_back(std::move(it->entry));
     }
     m_rows.erase(first, last);
+    settle(at, 0);
     return taken;
 }
 
@@ -226,7 +288,10 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     case CheatColumn::Code:
         return r.entry.codes;
     case CheatColumn::Note: {
-        std::string out;
+        std::string out = ramHint(r);
+        if (!out.empty() && r.codes.size() > 1) {
+            out = ramCodeLine(r) + ": " + out;
+        }
         for (std::size_t i = 0; i < r.codes.size(); ++i) {
             const std::string note = noteOf(r.codes[i], r.facts[i]);
             if (note.empty()) {
@@ -320,6 +385,16 @@ std::vector<report::PictureMark> CheatTable::romMarks() const
     return marks;
 }
 
+std::string CheatTable::ramHint(const CheatRow& r) const
+{
+    if (m_context.findKey.empty() || ramCodeLine(r).empty()) {
+        return {};
+    }
+    // The key does nothing until a ROM is open.
+    return (m_context.rom ? "" : "with the game's ROM open, ") + m_context.findKey +
+           " finds the instructions that write this work RAM";
+}
+
 std::string CheatTable::toolTip(std::size_t index) const
 {
     const CheatRow& r = row(index);
@@ -328,11 +403,18 @@ std::string CheatTable::toolTip(std::size_t index) const
         out += out.empty() ? "" : "\n";
         out += code + ": " + sentence;
     };
+    if (const std::string hint = ramHint(r); !hint.empty()) {
+        line(ramCodeLine(r), hint);
+    }
     for (std::size_t i = 0; i < r.codes.size(); ++i) {
         const std::string& text = r.codes[i].text;
         const CodeFacts& code = r.facts[i];
         for (const std::string& reason : code.reasons) {
             line(text, reason);
+        }
+        if (code.reading == ListReading::ActionReplayAlone ||
+            code.reading == ListReading::ActionReplayByList) {
+            line(text, report::listReadingReason(r.codes[i].parsed.code, code.reading));
         }
         if (r.codes[i].parsed && code.report.inRom()) {
             line(text, report::whereInRom(code.report));

@@ -17,6 +17,7 @@
 #include "cheattable/romlookup.h"
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
+#include "codes/listreading.h"
 #include "report/rompicture.h"
 
 namespace codeforge {
@@ -45,7 +46,8 @@ std::string_view columnTitle(CheatColumn column);
 
 /// What a person should look at in a code; or-ed together.
 enum CodeMark : unsigned {
-    MarkAmbiguous = 1U << 0,   ///< eight hex digits that are also a Game Genie code
+    /// eight hex digits that may have been meant as a Game Genie code
+    MarkAmbiguous = 1U << 0,
     MarkPlaceholder = 1U << 1, ///< "??", "XX" or "##" where a value belongs
     MarkUnreadable = 1U << 2,  ///< no code at all
     MarkNoGameGenie = 1U << 3, ///< reaches RAM or a register: no Game Genie form
@@ -75,6 +77,9 @@ struct CheatContext {
     const OpenedRom* rom = nullptr;
     /// Opcode texts of the bytes found; none: bytes only.
     report::OpcodeLookup lookup;
+    /// The key that finds the instructions writing a work RAM code
+    /// ("Ctrl+F"); a row with such a code says so first. "": not said.
+    std::string findKey;
 };
 
 /// What one code of a row does, and what a person should look at in it.
@@ -83,7 +88,9 @@ struct CodeFacts {
     std::string note;                        ///< sentences for a person; "" when none
     std::optional<report::ReplacedByte> rom; ///< with a ROM and a code that reads
     unsigned marks = 0;
-    std::vector<std::string> reasons; ///< one sentence per mark, in mark order
+    std::vector<std::string> reasons;          ///< one sentence per mark, in mark order
+    CodeLean lean = CodeLean::Either;          ///< which way the code alone leans
+    ListReading reading = ListReading::OneWay; ///< how its list reads it
 };
 
 /// One cheat and its codes, each read once.
@@ -94,10 +101,14 @@ struct CheatRow {
     unsigned marks = 0;           ///< every mark of its codes
 };
 
-/// Reads every code of `entry` under `context`.
-CheatRow readCheatRow(CheatEntry entry, const CheatContext& context);
+/// Reads every code of `entry` under `context`, its eight-digit codes
+/// weighed by the list whose codes, this row's among them, lean as `list`
+/// counts; none: by the row's own codes alone.
+CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,
+                      const std::optional<ListLean>& list = std::nullopt);
 
-/// A cheat list as rows. Every change re-reads the rows it touches.
+/// A cheat list as rows. Every change re-reads the rows it touches, and the
+/// others whose eight-digit codes it makes read otherwise.
 class CheatTable {
 public:
     CheatTable() = default;
@@ -116,6 +127,10 @@ public:
 
     [[nodiscard]] std::size_t size() const { return m_rows.size(); }
     [[nodiscard]] const CheatRow& row(std::size_t index) const { return m_rows.at(index); }
+    /// Goes up each time a change makes rows other than the ones it touched
+    /// read otherwise (an eight-digit code weighed anew): a face shows every
+    /// row again then.
+    [[nodiscard]] std::size_t reweighed() const { return m_reweighed; }
 
     /// Replaces one cheat; an index past the end is ignored.
     void setEntry(std::size_t index, CheatEntry entry);
@@ -128,12 +143,16 @@ public:
 
     /// The text of a cell: each code's part joined with "+" as the code line
     /// joins them, a form or region that every code shares once; "" where
-    /// there is nothing to show.
+    /// there is nothing to show. A note starts with the key hint of the row's
+    /// work RAM codes, as its tool tip does.
     [[nodiscard]] std::string cell(std::size_t index, CheatColumn column) const;
     /// What a person should know about a row, in lines that start with their
-    /// code: each mark's reason; for a code that reaches ROM, its mapping, ROM
-    /// address, SNESAdvance patch line and mirror, and with a ROM open the
-    /// byte it replaces; "" when there is nothing to tell.
+    /// code: first, for work RAM codes, the key that finds the instructions
+    /// that write them (CheatContext::findKey); each mark's reason; what an
+    /// eight-digit code read as Action Replay would be as a Game Genie code;
+    /// for a code that reaches ROM, its mapping, ROM address, SNESAdvance
+    /// patch line and mirror, and with a ROM open the byte it replaces; ""
+    /// when there is nothing to tell.
     [[nodiscard]] std::string toolTip(std::size_t index) const;
 
     /// With a ROM open, the game's code each ROM code of a row changes: per
@@ -149,9 +168,18 @@ public:
     [[nodiscard]] std::vector<report::PictureMark> romMarks() const;
 
 private:
+    /// Counts how the list's codes lean and re-reads each row whose
+    /// eight-digit codes that makes read otherwise; the `count` rows from
+    /// `first` are the ones a change touched.
+    void settle(std::size_t first, std::size_t count);
+    /// The key hint of a row's work RAM codes; "" when there is none.
+    [[nodiscard]] std::string ramHint(const CheatRow& r) const;
+
     CheatContext m_context;
     CheatFormat m_format = CheatFormat::Plain;
     std::vector<CheatRow> m_rows;
+    ListLean m_leans;            ///< of every code, as the rows were read by
+    std::size_t m_reweighed = 0; ///< see reweighed()
 };
 
 /// The cheats of pasted text: a cheat file of any format, or lines of codes

@@ -1,6 +1,7 @@
 #include "cheattable/romlookup.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace codeforge {
 
@@ -67,6 +68,16 @@ Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named)
         rom.code.reset();
     }
     return {};
+}
+
+std::vector<std::string> placementWarnings(const OpenedRom& rom)
+{
+    std::vector<std::string> placed;
+    const std::vector<std::string>& own = rom.image.warnings();
+    std::ranges::copy_if(rom.warnings, std::back_inserter(placed), [&own](const std::string& w) {
+        return std::ranges::find(own, w) == own.end();
+    });
+    return placed;
 }
 
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,

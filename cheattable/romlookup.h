@@ -57,6 +57,12 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
 /// without a header when none is named.
 Result<void> placeOpenedRom(OpenedRom& rom, std::optional<Mapping> named);
 
+/// The warnings of `rom` beyond the image's own: a mapping named against its
+/// header's, the one taken for an image without a header. The image's own
+/// (its size against its header's, ...) are for telling once, when it opens;
+/// these again each time its codes are read by another mapping.
+std::vector<std::string> placementWarnings(const OpenedRom& rom);
+
 /// The byte that `cheat` replaces in `rom`, read by the ROM's mapping, and
 /// the instruction it belongs to.
 report::ReplacedByte replacedByte(const OpenedRom& rom, const Cheat& cheat,

@@ -202,6 +202,28 @@ std::string ambiguityReason(const ParsedCode& code)
            std::string(byteText(other.value).view());
 }
 
+std::string listReadingReason(const ParsedCode& code, ListReading reading)
+{
+    const Cheat other = gameGenieReading(code);
+    const std::string dashed = textOf(formatCode(other, CodeStyle::GameGenie));
+    const std::string address(busAddressText(other.address).view());
+    switch (reading) {
+    case ListReading::Ambiguous:
+        return ambiguityReason(code);
+    case ListReading::ActionReplayAlone:
+        return "eight hex digits, read as Action Replay; with a dash, " + dashed + " would set " +
+               address + ", which is no ROM a Game Genie can patch";
+    case ListReading::ActionReplayByList:
+        return "eight hex digits, read as Action Replay as most of this list's other codes are; "
+               "with a dash, " +
+               dashed + " would be a Game Genie code setting " + address + " to " +
+               std::string(byteText(other.value).view());
+    case ListReading::OneWay:
+        break;
+    }
+    return {};
+}
+
 std::string noGameGenieReason(const CodeReport& report)
 {
     return std::string(report.noGameGenie) + " (a Game Genie patches cartridge ROM reads only)";

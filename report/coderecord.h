@@ -12,6 +12,7 @@
 
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
+#include "codes/listreading.h"
 #include "codes/memorymap.h"
 #include "report/fields.h"
 
@@ -90,6 +91,11 @@ std::string_view familyTitle(CodeFamily family);
 /// Why an ambiguous code is marked: what its eight characters mean as a
 /// Game Genie code.
 std::string ambiguityReason(const ParsedCode& code);
+
+/// What the eight characters of a code mean as a Game Genie code, and why
+/// they are read as Action Replay, for the way `reading` says its list reads
+/// it (ambiguityReason when still ambiguous); "" for any other code.
+std::string listReadingReason(const ParsedCode& code, ListReading reading);
 
 /// Why a code has no Game Genie form, and what a Game Genie can patch.
 std::string noGameGenieReason(const CodeReport& report);

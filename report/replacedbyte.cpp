@@ -70,8 +70,15 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
     found.compareHolds = !cheat.compare || *cheat.compare == *byte.value;
     found.changes = found.compareHolds && cheat.value != *byte.value;
 
-    found.text = "At file offset " + text(hexText(static_cast<std::uint32_t>(byte.fileOffset))) +
-                 ": " + original;
+    const std::string offset = text(hexText(static_cast<std::uint32_t>(byte.fileOffset)));
+    // The converter's ROM address always counts a copier header; where the
+    // image has none, the two numbers differ and both are said at once.
+    found.text = image.copierHeaderSize() == 0
+                     ? "ROM address " + text(romAddressText(byte.target.offset)) +
+                           " counts a 512-byte copier header; this image has none, so the byte "
+                           "is at file offset " +
+                           offset + ": " + original
+                     : "At file offset " + offset + ": " + original;
     if (!found.opcode.empty()) {
         found.text += ", " + found.opcode;
     }

@@ -46,8 +46,11 @@ struct ReplacedByte {
     /// Why there is no byte, one line: the header's reason, or what the
     /// address reaches ("reaches work RAM, not cartridge ROM"); "" when found.
     std::string reason;
-    /// One line for a person: "At file offset 8000: AD, LDA Absolute; this
-    /// code changes it to EA", or why there is no such byte.
+    /// One line for a person: "At file offset 8200: AD, LDA Absolute; this
+    /// code changes it to EA"; for an image without a copier header, "ROM
+    /// address 8200 counts a 512-byte copier header; this image has none, so
+    /// the byte is at file offset 8000: AD, ..."; or why there is no such
+    /// byte.
     std::string text;
     /// With the image's code traced, one line on the instruction the byte
     /// belongs to and what the code makes it (disasm::contextText); "" else.

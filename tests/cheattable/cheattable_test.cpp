@@ -4,6 +4,10 @@
 
 #include "cheattable/cheattable.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,8 @@ struct MarkRow {
 
 const MarkRow kMarkRows[] = {
     {"ambiguous work RAM Action Replay", "7E0DBE09", false, MarkAmbiguous | MarkNoGameGenie},
+    // As Game Genie 7E00-0001 would set 11:4941, which is no ROM.
+    {"eight digits whose Game Genie reading is no ROM", "7E000001", false, MarkNoGameGenie},
     {"Game Genie code in ROM", "C2C1-4A9C", false, 0},
     {"compare byte in ROM", "00A1E3=12?02", false, 0},
     {"placeholder value", "7E0DBF??", false, MarkPlaceholder},
@@ -191,7 +197,8 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     EXPECT_EQ(table.cell(0, CheatColumn::RomOffset), "8000");
     EXPECT_EQ(table.toolTip(0),
               "3C6D-7DDD: HiRom: ROM address 8200, SNESAdvance 8000=EA, mirror 408000 (3C6D-FDDD)\n"
-              "3C6D-7DDD: At file offset 8000: AD, LDA Absolute; this code changes it to EA");
+              "3C6D-7DDD: ROM address 8200 counts a 512-byte copier header; this image has none, "
+              "so the byte is at file offset 8000: AD, LDA Absolute; this code changes it to EA");
     // With the image's code traced: the instruction the code changes.
     OpenedRom traced = hiRom();
     traced.code = std::make_shared<const disasm::CodeMap>(
@@ -275,6 +282,164 @@ TEST(Edits, InsertRemoveAndMoveKeepTheOrder)
     EXPECT_EQ(descriptions(table), (std::vector<std::string>{"d", "a", "e"}));
 }
 
+// ---------------------------------------------------------------------------
+// An eight-digit code weighed by the rest of its list.
+
+struct ListRow {
+    const char* name;
+    std::vector<std::string> cheats; ///< the code line of each cheat
+    unsigned marks;                  ///< of the first cheat
+};
+
+const ListRow kListRows[] = {
+    {"among Action Replay and raw codes",
+     {"7E0DBE09", "7E0DBF09", "C08000:EA", "00A1E3=12?02"},
+     MarkNoGameGenie},
+    {"among eight digits that can only be Action Replay",
+     {"7E0DBE09", "7E000001", "7E100001"},
+     MarkNoGameGenie},
+    {"beside a raw code of its own row", {"7E0DBE09+C08000:EA"}, MarkNoGameGenie},
+    {"among other work RAM codes", {"7E0DBE09", "7E0DBF09"}, MarkNoGameGenie},
+    {"among Game Genie codes",
+     {"7E0DBE09", "C2C1-4A9C", "3C6D-7DDD"},
+     MarkAmbiguous | MarkNoGameGenie},
+    {"as many Game Genie codes as raw",
+     {"7E0DBE09", "C2C1-4A9C", "C08000:EA"},
+     MarkAmbiguous | MarkNoGameGenie},
+    {"beside codes that do not read",
+     {"7E0DBE09", "7E0DBF??", "7E0DBEO9"},
+     MarkAmbiguous | MarkNoGameGenie},
+    // 00:6000 is open bus; as Game Genie 0060-0000 sets 11:8141, LoRom ROM.
+    {"one that does nothing as Action Replay, among raw codes",
+     {"00600000", "C08000:EA", "7E0DBE:09"},
+     MarkAmbiguous | MarkNoGameGenie},
+};
+
+class InAList : public ::testing::TestWithParam<ListRow> {};
+
+TEST_P(InAList, AnEightDigitCodeIsMarkedUnlessTheListLeansActionReplay)
+{
+    CheatTable table;
+    std::vector<CheatEntry> cheats;
+    for (const std::string& codes : GetParam().cheats) {
+        cheats.push_back(entry(codes));
+    }
+    table.insert(0, cheats);
+    EXPECT_EQ(table.row(0).marks, GetParam().marks);
+    // Read from a file, the same.
+    CheatTable assigned;
+    assigned.assign(table.list());
+    EXPECT_EQ(assigned.row(0).marks, GetParam().marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, InAList, ::testing::ValuesIn(kListRows), RowName());
+
+TEST(InAList, ACodeReadAsActionReplayTellsItsGameGenieReadingInTheToolTipOnly)
+{
+    CheatTable table;
+    table.insert(0, {entry("7E0DBE09"), entry("C08000:EA")});
+    ASSERT_EQ(table.row(0).marks, static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_EQ(table.toolTip(0),
+              "7E0DBE09: no Game Genie code: work RAM, not ROM (a Game Genie patches cartridge ROM "
+              "reads only)\n"
+              "7E0DBE09: eight hex digits, read as Action Replay as most of this list's other "
+              "codes are; with a dash, 7E0D-BE09 would be a Game Genie code setting 71460D to 3F");
+    EXPECT_EQ(table.cell(0, CheatColumn::Note), "no Game Genie code: work RAM, not ROM");
+    // Alone, its Game Genie reading is no ROM at all.
+    table.insert(2, {entry("7E000001")});
+    EXPECT_NE(table.toolTip(2).find("7E000001: eight hex digits, read as Action Replay; with a "
+                                    "dash, 7E00-0001 would set 114941, which is no ROM a Game "
+                                    "Genie can patch"),
+              std::string::npos)
+        << table.toolTip(2);
+}
+
+TEST(InAList, AnEditThatTurnsTheListReReadsTheOtherRows)
+{
+    CheatTable table;
+    table.insert(0, {entry("7E0DBE09", "Lives"), entry("C2C1-4A9C"), entry("C08000:EA")});
+    ASSERT_EQ(table.row(0).marks, MarkAmbiguous | MarkNoGameGenie) << "as many either way";
+    table.setEntry(1, entry("7E0DBF:09"));
+    EXPECT_EQ(table.row(0).marks, static_cast<unsigned>(MarkNoGameGenie));
+    table.insert(0, {entry("3C6D-7DDD"), entry("3C6D-7DDF")});
+    EXPECT_EQ(table.row(2).marks, MarkAmbiguous | MarkNoGameGenie) << "a tie again";
+    table.remove(0, 1);
+    EXPECT_EQ(table.row(1).marks, static_cast<unsigned>(MarkNoGameGenie));
+    // A mapping decides where a Game Genie reading lands: as LoRom, 7E0DBE09
+    // would set cartridge SRAM, so it leans Action Replay itself.
+    table.insert(0, {entry("3C6D-7DDD"), entry("3C6D-7DD4")});
+    ASSERT_EQ(table.row(3).marks, MarkAmbiguous | MarkNoGameGenie);
+    CheatContext loRom;
+    loRom.mapping = Mapping::LoRom;
+    table.setContext(loRom);
+    EXPECT_EQ(table.row(3).marks, static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_EQ(table.row(3).entry.description, "Lives");
+}
+
+TEST(InAList, NoPublishedFileHasItsActionReplayCodesMarked)
+{
+    const std::filesystem::path folder = std::filesystem::path(CODEFORGE_CORPUS_DIR) / "cht";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no cheat files at " << folder.string()
+                     << " (../shared/corpus is not part of a clone)";
+    }
+    // Action Replay files, and Chrono Trigger's of 1,551 cheats, two thirds
+    // of them Action Replay codes beside Game Genie ones: none writes a Game
+    // Genie code without its dash.
+    std::size_t eightDigits = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().filename().string();
+        SCOPED_TRACE(name);
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const CheatReadResult read = readCheatFile(bytes.str(), name);
+        ASSERT_TRUE(read.usable);
+        CheatTable table;
+        table.assign(read.list);
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const CheatRow& row = table.row(i);
+            EXPECT_EQ(row.marks & MarkAmbiguous, 0U) << row.entry.codes;
+            eightDigits += static_cast<std::size_t>(std::ranges::count(
+                row.facts, ListReading::ActionReplayByList, &CodeFacts::reading));
+        }
+    }
+    EXPECT_GT(eightDigits, 1000U) << "the files' eight-digit codes were weighed";
+}
+
+// ---------------------------------------------------------------------------
+// A work RAM code's row says first how to find what writes it.
+
+TEST(RamHint, ComesFirstInTheNoteAndTheToolTip)
+{
+    CheatContext context;
+    context.findKey = "Ctrl+F";
+    CheatTable table(context);
+    table.insert(0, {entry("7E0DBE09"), entry("3C6D-7DDD"), entry("3C6D-7DDD+7E0DBF:09")});
+    EXPECT_TRUE(table.toolTip(0).starts_with(
+        "7E0DBE09: with the game's ROM open, Ctrl+F finds the instructions that write this work "
+        "RAM\n7E0DBE09: eight hex digits"))
+        << table.toolTip(0);
+    EXPECT_TRUE(table.cell(0, CheatColumn::Note)
+                    .starts_with("with the game's ROM open, Ctrl+F finds the instructions that "
+                                 "write this work RAM; as Game Genie 7E0D-BE09"))
+        << table.cell(0, CheatColumn::Note);
+    EXPECT_EQ(table.toolTip(1).find("Ctrl+F"), std::string::npos) << "no work RAM code";
+    EXPECT_EQ(table.cell(1, CheatColumn::Note), "");
+    // Of several codes, the work RAM ones are named.
+    EXPECT_TRUE(table.cell(2, CheatColumn::Note).starts_with("7E0DBF:09: with the game's ROM open"))
+        << table.cell(2, CheatColumn::Note);
+    EXPECT_TRUE(table.toolTip(2).starts_with("7E0DBF:09: with the game's ROM open"))
+        << table.toolTip(2);
+
+    const OpenedRom rom = hiRom();
+    context.rom = &rom;
+    table.setContext(context);
+    EXPECT_TRUE(table.toolTip(0).starts_with(
+        "7E0DBE09: Ctrl+F finds the instructions that write this work RAM\n"))
+        << table.toolTip(0);
+}
+
 TEST(Assign, KeepsTheFilesCheatsAndFormat)
 {
     const CheatReadResult read = readCheatFile(testing::kRetroArchFile, "game.cht");
@@ -284,7 +449,8 @@ TEST(Assign, KeepsTheFilesCheatsAndFormat)
     EXPECT_EQ(table.format(), CheatFormat::RetroArch);
     ASSERT_EQ(table.size(), 4U);
     EXPECT_EQ(table.list().entries, read.list.entries);
-    EXPECT_EQ(table.row(0).marks, MarkAmbiguous | MarkNoGameGenie);
+    // Work RAM codes beside a raw one and a Game Genie one: Action Replay.
+    EXPECT_EQ(table.row(0).marks, static_cast<unsigned>(MarkNoGameGenie));
     EXPECT_EQ(table.row(1).marks, 0U);
     EXPECT_EQ(table.row(3).marks, MarkPlaceholder);
 }

@@ -50,17 +50,26 @@ struct ReplacedRow {
 };
 
 const ReplacedRow kReplacedRows[] = {
+    // The converter's ROM address counts a copier header this image lacks:
+    // both numbers in one sentence.
     {"a code that changes the byte", "3C6D-7DDD", false,
-     "At file offset 8000: AD, LDA Absolute; this code changes it to EA", false, true, false},
+     "ROM address 8200 counts a 512-byte copier header; this image has none, so the byte is at "
+     "file offset 8000: AD, LDA Absolute; this code changes it to EA",
+     false, true, false},
     {"the copier header counted in the file offset", "3C6D-7DDD", true,
      "At file offset 8200: AD, LDA Absolute; this code changes it to EA", false, true, false},
     {"a code that writes the byte already there", "C08000:AD", false,
-     "At file offset 8000: AD, LDA Absolute; this code writes the same byte", false, false, false},
+     "ROM address 8200 counts a 512-byte copier header; this image has none, so the byte is at "
+     "file offset 8000: AD, LDA Absolute; this code writes the same byte",
+     false, false, false},
     {"a compare byte that does not match", "C08000=12?EA", false,
-     "At file offset 8000: AD, LDA Absolute; not the compare byte 12, so this code does nothing",
+     "ROM address 8200 counts a 512-byte copier header; this image has none, so the byte is at "
+     "file offset 8000: AD, LDA Absolute; not the compare byte 12, so this code does nothing",
      false, false, false},
     {"a compare byte that matches", "C08000=AD?EA", false,
-     "At file offset 8000: AD, LDA Absolute; this code changes it to EA", false, true, false},
+     "ROM address 8200 counts a 512-byte copier header; this image has none, so the byte is at "
+     "file offset 8000: AD, LDA Absolute; this code changes it to EA",
+     false, true, false},
     {"a work RAM code", "7E0DBE:09", false, "The code reaches work RAM, not cartridge ROM", false,
      false, false},
     {"ROM beyond the end of the file", "D00000:EA", false, "The code reaches ROM offset 0x100000",
@@ -92,7 +101,9 @@ TEST(ReplacedByte, WithoutALookupShowsTheByteAlone)
 {
     const report::ReplacedByte found =
         replacedByte(opened(hiRomWithLda()), cheatOf("3C6D-7DDD"), {});
-    EXPECT_EQ(found.text, "At file offset 8000: AD; this code changes it to EA");
+    EXPECT_EQ(found.text, "ROM address 8200 counts a 512-byte copier header; this image has "
+                          "none, so the byte is at file offset 8000: AD; this code changes it to "
+                          "EA");
     EXPECT_EQ(found.original, 0xAD);
     EXPECT_EQ(found.fileOffset, 0x8000U);
 }

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -27,7 +28,9 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,10 +217,12 @@ TEST_F(CheatListWindowTest, ANonCheatFileIsRefusedAndTheListKept)
 
 TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
 {
-    openRetroArch();
+    // A work RAM code beside a Game Genie code may be one without its dash.
+    ASSERT_TRUE(
+        window->pasteText(QStringLiteral("7E0DBE09 Lives\nC2C1-4A9C World 8\n7E0DBF?? Coins\n")));
     EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
     EXPECT_EQ(marks(1), 0U);
-    EXPECT_EQ(marks(3), static_cast<unsigned>(MarkPlaceholder));
+    EXPECT_EQ(marks(2), static_cast<unsigned>(MarkPlaceholder));
     const QModelIndex marked = model().index(0, static_cast<int>(CheatColumn::Code));
     const QModelIndex plain = model().index(1, static_cast<int>(CheatColumn::Code));
     EXPECT_FALSE(marked.data(Qt::DecorationRole).isNull());
@@ -227,7 +232,7 @@ TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
     const auto imageOf = [](const QVariant& icon) {
         return icon.value<QIcon>().pixmap(16, 16).toImage();
     };
-    const QModelIndex placeholder = model().index(3, static_cast<int>(CheatColumn::Code));
+    const QModelIndex placeholder = model().index(2, static_cast<int>(CheatColumn::Code));
     EXPECT_EQ(imageOf(placeholder.data(Qt::DecorationRole)),
               imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical)));
     EXPECT_EQ(imageOf(marked.data(Qt::DecorationRole)),
@@ -235,11 +240,61 @@ TEST_F(CheatListWindowTest, MarkedRowsCarryASignAndTheirReasons)
     EXPECT_NE(imageOf(placeholder.data(Qt::DecorationRole)),
               imageOf(marked.data(Qt::DecorationRole)));
     const QString tip = cell(0, CheatColumn::Description, Qt::ToolTipRole);
+    // First what helps with work RAM codes: the key of ROM > Find.
+    const QString hint =
+        QStringLiteral("with the game's ROM open, %1 finds the instructions that write this work "
+                       "RAM")
+            .arg(action("findInstructions")->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("7E0DBE09: ") + hint + '\n')) << tip.toStdString();
+    EXPECT_TRUE(cell(0, CheatColumn::Note).startsWith(hint + QStringLiteral("; ")))
+        << cell(0, CheatColumn::Note).toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: no Game Genie code: work RAM, not ROM")))
         << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBF09: eight hex digits"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("7E0DBE09: eight hex digits, read as Action Replay as "
+                                            "emulators read them")))
+        << tip.toStdString();
     EXPECT_TRUE(
-        cell(3, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
+        cell(2, CheatColumn::Code, Qt::ToolTipRole).startsWith(QStringLiteral("7E0DBF??: ")));
+}
+
+TEST_F(CheatListWindowTest, AFileOfActionReplayCodesShowsNoWarningForThem)
+{
+    // Work RAM codes, a raw code and one Game Genie code: the eight-digit
+    // codes are Action Replay, and say only that they have no Game Genie form.
+    openRetroArch();
+    const auto imageOf = [](const QVariant& icon) {
+        return icon.value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QString hint =
+        QStringLiteral("with the game's ROM open, %1 finds the instructions that write this work "
+                       "RAM")
+            .arg(action("findInstructions")->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_EQ(marks(0), static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_EQ(
+        imageOf(model().index(0, static_cast<int>(CheatColumn::Code)).data(Qt::DecorationRole)),
+        imageOf(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)));
+    const QString settled = cell(0, CheatColumn::Description, Qt::ToolTipRole);
+    EXPECT_TRUE(settled.startsWith(QStringLiteral("7E0DBE09+7E0DBF09: ") + hint + '\n'))
+        << settled.toStdString();
+    EXPECT_TRUE(settled.contains(QStringLiteral("7E0DBF09: eight hex digits, read as Action Replay "
+                                                "as most of this list's other codes are")))
+        << settled.toStdString();
+}
+
+TEST_F(CheatListWindowTest, AnEditElsewhereReadsAnEightDigitCodeAnew)
+{
+    ASSERT_TRUE(window->pasteText(QStringLiteral("7E0DBE09 Lives\nC2C1-4A9C World 8\n")));
+    ASSERT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
+    QSignalSpy changed(&model(), &QAbstractItemModel::dataChanged);
+    typeInto(1, CheatColumn::Code, QStringLiteral("C08000:EA"));
+    // No Game Genie code is left beside it: it is read as Action Replay, and
+    // the view is told.
+    EXPECT_EQ(marks(0), static_cast<unsigned>(MarkNoGameGenie));
+    EXPECT_TRUE(std::ranges::any_of(changed, [](const QList<QVariant>& signal) {
+        return signal.at(0).toModelIndex().row() == 0;
+    })) << "the view was told of the first row";
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(marks(0), MarkAmbiguous | MarkNoGameGenie);
 }
 
 TEST_F(CheatListWindowTest, ColumnsHaveTheirTitles)
@@ -269,7 +324,9 @@ TEST_F(CheatListWindowTest, ATypedCodeIsReadAtOnceAndUndone)
     EXPECT_EQ(cell(1, CheatColumn::Code), QStringLiteral("7E0DBE09+C08000:ea"));
     EXPECT_EQ(cell(1, CheatColumn::Form), QStringLiteral("Action Replay+raw"));
     EXPECT_EQ(cell(1, CheatColumn::GameGenie), QStringLiteral("\u2014+3C6D-7DDD"));
-    EXPECT_EQ(marks(1), MarkAmbiguous | MarkNoGameGenie);
+    // Among the file's work RAM and raw codes, its eight digits are Action
+    // Replay.
+    EXPECT_EQ(marks(1), static_cast<unsigned>(MarkNoGameGenie));
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_EQ(window->undoStack().count(), 1);
     EXPECT_EQ(window->undoStack().undoText(), QStringLiteral("Edit Code"));
@@ -532,9 +589,10 @@ TEST_F(CheatListWindowTest, TheOriginalByteShowsWhileARomIsOpen)
     EXPECT_FALSE(view()->isColumnHidden(original));
     EXPECT_EQ(cell(0, CheatColumn::Original), QStringLiteral("AD"));
     EXPECT_TRUE(cell(0, CheatColumn::Code, Qt::ToolTipRole)
-                    .contains(QStringLiteral("\n3C6D-7DDD: At file offset 8000: AD, LDA Absolute; "
-                                             "this code changes it to EA\n3C6D-7DDD: Opcode of "
-                                             "LDA $0F06")))
+                    .contains(QStringLiteral(
+                        "\n3C6D-7DDD: ROM address 8200 counts a 512-byte copier header; this "
+                        "image has none, so the byte is at file offset 8000: AD, LDA Absolute; "
+                        "this code changes it to EA\n3C6D-7DDD: Opcode of LDA $0F06")))
         << cell(0, CheatColumn::Code, Qt::ToolTipRole).toStdString();
     EXPECT_EQ(marks(1), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(label->text(), QStringLiteral("ROM: CHEAT TABLE TEST (HiRom, SlowRom)"));
@@ -595,6 +653,30 @@ TEST_F(CheatListWindowTest, RomInformationDrawsTheImageAndListsThePlaceChosen)
     EXPECT_TRUE(seen);
 }
 
+TEST_F(CheatListWindowTest, RomInformationFitsAScreen768PixelsHigh)
+{
+    // A 512 KiB image: 64 rows of cells, the most a picture has.
+    openRom();
+    bool seen = false;
+    testing::whenShown<RomInformationDialog>(window.get(), [&](RomInformationDialog* dialog) {
+        seen = true;
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> closing(
+            dialog, [](QDialog* shown) { shown->reject(); });
+        ASSERT_EQ(dialog->pictureView().picture()->cells.size(), 4096U);
+        // What the layout asks for, and what it opened at: room left for a
+        // title bar and a panel.
+        EXPECT_LE(dialog->sizeHint().height(), 700);
+        EXPECT_LE(dialog->height(), 700);
+        EXPECT_LE(dialog->width(), 1024);
+        // The picture is drawn whole, every row of cells inside the view.
+        const RomPictureView& view = dialog->pictureView();
+        EXPECT_TRUE(view.rect().contains(view.pointOf(4095)));
+        EXPECT_EQ(view.cellAt(view.pointOf(4095)), std::optional<std::size_t>(4095));
+    });
+    action("romInformation")->trigger();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(CheatListWindowTest, FindsTheInstructionsBehindARamCodeAndAddsTheCodesTicked)
 {
     // At the reset address: SEP #$30, LDA #$03, STA $0DBE, BRA to itself.
@@ -628,7 +710,25 @@ TEST_F(CheatListWindowTest, FindsTheInstructionsBehindARamCodeAndAddsTheCodesTic
             << store->text(0).toStdString();
         EXPECT_TRUE(store->text(1).endsWith(QStringLiteral("; after LDA #$03")));
         ASSERT_EQ(store->childCount(), 3);
+        EXPECT_TRUE(store->child(0)->text(1).startsWith(QStringLiteral("never write")));
         EXPECT_TRUE(store->child(2)->text(1).startsWith(QStringLiteral("store $09: LDA #$09")));
+        // An instruction's codes exclude each other: the last one ticked stays.
+        const auto ticked = [store] {
+            std::vector<int> out;
+            for (int i = 0; i < store->childCount(); ++i) {
+                if (store->child(i)->checkState(0) == Qt::Checked) {
+                    out.push_back(i);
+                }
+            }
+            return out;
+        };
+        store->child(0)->setCheckState(0, Qt::Checked);
+        store->child(2)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(ticked(), std::vector<int>{2}) << "never write, then store $09";
+        store->child(1)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(ticked(), std::vector<int>{1}) << "store $09, then the other never write";
+        store->child(1)->setCheckState(0, Qt::Unchecked);
+        EXPECT_TRUE(ticked().empty());
         store->child(2)->setCheckState(0, Qt::Checked);
         const std::vector<CheatEntry> chosen = dialog->chosen();
         ASSERT_EQ(chosen.size(), 1U);
@@ -729,6 +829,28 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
     EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
     EXPECT_EQ(marks(0), 0U);
+}
+
+TEST_F(CheatListWindowTest, TheImagesOwnWarningIsToldOnceWhenItOpens)
+{
+    // A header that gives 32 KiB of ROM in a 512 KiB file.
+    std::vector<char> image = makeImage(hiRomWithLda());
+    image[testing::headerPlace(Mapping::HiRom) + 0x17] = 0x05;
+    const std::filesystem::path file = folder.put("overdump.sfc", image);
+    const std::string overdump = loadRomImage(file)->warnings().at(0);
+    ASSERT_NE(overdump.find("an overdump"), std::string::npos) << overdump;
+
+    SeenBox told;
+    answerNextBox(window.get(), told, QMessageBox::Ok);
+    ASSERT_TRUE(window->openRom(qpath(file)));
+    EXPECT_EQ(told.text, QString::fromStdString(overdump));
+    // Reading the codes by another mapping tells what that changes, not the
+    // image's warning again.
+    chooseMapping(*window, QStringLiteral("&LoRom"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Codes are read as LoRom; LoRom named, but the header says HiRom"));
+    chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Codes are read as HiRom"));
 }
 
 TEST_F(CheatListWindowTest, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)

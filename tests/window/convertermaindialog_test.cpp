@@ -216,8 +216,11 @@ TEST_F(MainWindow, WithARomTheFieldsTellTheByteTheCodeReplaces)
     EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(), QStringLiteral("No code to look up in the ROM"));
 
     decode(QStringLiteral("3c6d-7ddd"));
-    const QString told =
-        QStringLiteral("At file offset 8000: AD, LDA Absolute; this code changes it to EA");
+    // The ROM Address field counts a copier header this image does not have.
+    ASSERT_EQ(edit(IDC_ADDRESS)->text(), QStringLiteral("8200"));
+    const QString told = QStringLiteral(
+        "ROM address 8200 counts a 512-byte copier header; this image has none, so the byte is at "
+        "file offset 8000: AD, LDA Absolute; this code changes it to EA");
     // The tool tip names the instruction under the byte.
     const QString instruction = QStringLiteral(
         "Opcode of LDA $0F06 (traced, M 8, X 8); the code makes it NOP, 1 byte for 3: the bytes "
@@ -236,9 +239,21 @@ TEST_F(MainWindow, WithARomTheFieldsTellTheByteTheCodeReplaces)
     QTest::keyClicks(edit(IDC_VALUE), QStringLiteral("ad"));
     click(button(IDC_ENCODE_ADDRESS));
     EXPECT_EQ(edit(IDC_ADDRESS)->toolTip(),
-              QStringLiteral("At file offset 8000: AD, LDA Absolute; this code writes the same "
-                             "byte\nOpcode of LDA $0F06 (traced, M 8, X 8); the code leaves it as "
-                             "it is"));
+              QStringLiteral("ROM address 8200 counts a 512-byte copier header; this image has "
+                             "none, so the byte is at file offset 8000: AD, LDA Absolute; this "
+                             "code writes the same byte\nOpcode of LDA $0F06 (traced, M 8, X 8); "
+                             "the code leaves it as it is"));
+}
+
+TEST_F(MainWindow, WithACopierHeaderTheRomAddressIsTheFileOffset)
+{
+    ImageSpec shape = hiRomWithLda();
+    shape.copierHeader = true;
+    ASSERT_TRUE(main().openRom(qpath(folder.put("game.smc", makeImage(shape)))));
+    decode(QStringLiteral("3c6d-7ddd"));
+    EXPECT_EQ(edit(IDC_ADDRESS)->text(), QStringLiteral("8200"));
+    EXPECT_EQ(main().romByteText(),
+              QStringLiteral("At file offset 8200: AD, LDA Absolute; this code changes it to EA"));
 }
 
 TEST_F(MainWindow, WithARomEveryResultIsAsWithout)
@@ -390,7 +405,9 @@ TEST_F(MainWindow, DoubleClickingARowDecodesItsCodeHere)
     EXPECT_TRUE(edit(IDC_ADDRESS)
                     ->toolTip()
                     .startsWith(QStringLiteral(
-                        "At file offset 8000: AD, LDA Absolute; this code changes it to EA\n")));
+                        "ROM address 8200 counts a 512-byte copier header; this image has none, "
+                        "so the byte is at file offset 8000: AD, LDA Absolute; this code changes "
+                        "it to EA\n")));
 
     // A work RAM code has no Game Genie form: the converter is left alone,
     // and the list says why.

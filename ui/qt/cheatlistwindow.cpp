@@ -406,6 +406,7 @@ void CheatListWindow::refreshContext()
     context.mapping = chosenMapping();
     context.rom = rom;
     context.lookup = [](std::string value) { return op2details(std::move(value)); };
+    context.findKey = toUtf8(m_findAction->shortcut().toString(QKeySequence::NativeText));
     m_model->setContext(std::move(context));
     m_view->setColumnHidden(static_cast<int>(CheatColumn::Original), rom == nullptr);
     // Named nothing, a ROM's codes follow its header; other codes, their
@@ -440,11 +441,12 @@ void CheatListWindow::onMappingChosen()
     }
     const OpenedRom* rom = m_rom.rom();
     const QString read = tr("Codes are read as %1").arg(fromUtf8(mappingTitle(rom->mapping)));
+    // The image's own warnings were told when it opened.
+    const std::vector<std::string> placed = placementWarnings(*rom);
     statusBar()->showMessage(
-        rom->warnings.empty()
-            ? read
-            : read + QStringLiteral("; ") +
-                  lines(rom->warnings).replace(QLatin1Char('\n'), QStringLiteral("; ")),
+        placed.empty() ? read
+                       : read + QStringLiteral("; ") +
+                             lines(placed).replace(QLatin1Char('\n'), QStringLiteral("; ")),
         8000);
 }
 

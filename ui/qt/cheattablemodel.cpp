@@ -225,24 +225,38 @@ void CheatTableModel::moveCheat(int from, int to)
 
 void CheatTableModel::applyEntry(int row, CheatEntry entry)
 {
+    const std::size_t reweighed = m_table.reweighed();
     m_table.setEntry(static_cast<std::size_t>(row), std::move(entry));
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    rowsReweighed(reweighed);
 }
 
 void CheatTableModel::applyInsert(int row, const std::vector<CheatEntry>& entries)
 {
+    const std::size_t reweighed = m_table.reweighed();
     beginInsertRows({}, row, row + static_cast<int>(entries.size()) - 1);
     m_table.insert(static_cast<std::size_t>(row), entries);
     endInsertRows();
+    rowsReweighed(reweighed);
 }
 
 std::vector<CheatEntry> CheatTableModel::applyRemove(int row, int count)
 {
+    const std::size_t reweighed = m_table.reweighed();
     beginRemoveRows({}, row, row + count - 1);
     std::vector<CheatEntry> taken =
         m_table.remove(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
     endRemoveRows();
+    rowsReweighed(reweighed);
     return taken;
+}
+
+void CheatTableModel::rowsReweighed(std::size_t before)
+{
+    // A change that made other rows' eight-digit codes read otherwise.
+    if (m_table.reweighed() != before && rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 }
 
 void CheatTableModel::applyMove(int from, int to)

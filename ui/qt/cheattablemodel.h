@@ -68,6 +68,11 @@ public:
     void applyMove(int from, int to);
 
 private:
+    /// Tells the views of every row when the table was reweighed `before`
+    /// times and a change reweighed it again: rows it did not touch read
+    /// otherwise.
+    void rowsReweighed(std::size_t before);
+
     QUndoStack& m_undo;
     CheatTable m_table;
 };

@@ -32,7 +32,8 @@ FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const Cheat
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
         tr("A Game Genie cannot change RAM, but it can change the instructions that write it. "
-           "Tick the codes to add as new cheats; each is checked by decoding it back."),
+           "Tick the codes to add as new cheats, one per instruction; each is checked by "
+           "decoding it back."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -89,6 +90,20 @@ FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const Cheat
         buttons->addButton(tr("&Add the Ticked Codes"), QDialogButtonBox::AcceptRole);
     add->setObjectName(QStringLiteral("addCodes"));
     add->setEnabled(false);
+    // The codes of one instruction exclude each other: a write stopped
+    // stores no value, and two ways of stopping it patch the same bytes.
+    connect(m_tree, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item) {
+        QTreeWidgetItem* instruction = item->parent();
+        if (instruction == nullptr || item->checkState(0) != Qt::Checked) {
+            return;
+        }
+        for (int i = 0; i < instruction->childCount(); ++i) {
+            QTreeWidgetItem* other = instruction->child(i);
+            if (other != item && other->checkState(0) == Qt::Checked) {
+                other->setCheckState(0, Qt::Unchecked);
+            }
+        }
+    });
     connect(m_tree, &QTreeWidget::itemChanged, this,
             [this, add] { add->setEnabled(!chosen().empty()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -15,7 +15,8 @@ namespace codeforge {
 /// "Find the Instructions...": for the work RAM codes of a cheat, the
 /// instructions of the open ROM that write that RAM, each with Game Genie
 /// codes that stop the write or store the code's value. The codes a person
-/// ticks become new cheats.
+/// ticks become new cheats; one code per instruction, since its codes
+/// exclude each other.
 class FindInstructionsDialog : public QDialog {
     Q_OBJECT
 public:

@@ -3,11 +3,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -54,7 +57,8 @@ RomPictureView::RomPictureView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its cells are sized by its width: at its size hint, the rows fit.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void RomPictureView::setPicture(std::optional<report::RomPicture> picture)
@@ -188,7 +192,12 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
 {
     setWindowTitle(tr("ROM Information"));
     setObjectName(QStringLiteral("romInformation"));
+    // The header's facts and the listing beside the picture rather than
+    // under it: stacked, they made the dialog taller than a 768-pixel screen.
     auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
     const OpenedRom* opened = rom.rom();
 
     auto* path =
@@ -199,21 +208,29 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
     path->setFont(bold);
     layout->addWidget(path);
 
-    QStringList facts;
+    // The facts in a form; a long one (the header places) is wrapped at a
+    // width of its own, so that it does not widen the dialog past a screen.
+    auto* facts = new QFormLayout;
+    facts->setObjectName(QStringLiteral("facts"));
+    const int widest = fontMetrics().averageCharWidth() * 44;
+    auto addFact = [this, facts, widest](const QString& label, const QString& value) {
+        auto* shown = new QLabel(value, this);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (shown->sizeHint().width() > widest) {
+            shown->setWordWrap(true);
+            shown->setFixedWidth(widest);
+        }
+        facts->addRow(label, shown);
+    };
     if (opened) {
         for (const auto& [label, value] : report::romFacts(opened->image.report())) {
-            facts << tr("%1: %2").arg(fromUtf8(label), fromUtf8(value));
+            addFact(tr("%1:").arg(fromUtf8(label)), fromUtf8(value));
+        }
+        for (const std::string& warning : opened->warnings) {
+            addFact(tr("Warning:"), fromUtf8(warning));
         }
     }
-    auto* factsLabel = new QLabel(facts.join(QLatin1Char('\n')), this);
-    factsLabel->setObjectName(QStringLiteral("facts"));
-    factsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(factsLabel);
-    if (opened && !opened->warnings.empty()) {
-        auto* warnings = new QLabel(joined(opened->warnings), this);
-        warnings->setWordWrap(true);
-        layout->addWidget(warnings);
-    }
+    left->addLayout(facts);
 
     // What the colours mean.
     QString legend;
@@ -226,29 +243,34 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
                   .arg(kMarkColour.name(), tr("a cheat's code"));
     auto* legendLabel = new QLabel(legend, this);
     legendLabel->setTextFormat(Qt::RichText);
-    layout->addWidget(legendLabel);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("traceStatus"));
     m_status->setWordWrap(true);
-    layout->addWidget(m_status);
 
     m_view = new RomPictureView(this);
     m_view->setObjectName(QStringLiteral("romPicture"));
-    layout->addWidget(m_view);
+    right->addWidget(m_view, 0, Qt::AlignTop | Qt::AlignHCenter);
+    right->addWidget(legendLabel);
+    right->addWidget(m_status);
+    right->addStretch(1);
 
     m_place = new QLabel(this);
     m_place->setObjectName(QStringLiteral("place"));
     m_place->setWordWrap(true);
     m_place->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_place);
+    left->addWidget(m_place);
 
     m_listing = new QPlainTextEdit(this);
     m_listing->setObjectName(QStringLiteral("listing"));
     m_listing->setReadOnly(true);
     m_listing->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(m_listing, 1);
+    left->addWidget(m_listing, 1);
+
+    columns->addLayout(left, 1);
+    columns->addLayout(right);
+    layout->addLayout(columns, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -267,7 +289,12 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
     });
     connect(&rom, &RomSession::changed, this, &RomInformationDialog::refresh);
     refresh();
-    resize(sizeHint().width(), sizeHint().height() + 160);
+    // Never opened past the screen, should a long fact widen it.
+    QSize size = sizeHint();
+    if (const QScreen* shown = screen()) {
+        size = size.boundedTo(shown->availableGeometry().size());
+    }
+    resize(size);
 }
 
 QString RomInformationDialog::placeText() const
