@@ -56,8 +56,7 @@ public:
             ->excludes(bytes)
             ->excludes(reads);
         command
-            .add_option("--limit", m_limit,
-                        "with --bytes: the most places listed (default 100000)")
+            .add_option("--limit", m_limit, "with --bytes: the most places listed (default 100000)")
             ->check(numberIn(1, 100000000))
             ->needs(bytes);
         addMappingFlags(command, m_flags, false, "the ROM header's");

@@ -543,8 +543,9 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
                            "are listed (--limit N lists more)\n");
     const auto tooLong = runCli({"find", file, "--bytes", std::string(2 * 65537, 'A')});
     EXPECT_EQ(tooLong.status, 2);
-    EXPECT_EQ(tooLong.err,
-              "codeforge-cli: --bytes: the pattern holds 65537 bytes; the longest taken is 65536\n");
+    EXPECT_EQ(
+        tooLong.err,
+        "codeforge-cli: --bytes: the pattern holds 65537 bytes; the longest taken is 65536\n");
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D ?"}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--bytes", "8D", "--writes", "7E0DBE"}).status, 2);
     // Options a byte search or a read search would not use are refused.

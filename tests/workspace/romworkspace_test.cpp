@@ -118,8 +118,7 @@ TEST(RomWorkspace, ACompareByteThatDoesNotMatchLeavesTheInstructionAsItIs)
     const RomWorkspace rom = opened(hiRomImage());
     const report::ReplacedByte byte = rom.lookUp(cheatOf("C08000=12?EA"), {});
     EXPECT_FALSE(byte.changes);
-    EXPECT_NE(byte.context.find("the code leaves it as it is"), std::string::npos)
-        << byte.context;
+    EXPECT_NE(byte.context.find("the code leaves it as it is"), std::string::npos) << byte.context;
     EXPECT_NE(rom.lookUp(cheatOf("C08000=AD?EA"), {}).context.find("the code makes it NOP"),
               std::string::npos);
 }
