@@ -56,7 +56,8 @@ std::vector<std::uint32_t> findPattern(std::span<const std::uint8_t> rom,
     }
     std::vector<std::pair<std::size_t, std::uint8_t>> others;
     for (std::size_t i = 0; i < size; ++i) {
-        if (pattern[i] && (i < runStart || i >= runStart + runSize)) {
+        const bool outsideRun = i < runStart || i >= runStart + runSize;
+        if (outsideRun && pattern[i]) {
             others.emplace_back(i, *pattern[i]);
         }
     }

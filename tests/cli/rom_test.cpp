@@ -541,7 +541,8 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
     EXPECT_EQ(lineCount(limited.out), 2U) << limited.out;
     EXPECT_EQ(limited.err, "codeforge-cli: the bytes ?? stand at more than 2 places; the first 2 "
                            "are listed (--limit N lists more)\n");
-    const auto tooLong = runCli({"find", file, "--bytes", std::string(2 * 65537, 'A')});
+    const auto tooLong =
+        runCli({"find", file, "--bytes", std::string(std::size_t{2} * 65537, 'A')});
     EXPECT_EQ(tooLong.status, 2);
     EXPECT_EQ(
         tooLong.err,

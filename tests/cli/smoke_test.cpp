@@ -139,9 +139,10 @@ TEST_F(InFolder, AReaderThatGoesAwayStopsTheProgramQuietly)
     };
     for (const std::string& command : commands) {
         for (const std::string ignored : {"", "trap '' PIPE; "}) {
-            const ProgramRun stopped =
-                run("yes 7E0DBE09 | head -n 100000 > big.txt && (" + ignored + command +
-                    " 2>err; echo $? > status) | head -c 10 >/dev/null; cat status err");
+            std::string line = "yes 7E0DBE09 | head -n 100000 > big.txt && (";
+            line.append(ignored).append(command).append(
+                " 2>err; echo $? > status) | head -c 10 >/dev/null; cat status err");
+            const ProgramRun stopped = run(line);
             EXPECT_EQ(stopped.out, "141\n") << ignored << command;
         }
     }

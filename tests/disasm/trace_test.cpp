@@ -166,6 +166,7 @@ TEST(Listing, ReadsAroundAnAddressWithTheTracedWidths)
     // and the listing goes on with the traced one.
     const std::vector<ListedInstruction> before = listAround(map, rom, 0x802E, 0, 2);
     std::vector<std::string> lineTexts;
+    lineTexts.reserve(before.size());
     for (const ListedInstruction& line : before) {
         lineTexts.push_back(assemblyText(line.instruction));
     }
