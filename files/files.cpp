@@ -153,11 +153,11 @@ Result<std::vector<char>> readToEnd(int fd, std::size_t maxSize, const std::stri
     }
 }
 
-/// The descriptor of this process that `path` names (/dev/stdout,
-/// /dev/fd/3, /proc/self/fd/1, where /dev/stdout leads), if it names one: what it leads to is
-/// whatever the program was handed, a pipe, a terminal or a file a shell
-/// opened, and writing to the descriptor itself continues that output
-/// where it stands.
+/// The descriptor of this process that `path` names, if it names one:
+/// /dev/stdout, /dev/fd/3, /proc/self/fd/1 (where /dev/stdout leads). What
+/// it leads to is whatever the program was handed, a pipe, a terminal or a
+/// file a shell opened, and writing to the descriptor itself continues that
+/// output where it stands.
 std::optional<int> ownDescriptor(const std::filesystem::path& path)
 {
     const std::string name = path.lexically_normal().generic_string();
@@ -360,8 +360,8 @@ bool settle(int fd, const std::filesystem::path& place)
 }
 
 /// Writes `bytes` into what `target` names, as a shell's ">" would: opened
-/// without being made or replaced (a device, a FIFO, an open descriptor's
-/// name), emptied first when it is a regular file.
+/// without being made or replaced (a device, a FIFO, another process's
+/// descriptor), emptied first when it is a regular file.
 Result<void> writeInto(const std::filesystem::path& target, std::span<const char> bytes,
                        bool regular)
 {
