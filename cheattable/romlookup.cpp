@@ -1,7 +1,6 @@
 #include "cheattable/romlookup.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace codeforge {
 
@@ -74,9 +73,11 @@ std::vector<std::string> placementWarnings(const OpenedRom& rom)
 {
     std::vector<std::string> placed;
     const std::vector<std::string>& own = rom.image.warnings();
-    std::ranges::copy_if(rom.warnings, std::back_inserter(placed), [&own](const std::string& w) {
-        return std::ranges::find(own, w) == own.end();
-    });
+    for (const std::string& warning : rom.warnings) {
+        if (std::ranges::find(own, warning) == own.end()) {
+            placed.push_back(warning);
+        }
+    }
     return placed;
 }
 
