@@ -135,6 +135,15 @@ int writeCarriedCheats(const PortRequest& request, const CheatTable& table, std:
 
 int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
+    // An output that cannot be written is said before any work.
+    if (request.cheats && request.output) {
+        const std::vector<std::filesystem::path> inputs =
+            inputFiles({*request.cheats, request.from, request.to});
+        if (const Result<void> usable = checkOutput(*request.output, inputs); !usable) {
+            err << "codeforge-cli: " << usable.message() << '\n';
+            return 2;
+        }
+    }
     const Result<TracedRom> from = traceRomInput(request.from, in, std::nullopt, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';

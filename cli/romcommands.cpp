@@ -144,6 +144,16 @@ int runRom(const std::filesystem::path& file, Layout layout, std::istream& in, s
 
 int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
+    std::vector<std::filesystem::path> inputs{request.rom};
+    if (request.cheats) {
+        inputs.push_back(*request.cheats);
+    }
+    inputs = inputFiles(std::move(inputs));
+    // An output that cannot be written is said before any work.
+    if (const Result<void> usable = checkOutput(patchTarget(request), inputs); !usable) {
+        err << "codeforge-cli: " << usable.message() << '\n';
+        return 2;
+    }
     const Result<RomContext> rom =
         openRomInput(request.rom, in, request.mapping, std::nullopt, err);
     if (!rom) {
@@ -173,11 +183,6 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
         err << "codeforge-cli: " << patch.file.message() << '\n';
         return 2;
     }
-    std::vector<std::filesystem::path> inputs{request.rom};
-    if (request.cheats) {
-        inputs.push_back(*request.cheats);
-    }
-    inputs = inputFiles(std::move(inputs));
     // The file is written only once its summary is out: a command that
     // fails writes nothing.
     const std::optional<std::size_t> skipped = writeSummary(out, request.layout, result);

@@ -469,8 +469,8 @@ Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::
     return bytes;
 }
 
-Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
-                                 std::span<const std::filesystem::path> inputs)
+Result<void> checkOutput(const std::filesystem::path& target,
+                         std::span<const std::filesystem::path> inputs)
 {
     for (const std::filesystem::path& input : inputs) {
         if (sameFile(target, input)) {
@@ -491,6 +491,25 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
                       "does not write through: name the file it leads to");
     }
 #endif
+    // A new file needs its folder; a device, a FIFO or a descriptor's name
+    // is there already.
+    const LinkEnd end = throughLinks(target);
+    if (!end.descriptor && !std::filesystem::exists(end.place, error)) {
+        const std::filesystem::path folder =
+            end.place.has_parent_path() ? end.place.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder, error)) {
+            return failed(quoted(target) + ": cannot write in its folder: " + systemError(ENOENT));
+        }
+    }
+    return {};
+}
+
+Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<const char> bytes,
+                                 std::span<const std::filesystem::path> inputs)
+{
+    if (Result<void> usable = checkOutput(target, inputs); !usable) {
+        return usable;
+    }
     // A symbolic link is written through: its target gets the new bytes and
     // the link stays a link.
     const LinkEnd end = throughLinks(target);

@@ -26,6 +26,12 @@ std::string utf8FromWide(std::wstring_view text);
 /// file.
 Result<std::vector<char>> readWholeFile(const std::filesystem::path& path, std::size_t maxSize);
 
+/// Whether `target` can take a command's output, checked before any work is
+/// done: not one of `inputs`, not a folder, and a folder to make it in. The
+/// one-line reason when not; writeFileAtomically checks the same first.
+Result<void> checkOutput(const std::filesystem::path& target,
+                         std::span<const std::filesystem::path> inputs = {});
+
 /// Writes `bytes` to `target` atomically: into a new file in the same folder,
 /// then renamed over the target, so a reader never sees half a file and a
 /// failure leaves the target as it was. Only a regular file (or a new name)

@@ -633,7 +633,16 @@ TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
     EXPECT_NE(text.find("cheat0_code = \"008023:09+7E0DBE09\""), std::string::npos) << text;
     EXPECT_NE(text.find("cheat0_desc = \"Nine lives\""), std::string::npos) << text;
     // Never over an input; -o needs --cheats.
-    EXPECT_EQ(runCli({"port", "--cheats", cheats, "--from", a, "--to", b, "-o", cheats}).status, 2);
+    // An output that cannot take the file is refused before any work: no
+    // table, one line.
+    std::filesystem::create_directories(path("folder"));
+    for (const std::string& output : {cheats, path("folder"), path("no/such/folder/x.cht")}) {
+        const auto refused =
+            runCli({"port", "--cheats", cheats, "--from", a, "--to", b, "-o", output});
+        EXPECT_EQ(refused.status, 2) << output;
+        EXPECT_EQ(refused.out, "") << output;
+        EXPECT_EQ(lineCount(refused.err), 1U) << output << ": " << refused.err;
+    }
     EXPECT_EQ(runCli({"port", "008003:09", "--from", a, "--to", b, "-o", path("x.cht")}).status, 2);
 }
 
