@@ -36,6 +36,17 @@ Result<std::uint32_t> listingAddress(std::string_view input)
     if (digits.size() == 6 && isHexText(digits)) {
         return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
     }
+    // A code whose value is a placeholder still names its address, and the
+    // address is all that is looked for (7E0DBE??, 7E0DBE:XX, 7E0DBE=##).
+    const std::string_view address = input.substr(0, 6);
+    std::string_view rest = input.size() > 6 ? input.substr(6) : std::string_view();
+    if (rest.size() == 3 && (rest[0] == ':' || rest[0] == '=')) {
+        rest.remove_prefix(1);
+    }
+    if (address.size() == 6 && isHexText(address) &&
+        (rest == "??" || rest == "XX" || rest == "xx" || rest == "##")) {
+        return static_cast<std::uint32_t>(std::stoul(std::string(address), nullptr, 16));
+    }
     const ParseResult parsed = parseCode(input);
     if (!parsed) {
         return failed(

@@ -25,7 +25,8 @@ std::span<const Field> listingFields();
 bool holds(const disasm::ListedInstruction& line, std::uint32_t address);
 
 /// The bus address a listing is asked for: six hex digits ("C08000"), or
-/// a bank, a colon and four ("00:8000"), or any code (its address).
+/// a bank, a colon and four ("00:8000"), or any code (its address), its
+/// value a placeholder too ("7E0DBE??").
 Result<std::uint32_t> listingAddress(std::string_view input);
 
 /// The listingFields() values of listing lines.

@@ -530,6 +530,19 @@ TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
     EXPECT_EQ(runCli({"find", file}).status, 2);
     EXPECT_EQ(runCli({"find", file, "--writes", "7E0DBE", "--dp", "XYZ"}).status, 2);
 
+    // A code with a placeholder for its value names its address all the
+    // same, as cheat collections write them.
+    for (const std::string placeholder : {"7E0DBE??", "7E0DBE:XX", "7E0DBE=##"}) {
+        auto named = runCli({"find", file, "--writes", placeholder});
+        EXPECT_EQ(named.status, 0) << placeholder << ": " << named.err;
+        // The same instructions and codes; only the input echoed differs.
+        for (std::size_t echo = named.out.find(placeholder); echo != std::string::npos;
+             echo = named.out.find(placeholder, echo)) {
+            named.out.replace(echo, placeholder.size(), "7E0DBE");
+        }
+        EXPECT_EQ(named.out, runCli({"find", file, "--writes", "7E0DBE"}).out) << placeholder;
+    }
+
     // A byte pattern: the instruction at each place, as disasm lists it.
     const auto bytes = runCli({"find", file, "--bytes", "?? BE 0D"});
     ASSERT_EQ(bytes.status, 0) << bytes.err;
