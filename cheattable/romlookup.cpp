@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "workspace/romworkspace.h"
+
 namespace codeforge {
 
 namespace {
@@ -22,11 +24,7 @@ bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::
 
 std::string OpenedRom::title() const
 {
-    const RomReport& report = image.report();
-    if (report.headerFound && !report.title.empty()) {
-        return report.title;
-    }
-    return path.filename().string();
+    return workspace::romTitle(image, path);
 }
 
 RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping,
@@ -36,14 +34,10 @@ RomOpenResult openRom(const std::filesystem::path& path, Mapping fallbackMapping
     if (!loaded) {
         return failed(loaded.message());
     }
-    RomPlacement placement = placeRom(*loaded, std::nullopt, std::nullopt);
-    const bool headerless = !placement;
-    if (headerless) {
-        placement = placeRom(*loaded, fallbackMapping, fallbackSpeed);
-        placement.warnings.push_back("codes are read as " +
-                                     std::string(mappingTitle(fallbackMapping)) +
-                                     ", the mapping chosen when the ROM was opened");
-    }
+    workspace::Placement how;
+    how.fallbackMapping = fallbackMapping;
+    how.fallbackSpeed = fallbackSpeed;
+    RomPlacement placement = workspace::placeImage(*loaded, how);
     OpenedRom rom{std::move(*loaded),
                   path,
                   *placement.mapping,

@@ -15,18 +15,33 @@ RomWorkspace::RomWorkspace(RomImage image, std::filesystem::path path, Mapping m
 {
 }
 
-Result<RomWorkspace> RomWorkspace::placed(RomImage image, std::filesystem::path path,
-                                          const Placement& how)
+RomPlacement placeImage(const RomImage& image, const Placement& how)
 {
     RomPlacement placement = placeRom(image, how.mapping, how.speed);
-    if (!placement) {
-        if (!how.fallbackMapping) {
-            return failed("\"" + path.string() + "\": " + placement.error);
-        }
+    if (!placement && how.fallbackMapping) {
         placement = placeRom(image, how.fallbackMapping, how.fallbackSpeed);
         placement.warnings.push_back("codes are read as " +
                                      std::string(mappingTitle(*how.fallbackMapping)) +
                                      ", the mapping chosen when the ROM was opened");
+    }
+    return placement;
+}
+
+std::string romTitle(const RomImage& image, const std::filesystem::path& path)
+{
+    const RomReport& report = image.report();
+    if (report.headerFound && !report.title.empty()) {
+        return report.title;
+    }
+    return path.filename().string();
+}
+
+Result<RomWorkspace> RomWorkspace::placed(RomImage image, std::filesystem::path path,
+                                          const Placement& how)
+{
+    RomPlacement placement = placeImage(image, how);
+    if (!placement) {
+        return failed("\"" + path.string() + "\": " + placement.error);
     }
     return RomWorkspace(std::move(image), std::move(path), *placement.mapping, placement.speed,
                         std::move(placement.warnings));
@@ -53,11 +68,7 @@ Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::files
 
 std::string RomWorkspace::title() const
 {
-    const RomReport& report = m_image.report();
-    if (report.headerFound && !report.title.empty()) {
-        return report.title;
-    }
-    return m_path.filename().string();
+    return romTitle(m_image, m_path);
 }
 
 Result<void> RomWorkspace::place(std::optional<Mapping> named)

@@ -49,6 +49,15 @@ enum class PatchKind : std::uint8_t {
     Bps,  ///< a BPS patch likewise
 };
 
+/// How `image`'s codes are read, as `how` says: the header's mapping and
+/// speed, a named one, or for an image without a plausible header the
+/// fallback, with a warning. No mapping, and the error, for such an image
+/// when there is no fallback.
+RomPlacement placeImage(const RomImage& image, const Placement& how);
+
+/// The internal title, or the file name of `path` when no header was found.
+std::string romTitle(const RomImage& image, const std::filesystem::path& path);
+
 /// Applies `codes` to a copy of `image` by `mapping` and makes the file
 /// `kind` asks for: the one apply of the command line, the page and the
 /// cheat list. When no code is applied, no file is made: the applied codes
