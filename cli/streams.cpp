@@ -18,6 +18,9 @@ int inputFailed(std::ostream& err)
     return 2;
 }
 
+namespace {
+
+/// True when standard output is a pipe or socket that nobody reads any more.
 bool readerOfOutputGone()
 {
 #ifdef _WIN32
@@ -33,6 +36,8 @@ bool readerOfOutputGone()
     return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
 #endif
 }
+
+} // namespace
 
 int outputFailed(std::ostream& err)
 {

@@ -20,9 +20,6 @@ int inputFailed(std::ostream& err);
 /// already tell that case apart keep doing so.
 inline constexpr int kReaderGone = 141;
 
-/// True when standard output is a pipe or socket that nobody reads any more.
-bool readerOfOutputGone();
-
 /// Says that standard output cannot be written and returns the exit status,
 /// 2; when its reader went away, stops quietly with kReaderGone instead.
 int outputFailed(std::ostream& err);
