@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "codes/codewriter.h"
 
@@ -9,24 +10,105 @@ namespace codeforge::disasm {
 
 namespace {
 
-/// Up to `count` bytes of the image from bus address `address` on, within
-/// its bank, as long as the bus reads the image.
-std::vector<std::uint8_t> busBytes(const CodeMap& map, std::span<const std::uint8_t> rom,
-                                   std::uint32_t address, std::size_t count)
+/// The ROM offsets of up to `count` bytes from bus address `address` on,
+/// within its bank, as long as the bus reads the image.
+std::vector<std::uint32_t> busOffsets(const CodeMap& map, std::size_t romSize,
+                                      std::uint32_t address, std::size_t count)
 {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> offsets;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i > 0 && ((address + i) & 0xFFFFU) == 0) {
             break;
         }
         const std::optional<std::uint32_t> offset =
-            romOffset(map.mapping(), stepInBank(address, i), rom.size());
+            romOffset(map.mapping(), stepInBank(address, i), romSize);
         if (!offset) {
             break;
         }
-        bytes.push_back(rom[*offset]);
+        offsets.push_back(*offset);
     }
-    return bytes;
+    return offsets;
+}
+
+/// The instructions read from `first` in `bytes` until one ends where an
+/// instruction of the game's own starts (an offset in `ends`, past
+/// `changedUpTo`), or `most` are read; whether it got there.
+std::pair<std::vector<Instruction>, bool>
+readUntilAligned(const InstructionSet& set, std::uint32_t first,
+                 std::span<const std::uint8_t> bytes, Widths widths,
+                 std::span<const std::size_t> ends, std::size_t changedUpTo, std::size_t most)
+{
+    std::vector<Instruction> read;
+    std::size_t next = 0;
+    while (read.size() < most && next < bytes.size()) {
+        const Instruction in = decode(set, stepInBank(first, static_cast<std::uint32_t>(next)),
+                                      bytes.subspan(next), widths);
+        read.push_back(in);
+        if (!in.complete) {
+            break;
+        }
+        next += in.length;
+        if (next > changedUpTo && std::ranges::find(ends, next) != ends.end()) {
+            return {std::move(read), true};
+        }
+    }
+    return {std::move(read), false};
+}
+
+/// Reads the code's instruction with `others` on as well, where they change
+/// a byte that the instructions read from it take in; `context` stays as it
+/// is when none does. `bytes` are the image's from `first`, at `offsets`.
+void withOthers(CodeContext& context, const InstructionSet& set, std::uint32_t first,
+                std::vector<std::uint8_t> bytes, std::span<const std::uint32_t> offsets,
+                std::uint8_t value, std::size_t after, std::span<const BytePatch> others,
+                Mapping mapping, std::size_t romSize)
+{
+    std::vector<std::size_t> changed;
+    for (const BytePatch& patch : others) {
+        const std::optional<std::uint32_t> offset =
+            romOffset(mapping, patch.address & 0xFFFFFFU, romSize);
+        const auto at = offset ? std::ranges::find(offsets, *offset) : offsets.end();
+        if (at == offsets.end()) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(at - offsets.begin());
+        if (index != context.byteIndex) { // the code's own byte is its own
+            bytes[index] = patch.value;
+            changed.push_back(index);
+        }
+    }
+    if (changed.empty()) {
+        return;
+    }
+    bytes[context.byteIndex] = value;
+    // Where the game's own instructions end, counted from `first`.
+    std::vector<std::size_t> ends;
+    std::size_t end = context.instruction.instruction.length;
+    ends.push_back(end);
+    for (const ListedInstruction& line : context.after) {
+        if (line.instruction.address != stepInBank(first, static_cast<std::uint32_t>(end))) {
+            break;
+        }
+        end += line.instruction.length;
+        ends.push_back(end);
+    }
+    const Widths widths{context.instruction.m != Width::Bits16,
+                        context.instruction.x != Width::Bits16};
+    auto [read, aligned] =
+        readUntilAligned(set, first, bytes, widths, ends, context.byteIndex, after + 1);
+    std::size_t readEnd = 0;
+    for (const Instruction& in : read) {
+        readEnd += in.length;
+    }
+    if (std::ranges::none_of(changed, [readEnd](std::size_t at) { return at < readEnd; })) {
+        return;
+    }
+    context.withOthers = true;
+    context.realigned = aligned;
+    context.patched = read.front();
+    context.afterPatched.assign(read.begin() + 1, read.end());
+    context.lengthChanges =
+        read.size() > 1 || context.patched.length != context.instruction.instruction.length;
 }
 
 std::string widthsText(const ListedInstruction& line)
@@ -37,12 +119,52 @@ std::string widthsText(const ListedInstruction& line)
     return "M " + width(line.m) + ", X " + width(line.x);
 }
 
+/// contextText() for a code read with the codes entered with it.
+std::string withOthersText(const CodeContext& context)
+{
+    const ListedInstruction& line = context.instruction;
+    std::string was = assemblyText(line.instruction);
+    std::string becomes = assemblyText(context.patched);
+    for (std::size_t i = 0; i < context.afterPatched.size(); ++i) {
+        becomes += "; " + assemblyText(context.afterPatched[i]);
+        if (i < context.after.size()) {
+            was += "; " + assemblyText(context.after[i].instruction);
+        }
+    }
+    const std::string how =
+        becomes == was && context.realigned ? "the codes entered with it leave it as it is"
+        : context.realigned
+            ? "the codes entered with it make it " + becomes +
+                  (context.afterPatched.empty() ? std::string()
+                                                : ", and what follows is read as before")
+            : "the codes entered with it make it " + becomes +
+                  ": the bytes after it are read differently";
+    switch (context.use) {
+    case ByteUse::Opcode:
+        return "Opcode of " + assemblyText(line.instruction) + " (" +
+               std::string(howName(line.how)) + ", " + widthsText(line) + "); " + how;
+    case ByteUse::Operand:
+        return "Operand byte " + std::to_string(context.byteIndex) + " of " +
+               assemblyText(line.instruction) + " (" + std::string(howName(line.how)) + ", " +
+               widthsText(line) + "); " + how;
+    case ByteUse::Data:
+    case ByteUse::Unreached:
+        break;
+    }
+    return (context.use == ByteUse::Data
+                ? std::string("Data the game's code reads (a long operand's address or a jump "
+                              "table), not an instruction; read as one it is ")
+                : std::string("Not reached from the vectors (data, or code reached only "
+                              "through a pointer); read as code it is ")) +
+           assemblyText(line.instruction) + ", and " + how;
+}
+
 } // namespace
 
 std::optional<CodeContext> codeContext(const CodeMap& map, std::span<const std::uint8_t> rom,
                                        std::uint32_t address, std::uint8_t value,
                                        std::size_t before, std::size_t after,
-                                       const InstructionSet& set)
+                                       const InstructionSet& set, std::span<const BytePatch> others)
 {
     address &= 0xFFFFFFU;
     const std::optional<std::uint32_t> offset = romOffset(map.mapping(), address, rom.size());
@@ -75,9 +197,21 @@ std::optional<CodeContext> codeContext(const CodeMap& map, std::span<const std::
     const Instruction& was = context.instruction.instruction;
     const Widths widths{context.instruction.m != Width::Bits16,
                         context.instruction.x != Width::Bits16};
-    std::vector<std::uint8_t> bytes = busBytes(map, rom, first, 4 * (after + 2));
-    if (bytes.size() <= context.byteIndex) {
+    const std::vector<std::uint32_t> offsets = busOffsets(map, rom.size(), first, 4 * (after + 2));
+    if (offsets.size() <= context.byteIndex) {
         return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(offsets.size());
+    for (const std::uint32_t byteAt : offsets) {
+        bytes.push_back(rom[byteAt]);
+    }
+    if (!others.empty()) {
+        withOthers(context, set, first, bytes, offsets, value, after, others, map.mapping(),
+                   rom.size());
+        if (context.withOthers) {
+            return context;
+        }
     }
     bytes[context.byteIndex] = value;
     context.patched = decode(set, first, bytes, widths);
@@ -101,6 +235,9 @@ std::optional<CodeContext> codeContext(const CodeMap& map, std::span<const std::
 std::string contextText(const CodeContext& context)
 {
     const ListedInstruction& line = context.instruction;
+    if (context.withOthers) {
+        return withOthersText(context);
+    }
     const std::string was = assemblyText(line.instruction);
     const std::string becomes = assemblyText(context.patched);
     std::string text;

@@ -31,15 +31,24 @@ struct CodeContext {
     /// Where the length changes: the instructions after the patched one as
     /// the game would read them with the code on.
     std::vector<Instruction> afterPatched;
+    /// Codes entered with this one (the other codes of its line or cheat)
+    /// change bytes that `patched` and `afterPatched` read: they are read
+    /// with those codes on too.
+    bool withOthers = false;
+    /// With the other codes on, the instructions read end where one of the
+    /// game's own starts: what follows is read as before.
+    bool realigned = false;
 };
 
 /// The context of a code writing `value` at bus address `address`, with
 /// `before` and `after` instructions around it; none when the address
-/// reads no byte of the image.
+/// reads no byte of the image. `others`, the codes entered with it, are on
+/// as well where they change the bytes read.
 std::optional<CodeContext> codeContext(const CodeMap& map, std::span<const std::uint8_t> rom,
                                        std::uint32_t address, std::uint8_t value,
                                        std::size_t before = 3, std::size_t after = 3,
-                                       const InstructionSet& set = InstructionSet::bundled());
+                                       const InstructionSet& set = InstructionSet::bundled(),
+                                       std::span<const BytePatch> others = {});
 
 /// One line for a person: "Opcode of DEC $0DBE (traced, M 8, X 16); the
 /// code makes it LDA $0DBE".

@@ -61,13 +61,6 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
 /// "??", blanks between them or not; none for anything else or no byte.
 std::optional<BytePattern> bytePattern(std::string_view text);
 
-/// One byte of the ROM changed.
-struct BytePatch {
-    std::uint32_t address = 0; ///< bus address, as the listing gives it
-    std::uint8_t value = 0;
-    friend bool operator==(const BytePatch&, const BytePatch&) = default;
-};
-
 /// A way to change what a candidate does, as one-byte patches.
 struct Proposal {
     std::string what; ///< "never write: BIT $0DBE in place of STA $0DBE (changes flags N, V, Z)"

@@ -21,6 +21,13 @@
 
 namespace codeforge::disasm {
 
+/// One byte of the ROM changed.
+struct BytePatch {
+    std::uint32_t address = 0; ///< bus address, as the listing gives it
+    std::uint8_t value = 0;
+    friend bool operator==(const BytePatch&, const BytePatch&) = default;
+};
+
 /// What the trace found a byte of the image to be.
 enum class ByteUse : std::uint8_t {
     Unreached, ///< no path from a vector reaches it (data, or code reached only indirectly)

@@ -1,10 +1,17 @@
 #include "report/replacedbyte.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
+#include "codes/codeline.h"
+#include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/context.h"
 #include "opcodes/opdetails.h"
+#include "rom/headerlayout.h"
+#include "rom/romheader.h"
 
 namespace codeforge::report {
 
@@ -40,10 +47,103 @@ std::uint8_t patchedValue(const Cheat& cheat, const ReplacedByte& found)
     return found.compareHolds || !found.original ? cheat.value : *found.original;
 }
 
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    return text;
+}
+
+/// For a byte of the internal header that the trace did not take for an
+/// instruction, its name and what the code does to it: "The reset vector's
+/// low byte, in the internal header, not code; the vector holds 8000, and
+/// the code makes it 80EA". None for any other byte. The vectors are named
+/// for any image (the processor reads them); the rest only where the
+/// image's header is.
+std::optional<std::string> headerByteText(const RomImage& image, Mapping mapping,
+                                          std::size_t offset, std::uint8_t value,
+                                          const disasm::CodeContext& context)
+{
+    if (context.use == disasm::ByteUse::Opcode || context.use == disasm::ByteUse::Operand) {
+        return std::nullopt;
+    }
+    const std::size_t place = headerlayout::placeOf(mapping);
+    const auto at = static_cast<std::ptrdiff_t>(offset) - static_cast<std::ptrdiff_t>(place);
+    const RomReport& report = image.report();
+    const bool header = report.headerFound && report.headerPlace == place;
+    if (!isVectorByte(at) && !header) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> name =
+        headerByteName(at, header && report.developer == headerlayout::kExtendedHeader);
+    if (!name) {
+        return std::nullopt;
+    }
+    const std::span<const char> rom = image.rom();
+    const auto byte = [&rom](std::size_t i) { return static_cast<std::uint8_t>(rom[i]); };
+    std::string text = capitalised(*name) + ", in the internal header, not code";
+    if (isVectorByte(at)) {
+        const std::size_t low = place + static_cast<std::size_t>(at & ~std::ptrdiff_t{1});
+        // Four hex digits, high byte first, as the listing writes an address.
+        const auto word = [](std::uint8_t lo, std::uint8_t hi) {
+            return std::string(byteText(hi).view()) + std::string(byteText(lo).view());
+        };
+        const std::string holds = word(byte(low), byte(low + 1));
+        const std::string made =
+            offset == low ? word(value, byte(low + 1)) : word(byte(low), value);
+        text += "; the vector holds " + holds;
+        return text +
+               (made == holds ? ", and the code leaves it so" : ", and the code makes it " + made);
+    }
+    return text + (value == byte(offset)
+                       ? "; the code leaves it as it is"
+                       : "; the code makes it " + std::string(byteText(value).view()));
+}
+
+/// The context sentence of a code at ROM offset `offset`.
+std::string contextSentence(const RomImage& image, Mapping mapping, std::size_t offset,
+                            std::uint8_t value, const disasm::CodeContext& context)
+{
+    if (std::optional<std::string> header =
+            headerByteText(image, mapping, offset, value, context)) {
+        return std::move(*header);
+    }
+    return disasm::contextText(context);
+}
+
 } // namespace
 
+CodesEntered::CodesEntered(const RomImage& image, Mapping mapping, std::span<const Cheat> codes)
+{
+    for (const Cheat& code : codes) {
+        const RomByte byte = image.byteAt(code.address, mapping);
+        if (byte && (!code.compare || *code.compare == *byte.value)) {
+            m_placed.push_back({byte.fileOffset - image.copierHeaderSize(),
+                                disasm::BytePatch{code.address, code.value}});
+        }
+    }
+    std::ranges::stable_sort(m_placed, {}, &Placed::offset);
+}
+
+std::vector<disasm::BytePatch> CodesEntered::near(std::size_t offset) const
+{
+    // The context reads at most a few instructions either side.
+    constexpr std::size_t kBefore = 4;
+    constexpr std::size_t kAfter = 64;
+    std::vector<disasm::BytePatch> found;
+    auto at = std::lower_bound(
+        m_placed.begin(), m_placed.end(), offset > kBefore ? offset - kBefore : 0,
+        [](const Placed& placed, std::size_t from) { return placed.offset < from; });
+    for (; at != m_placed.end() && at->offset < offset + kAfter; ++at) {
+        found.push_back(at->patch);
+    }
+    return found;
+}
+
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup, const TraceSource& code)
+                          const OpcodeLookup& lookup, const TraceSource& code,
+                          const CodesEntered& entered)
 {
     ReplacedByte found;
     const RomReport& report = image.report();
@@ -92,10 +192,13 @@ ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& c
     }
     const disasm::CodeMap* const traced = code ? code() : nullptr;
     if (traced != nullptr) {
-        if (const std::optional<disasm::CodeContext> context =
-                disasm::codeContext(*traced, disasm::romBytes(image.rom()), cheat.address,
-                                    patchedValue(cheat, found))) {
-            found.context = disasm::contextText(*context);
+        const std::size_t romOffset = byte.fileOffset - image.copierHeaderSize();
+        const std::vector<disasm::BytePatch> others = entered.near(romOffset);
+        if (const std::optional<disasm::CodeContext> context = disasm::codeContext(
+                *traced, disasm::romBytes(image.rom()), cheat.address, patchedValue(cheat, found),
+                3, 3, disasm::InstructionSet::bundled(), others)) {
+            found.context =
+                contextSentence(image, mapping, romOffset, patchedValue(cheat, found), *context);
         }
     }
     return found;
@@ -131,7 +234,8 @@ ReplacedByteRecord::ReplacedByteRecord(const RomImage& image, Mapping mapping, O
 {
 }
 
-std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& cheat)
+std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& cheat,
+                                                  const CodesEntered& entered)
 {
     m_values.fill(Value::null());
     if (!cheat) {
@@ -157,19 +261,24 @@ std::span<const Value> ReplacedByteRecord::values(const std::optional<Cheat>& ch
         m_values[4] = Value::made(m_note);
     }
     if (const disasm::CodeMap* traced = m_code ? m_code() : nullptr) {
-        putContext(*cheat, *traced);
+        putContext(*cheat, *traced, entered);
     }
     return m_values;
 }
 
-void ReplacedByteRecord::putContext(const Cheat& cheat, const disasm::CodeMap& code)
+void ReplacedByteRecord::putContext(const Cheat& cheat, const disasm::CodeMap& code,
+                                    const CodesEntered& entered)
 {
-    const std::optional<disasm::CodeContext> context = disasm::codeContext(
-        code, disasm::romBytes(m_image.rom()), cheat.address, patchedValue(cheat, m_byte));
+    const std::size_t romOffset = *m_byte.fileOffset - m_image.copierHeaderSize();
+    const std::vector<disasm::BytePatch> others = entered.near(romOffset);
+    const std::uint8_t value = patchedValue(cheat, m_byte);
+    const std::optional<disasm::CodeContext> context =
+        disasm::codeContext(code, disasm::romBytes(m_image.rom()), cheat.address, value, 3, 3,
+                            disasm::InstructionSet::bundled(), others);
     if (!context) {
         return;
     }
-    m_context = disasm::contextText(*context);
+    m_context = contextSentence(m_image, m_mapping, romOffset, value, *context);
     m_instruction = disasm::assemblyText(context->instruction.instruction);
     m_becomes = disasm::assemblyText(context->patched);
     m_listing.clear();
@@ -208,10 +317,36 @@ void CodeInRomRecord::read(std::string_view input, std::size_t line, std::string
     if (!m_rom) {
         return;
     }
+    enterLine(lineText, line);
     const std::span<const Value> own = m_code.values();
-    const std::span<const Value> more = m_rom->values(m_code.cheat());
+    const std::span<const Value> more = m_rom->values(m_code.cheat(), m_entered);
     m_values.assign(own.begin(), own.end());
     m_values.insert(m_values.end(), more.begin(), more.end());
+}
+
+} // namespace codeforge::report
+
+namespace codeforge::report {
+
+void CodeInRomRecord::enterLine(std::string_view lineText, std::size_t line)
+{
+    // Each code of a line comes with the same text: read the line once.
+    if (line == m_enteredLine && lineText.data() == m_enteredText.data() &&
+        lineText.size() == m_enteredText.size()) {
+        return;
+    }
+    m_enteredLine = line;
+    m_enteredText = lineText;
+    std::vector<Cheat> codes;
+    CodeLineSplitter splitter(lineText);
+    CodePiece piece;
+    while (splitter.next(piece)) {
+        if (const ParseResult parsed = parseCode(piece.text)) {
+            codes.push_back(parsed.code.cheat);
+        }
+    }
+    m_entered =
+        codes.size() > 1 ? CodesEntered(m_rom->image(), m_rom->mapping(), codes) : CodesEntered();
 }
 
 } // namespace codeforge::report

@@ -57,11 +57,34 @@ struct ReplacedByte {
     std::string context;
 };
 
+/// The codes entered together with a code (the other codes of its line, of
+/// its cheat), where they land in one image: the instruction a code
+/// belongs to is read with them on.
+class CodesEntered {
+public:
+    CodesEntered() = default;
+    /// `codes` as `image` holds them by `mapping`; a code whose compare byte
+    /// is not there writes nothing and is left out.
+    CodesEntered(const RomImage& image, Mapping mapping, std::span<const Cheat> codes);
+
+    /// Those that write near ROM offset `offset` (no copier header), where
+    /// the instructions around a byte are read.
+    [[nodiscard]] std::vector<disasm::BytePatch> near(std::size_t offset) const;
+
+private:
+    struct Placed {
+        std::size_t offset = 0;
+        disasm::BytePatch patch;
+    };
+    std::vector<Placed> m_placed; ///< by offset
+};
+
 /// The byte that `cheat` replaces in `image`, read by `mapping`; its Details
 /// and opcode from `lookup` when there is one; with a trace from `code`, the
-/// instruction it belongs to.
+/// instruction it belongs to, read with the codes `entered` with it on.
 ReplacedByte replacedByte(const RomImage& image, Mapping mapping, const Cheat& cheat,
-                          const OpcodeLookup& lookup, const TraceSource& code = {});
+                          const OpcodeLookup& lookup, const TraceSource& code = {},
+                          const CodesEntered& entered = {});
 
 /// The mnemonic and addressing mode of a Details text ("LDA Absolute"); ""
 /// for one of the lookup's error texts.
@@ -84,11 +107,16 @@ public:
     ReplacedByteRecord& operator=(const ReplacedByteRecord&) = delete;
 
     /// The values for a code's cheat (none when the record holds no code),
-    /// valid until the next call.
-    std::span<const Value> values(const std::optional<Cheat>& cheat);
+    /// valid until the next call; its instruction read with the codes
+    /// `entered` with it on.
+    std::span<const Value> values(const std::optional<Cheat>& cheat,
+                                  const CodesEntered& entered = {});
+
+    [[nodiscard]] const RomImage& image() const { return m_image; }
+    [[nodiscard]] Mapping mapping() const { return m_mapping; }
 
 private:
-    void putContext(const Cheat& cheat, const disasm::CodeMap& code);
+    void putContext(const Cheat& cheat, const disasm::CodeMap& code, const CodesEntered& entered);
 
     const RomImage& m_image;
     Mapping m_mapping;
@@ -138,8 +166,14 @@ public:
     [[nodiscard]] const CodeRecord& code() const { return m_code; }
 
 private:
+    /// The codes of the line read last, for each of its codes' context.
+    void enterLine(std::string_view lineText, std::size_t line);
+
     CodeRecord m_code;
     std::optional<ReplacedByteRecord> m_rom;
+    CodesEntered m_entered;
+    std::size_t m_enteredLine = 0;
+    std::string_view m_enteredText;
     std::vector<Field> m_fields = codeInRomFields(false);
     std::vector<Value> m_values;
 };

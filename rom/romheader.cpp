@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "rom/checksum.h"
 #include "rom/headerlayout.h"
@@ -433,6 +434,94 @@ std::string_view destinationName(std::uint8_t destination)
         return "unknown";
     }
     return kNames[destination];
+}
+
+namespace {
+
+std::string ordinal(std::ptrdiff_t n)
+{
+    const std::ptrdiff_t last = n % 10;
+    const bool teen = n % 100 >= 11 && n % 100 <= 13;
+    const char* suffix = teen        ? "th"
+                         : last == 1 ? "st"
+                         : last == 2 ? "nd"
+                         : last == 3 ? "rd"
+                                     : "th";
+    return std::to_string(n) + suffix;
+}
+
+std::string lowOrHigh(std::ptrdiff_t at, std::string_view what)
+{
+    return std::string(what) + ((at % 2) == 0 ? "'s low byte" : "'s high byte");
+}
+
+} // namespace
+
+std::optional<std::string> headerByteName(std::ptrdiff_t at, bool extended)
+{
+    using namespace headerlayout;
+    if (at < 0) {
+        if (!extended || at < -16) {
+            return std::nullopt;
+        }
+        const std::ptrdiff_t ext = at + 16; // FFB0-FFBF
+        if (ext < 2) {
+            return "the maker code's " + ordinal(ext + 1) + " character";
+        }
+        if (ext < 6) {
+            return "the game code's " + ordinal(ext - 1) + " character";
+        }
+        static constexpr std::array<const char*, 4> kLast{
+            "the expansion flash size", "the expansion RAM size", "the special version",
+            "the chip subtype"};
+        return ext < 12 ? std::string("a reserved byte of the extended header")
+                        : std::string(kLast[static_cast<std::size_t>(ext - 12)]);
+    }
+    if (at < static_cast<std::ptrdiff_t>(kTitleLength)) {
+        return "the title's " + ordinal(at + 1) + " character";
+    }
+    switch (at) {
+    case kMapMode:
+        return "the map mode";
+    case kCartridgeType:
+        return "the cartridge type";
+    case kRomSize:
+        return "the ROM size";
+    case kSramSize:
+        return "the SRAM size";
+    case kDestination:
+        return "the destination code";
+    case kDeveloper:
+        return "the developer code";
+    case kVersion:
+        return "the version";
+    default:
+        break;
+    }
+    if (at < static_cast<std::ptrdiff_t>(kChecksum)) {
+        return lowOrHigh(at, "the checksum complement");
+    }
+    if (at < 0x20) {
+        return lowOrHigh(at, "the checksum");
+    }
+    if (at >= static_cast<std::ptrdiff_t>(kSize)) {
+        return std::nullopt;
+    }
+    if (!isVectorByte(at)) {
+        return std::string("an unused byte of the vector table");
+    }
+    // FFE4-FFEF in native mode, FFF4-FFFF in emulation mode; RESET only in
+    // emulation mode, where the processor starts.
+    static constexpr std::array<const char*, 6> kVectors{"COP", "BRK", "ABORT", "NMI", "", "IRQ"};
+    if (at == static_cast<std::ptrdiff_t>(kResetVector) ||
+        at == static_cast<std::ptrdiff_t>(kResetVector) + 1) {
+        return lowOrHigh(at, "the reset vector");
+    }
+    const bool native = at < 0x30;
+    const std::ptrdiff_t slot = (at - (native ? 0x24 : 0x34)) / 2;
+    std::string name = native ? "the native-mode " : "the emulation-mode ";
+    name += (!native && at >= 0x3E) ? "IRQ/BRK" : kVectors[static_cast<std::size_t>(slot)];
+    return lowOrHigh(at, name + " vector");
 }
 
 std::string describeCartridge(const RomReport& report)

@@ -107,6 +107,21 @@ RomReport readRomHeader(std::span<const char> file, std::size_t copierHeaderSize
 /// "Europe", "Sweden", ...; "unknown" for a code no cartridge uses.
 std::string_view destinationName(std::uint8_t destination);
 
+/// What the byte `at` bytes after the start of the internal header holds,
+/// for a person: "the title's 2nd character", "the map mode", "the reset
+/// vector's low byte". `at` runs from -16 (the extended header, only named
+/// when `extended`) to 63 (the last vector byte); none outside.
+std::optional<std::string> headerByteName(std::ptrdiff_t at, bool extended);
+
+/// Whether header byte `at` (as headerByteName counts) is one of the
+/// 65816's interrupt vectors, which the processor reads whatever the rest
+/// of the header holds.
+constexpr bool isVectorByte(std::ptrdiff_t at)
+{
+    return at >= 0x24 && at < 0x40 && at != 0x2C && at != 0x2D && (at < 0x30 || at >= 0x34) &&
+           at != 0x36 && at != 0x37;
+}
+
 /// "ROM", then the chips, "RAM" and "battery", joined by " + "
 /// ("ROM + SuperFX + RAM + battery"); "" when no header was found.
 std::string describeCartridge(const RomReport& report);

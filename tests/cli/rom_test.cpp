@@ -458,6 +458,55 @@ TEST_F(RomCommands, ConvertTellsTheInstructionACodeChanges)
     EXPECT_EQ(listing(ram.out)[0]["context"], nullptr);
 }
 
+TEST_F(RomCommands, ConvertJudgesALinesCodesTogetherAndNamesHeaderBytes)
+{
+    // STA $0DBE at the reset address, blanked by three NOPs on one line.
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000));
+    const std::vector<unsigned char> code = {0x78, 0x8D, 0xBE, 0x0D, 0x80, 0xFB};
+    const std::size_t at = testing::resetOffset(Mapping::LoRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string file = put("game.sfc", image);
+
+    const auto nops =
+        runCli({"convert", "008001:EA+008002:EA+008003:EA", "--rom", file, "--format", "json"});
+    ASSERT_EQ(nops.status, 0) << nops.err;
+    const std::vector<json> records = listing(nops.out);
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0]["context"],
+              "Opcode of STA $0DBE (traced, M 8, X 8); the codes entered with it make it NOP; "
+              "NOP; NOP, and what follows is read as before");
+    EXPECT_EQ(records[2]["context"],
+              "Operand byte 2 of STA $0DBE (traced, M 8, X 8); the codes entered with it make "
+              "it NOP; NOP; NOP, and what follows is read as before");
+    // The same codes on lines of their own are judged one by one.
+    const auto apart =
+        runCli({"convert", "008001:EA", "008002:EA", "--rom", file, "--format", "json"});
+    EXPECT_NE(listing(apart.out)[0]["context"].get<std::string>().find("read differently"),
+              std::string::npos);
+
+    struct Row {
+        const char* code;
+        const char* context;
+    };
+    const std::vector<Row> rows = {
+        {"00FFFC:00", "The reset vector's low byte, in the internal header, not code; the vector "
+                      "holds 8000, and the code leaves it so"},
+        {"00FFFD:90", "The reset vector's high byte, in the internal header, not code; the vector "
+                      "holds 8000, and the code makes it 9000"},
+        {"80FFEA:00", "The native-mode NMI vector's low byte, in the internal header, not code; "
+                      "the vector holds 1219, and the code makes it 1200"},
+        {"00FFC1:58", "The title's 2nd character, in the internal header, not code; the code "
+                      "makes it 58"},
+        {"00FFDE:00", "The checksum's low byte, in the internal header, not code; the code makes "
+                      "it 00"},
+    };
+    for (const Row& row : rows) {
+        const auto named = runCli({"convert", row.code, "--rom", file, "--format", "json"});
+        ASSERT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(listing(named.out)[0]["context"], row.context) << row.code;
+    }
+}
+
 TEST_F(RomCommands, FindListsTheWritersOfARamCodeWithGameGenieCodes)
 {
     // At the reset address: SEP #$30, LDA #$03, STA $0DBE, DEC $0DBE, BRA.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +244,92 @@ INSTANTIATE_TEST_SUITE_P(
                    "Not reached from the vectors (data, or code reached only through a "
                    "pointer); read as code it is ORA ($34), and the code makes it NOP"}),
     rowName<ContextRow>);
+
+struct EnteredRow {
+    const char* name;
+    std::uint32_t address;
+    std::uint8_t value;
+    std::vector<BytePatch> others; ///< the codes entered with it
+    std::size_t after;
+    std::string text;
+};
+
+class ContextWithOthers : public ::testing::TestWithParam<EnteredRow> {};
+
+// Codes entered together (a line's "+"-joined codes) are judged together:
+// the NOPs that blank an instruction read as NOPs, not as the first NOP
+// swallowing the bytes after it.
+TEST_P(ContextWithOthers, ReadsTheInstructionWithThemOn)
+{
+    const EnteredRow& row = GetParam();
+    const std::vector<std::uint8_t> rom = image(kRoutine, {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    const std::optional<CodeContext> context = codeContext(
+        map, rom, row.address, row.value, 3, row.after, InstructionSet::bundled(), row.others);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(contextText(*context), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContextWithOthers,
+    ::testing::Values(
+        EnteredRow{"the opcode of a NOP pair",
+                   0x800D,
+                   0xEA,
+                   {{0x800E, 0xEA}},
+                   3,
+                   "Opcode of LDA #$03 (traced, M 8, X 16); the codes entered with it make it "
+                   "NOP; NOP, and what follows is read as before"},
+        EnteredRow{"the operand of a NOP pair, through a mirror",
+                   0x800E,
+                   0xEA,
+                   {{0x80800D, 0xEA}},
+                   3,
+                   "Operand byte 1 of LDA #$03 (traced, M 8, X 16); the codes entered with it "
+                   "make it NOP; NOP, and what follows is read as before"},
+        EnteredRow{"three NOPs over a DEC",
+                   0x8021,
+                   0xEA,
+                   {{0x8020, 0xEA}, {0x8022, 0xEA}},
+                   3,
+                   "Operand byte 1 of DEC $0DBE (traced, M 8, X 16); the codes entered with it "
+                   "make it NOP; NOP; NOP, and what follows is read as before"},
+        EnteredRow{"both bytes of an address",
+                   0x8021,
+                   0x00,
+                   {{0x8022, 0x7E}},
+                   3,
+                   "Operand byte 1 of DEC $0DBE (traced, M 8, X 16); the codes entered with it "
+                   "make it DEC $7E00"},
+        EnteredRow{"codes that leave it as it is",
+                   0x8021,
+                   0xBE,
+                   {{0x8022, 0x0D}},
+                   3,
+                   "Operand byte 1 of DEC $0DBE (traced, M 8, X 16); the codes entered with it "
+                   "leave it as it is"},
+        EnteredRow{"another code further on changes nothing here",
+                   0x8020,
+                   0xAD,
+                   {{0x8005, 0xEA}},
+                   3,
+                   "Opcode of DEC $0DBE (traced, M 8, X 16); the code makes it LDA $0DBE"},
+        EnteredRow{"NOPs that do not line up again",
+                   0x8005,
+                   0xEA,
+                   {{0x8006, 0xEA}},
+                   1,
+                   "Opcode of LDA #$1234 (traced, M 16, X 16); the codes entered with it make it "
+                   "NOP; NOP: the bytes after it are read differently"},
+        EnteredRow{"bytes not reached",
+                   0x8024,
+                   0xEA,
+                   {{0x8025, 0xEA}},
+                   3,
+                   "Not reached from the vectors (data, or code reached only through a "
+                   "pointer); read as code it is ORA ($34), and the codes entered with it make "
+                   "it NOP; NOP, and what follows is read as before"}),
+    rowName<EnteredRow>);
 
 TEST(Context, CarriesTheInstructionsAroundIt)
 {

@@ -4,6 +4,8 @@
 
 #include "rom/romheader.h"
 
+#include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -355,6 +357,48 @@ TEST(NoHeader, ManyRandomImagesNeverPassForAHeader)
     for (unsigned seed = 10; seed < 400; ++seed) {
         const RomReport report = reportOf(randomBytes(0x10000, seed), false);
         EXPECT_FALSE(report.headerFound) << "seed " << seed;
+    }
+}
+
+TEST(HeaderByteName, NamesEachByteOfTheHeaderAndItsVectors)
+{
+    struct Row {
+        std::ptrdiff_t at;
+        bool extended;
+        std::optional<std::string> name;
+    };
+    const std::vector<Row> rows = {
+        {0, false, "the title's 1st character"},
+        {1, false, "the title's 2nd character"},
+        {2, false, "the title's 3rd character"},
+        {10, false, "the title's 11th character"},
+        {20, false, "the title's 21st character"},
+        {0x15, false, "the map mode"},
+        {0x1B, false, "the version"},
+        {0x1C, false, "the checksum complement's low byte"},
+        {0x1F, false, "the checksum's high byte"},
+        {0x20, false, "an unused byte of the vector table"},
+        {0x2A, false, "the native-mode NMI vector's low byte"},
+        {0x2F, false, "the native-mode IRQ vector's high byte"},
+        {0x34, false, "the emulation-mode COP vector's low byte"},
+        {0x36, false, "an unused byte of the vector table"},
+        {0x3C, false, "the reset vector's low byte"},
+        {0x3D, false, "the reset vector's high byte"},
+        {0x3F, false, "the emulation-mode IRQ/BRK vector's high byte"},
+        {0x40, false, std::nullopt},
+        {-16, false, std::nullopt},
+        {-16, true, "the maker code's 1st character"},
+        {-13, true, "the game code's 2nd character"},
+        {-1, true, "the chip subtype"},
+        {-17, true, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(headerByteName(row.at, row.extended), row.name) << row.at;
+        if (row.name && row.name->find("vector's") != std::string::npos) {
+            EXPECT_TRUE(isVectorByte(row.at)) << row.at;
+        } else {
+            EXPECT_FALSE(isVectorByte(row.at)) << row.at;
+        }
     }
 }
 
