@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/hextext.h"
+
 namespace codeforge {
 
 namespace {
@@ -76,9 +78,7 @@ bool CodeLineSplitter::next(CodePiece& piece)
 
 bool isHexText(std::string_view text)
 {
-    return !text.empty() && std::ranges::all_of(text, [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    });
+    return !text.empty() && detail::allHexDigits(text);
 }
 
 std::optional<std::string> dashlessGameGenie(std::string_view line)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "codes/codewriter.h"
+
 namespace codeforge {
 
 namespace {
@@ -25,16 +27,6 @@ constexpr std::string_view noGameGenieFor(Region region)
         break;
     }
     return {};
-}
-
-/// Writes `digits` upper-case hex digits of `number` and returns the end.
-char* putHexDigits(char* to, std::uint32_t number, int digits)
-{
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        *to++ = kDigits[(number >> shift) & 0xFU];
-    }
-    return to;
 }
 
 } // namespace
@@ -91,18 +83,14 @@ void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& rep
         // they would set as a Game Genie code.
         const Cheat other = gameGenieReading(code);
         const std::uint32_t written = (code.cheat.address << 8) | code.cheat.value;
-        std::array<char, 32> text{};
-        char* p = text.data();
-        p = putHexDigits(p, written >> 16, 4);
-        *p++ = '-';
-        p = putHexDigits(p, written & 0xFFFF, 4);
-        *p++ = ':';
-        *p++ = ' ';
-        p = putHexDigits(p, other.address, 6);
-        *p++ = '=';
-        p = putHexDigits(p, other.value, 2);
         sentence("as Game Genie ");
-        put({text.data(), static_cast<std::size_t>(p - text.data())});
+        put(hexText(written >> 16, 4));
+        put("-");
+        put(hexText(written & 0xFFFF, 4));
+        put(": ");
+        put(hexText(other.address, 6));
+        put("=");
+        put(byteText(other.value));
     }
     if (!report.noGameGenie.empty()) {
         sentence(report.noGameGenie);

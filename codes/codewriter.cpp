@@ -121,6 +121,13 @@ CodeText hexText(std::uint32_t number)
     return out;
 }
 
+CodeText hexText(std::uint32_t number, int digits)
+{
+    CodeText out;
+    putHex(out, number, digits, LetterCase::Upper);
+    return out;
+}
+
 CodeText byteText(std::uint8_t byte)
 {
     CodeText out;

@@ -28,6 +28,10 @@ CodeText busAddressText(std::uint32_t address);
 /// A number as upper-case hex without leading zeros ("8000").
 CodeText hexText(std::uint32_t number);
 
+/// The low `digits` hex digits of a number, upper case, leading zeros kept
+/// ("00E4" for 0xE4 and 4); `digits` from 1 to 8.
+CodeText hexText(std::uint32_t number, int digits);
+
 /// A byte as two upper-case hex digits.
 CodeText byteText(std::uint8_t byte);
 

@@ -8,15 +8,11 @@ namespace codeforge::disasm {
 
 namespace {
 
-constexpr std::string_view kDigits = "0123456789ABCDEF";
-
 /// "$" and `digits` upper-case hex digits of `value`.
 void putHex(std::string& out, std::uint32_t value, int digits)
 {
     out += '$';
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out += kDigits[(value >> static_cast<unsigned>(shift)) & 0xFU];
-    }
+    out += hexText(value, digits).view();
 }
 
 /// The bank of `address` with `low` for its 16 bits.

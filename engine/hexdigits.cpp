@@ -25,7 +25,7 @@ std::string int2hex(std::int32_t number)
 
 std::string hex2bin(std::string text)
 {
-    if (!detail::isHexText(text)) {
+    if (!detail::allHexDigits(text)) {
         return "Error";
     }
     std::string bits(text.size() * 4, '0');

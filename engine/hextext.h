@@ -81,8 +81,10 @@ constexpr std::uint32_t wrappingHexSum(std::string_view text)
                            });
 }
 
-/// Whether every byte of text is a hex digit (either case); true for "".
-constexpr bool isHexText(std::string_view text)
+/// Whether every byte of text is a hex digit (either case); true for "",
+/// which the form reads as 0. isHexText (codes/codeline.h) is the same
+/// for a code's parts, where "" is no number.
+constexpr bool allHexDigits(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return kHexValue[static_cast<unsigned char>(c)] != kNotADigit;

@@ -29,7 +29,7 @@ std::string patchOffset(const std::string& address, TextFailure* failure)
         detail::tell<kTell>(failure, TextFailure::NoAddress);
         return "XXXX";
     }
-    if (!detail::isHexText(address)) {
+    if (!detail::allHexDigits(address)) {
         detail::tell<kTell>(failure, TextFailure::InvalidCharacter);
         return "Invalid character";
     }

@@ -1,6 +1,8 @@
 #include "report/headerreport.h"
 
-#include <cstdio>
+#include <string>
+
+#include "codes/codewriter.h"
 
 namespace codeforge::report {
 
@@ -89,9 +91,7 @@ std::span<const Field> headerFields()
 
 std::string hex4(std::uint16_t number)
 {
-    std::array<char, 5> digits{};
-    std::snprintf(digits.data(), digits.size(), "%04X", static_cast<unsigned>(number));
-    return digits.data();
+    return std::string(hexText(number, 4).view());
 }
 
 HeaderRecord::HeaderRecord(const RomReport& r)

@@ -85,9 +85,8 @@ std::optional<std::string> headerByteText(const RomImage& image, Mapping mapping
     std::string text = capitalised(*name) + ", in the internal header, not code";
     if (isVectorByte(at)) {
         const std::size_t low = place + static_cast<std::size_t>(at & ~std::ptrdiff_t{1});
-        // Four hex digits, high byte first, as the listing writes an address.
         const auto word = [](std::uint8_t lo, std::uint8_t hi) {
-            return std::string(byteText(hi).view()) + std::string(byteText(lo).view());
+            return std::string(hexText(static_cast<std::uint32_t>(lo | (hi << 8U)), 4).view());
         };
         const std::string holds = word(byte(low), byte(low + 1));
         const std::string made =
