@@ -810,7 +810,7 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
 
     chooseMapping(*window, QStringLiteral("&LoRom"));
     ASSERT_NE(rom.rom(), nullptr);
-    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::LoRom);
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("200000"));
     EXPECT_EQ(marks(0), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(window->statusBar()->currentMessage(),
@@ -827,7 +827,7 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
     EXPECT_FALSE(std::filesystem::exists(folder.file("patched.sfc")));
 
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom);
     EXPECT_EQ(marks(0), 0U);
 }
 
@@ -862,15 +862,15 @@ TEST_F(CheatListWindowTest, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
     EXPECT_TRUE(told.text.contains(QStringLiteral("codes are read as HiRom")))
         << told.text.toStdString();
     ASSERT_NE(rom.rom(), nullptr);
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom);
 
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom) << "there is no header to follow";
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom) << "there is no header to follow";
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
         QStringLiteral("no plausible SNES header")))
         << window->statusBar()->currentMessage().toStdString();
     chooseMapping(*window, QStringLiteral("&LoRom"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::LoRom);
 }
 
 struct ApplyRow {

@@ -23,7 +23,8 @@ constexpr int kWhatRole = Qt::UserRole + 1;
 
 } // namespace
 
-FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const CheatEntry& cheat,
+FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& rom,
+                                               const CheatEntry& cheat,
                                                const std::vector<Cheat>& ramCodes, QWidget* parent)
     : QDialog(parent), m_description(cheat.description)
 {
@@ -45,11 +46,11 @@ FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const Cheat
     m_tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(m_tree, 1);
 
-    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom.image.rom());
     for (const Cheat& code : ramCodes) {
         const std::vector<report::InstructionFound> found =
-            rom.code ? report::instructionsBehind(*rom.code, bytes, code.address, code.value)
-                     : std::vector<report::InstructionFound>{};
+            rom.traced()
+                ? report::instructionsBehind(*rom.traced(), rom.bytes(), code.address, code.value)
+                : std::vector<report::InstructionFound>{};
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
         if (found.empty()) {
             auto* none = new QTreeWidgetItem(m_tree);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cheatfiles/cheatlist.h"
-#include "cheattable/romlookup.h"
 #include "codes/cheat.h"
+#include "workspace/romworkspace.h"
 
 class QTreeWidget;
 
@@ -21,7 +21,7 @@ class FindInstructionsDialog : public QDialog {
     Q_OBJECT
 public:
     /// `rom` must be traced; `ramCodes` are the cheat's work RAM codes.
-    FindInstructionsDialog(const OpenedRom& rom, const CheatEntry& cheat,
+    FindInstructionsDialog(const workspace::RomWorkspace& rom, const CheatEntry& cheat,
                            const std::vector<Cheat>& ramCodes, QWidget* parent = nullptr);
 
     /// The instructions, each with its codes as checkable children.
