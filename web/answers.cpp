@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -358,8 +359,24 @@ std::string CodeList::place(std::size_t cell) const
                                                        rom->image().copierHeaderSize()));
 }
 
-std::string findInstructions(const std::string& code, const std::string& mappingName)
+std::string findInstructions(const std::string& code, const std::string& mappingName,
+                             const std::string& access, const std::string& directPage)
 {
+    disasm::FindOptions options;
+    options.access = access == "reads" ? disasm::Access::Reads : disasm::Access::Writes;
+    if (!directPage.empty()) {
+        // As find --dp takes it.
+        const char* const end = directPage.data() + directPage.size();
+        const auto [stop, error] = std::from_chars(directPage.data(), end, options.directPage, 16);
+        if (directPage.size() > 4 || error != std::errc() || stop != end) {
+            JsonText json;
+            json.open('{');
+            json.key("error");
+            json.string("direct page \"" + directPage + "\": give one to four hex digits");
+            json.close('}');
+            return json.take();
+        }
+    }
     const std::shared_ptr<workspace::RomWorkspace>& rom = openWorkspace();
     if (!rom) {
         return "null";
@@ -370,7 +387,7 @@ std::string findInstructions(const std::string& code, const std::string& mapping
         return "null";
     }
     return report::instructionsJson(report::instructionsBehind(
-        rom->code(), rom->bytes(), parsed.code.cheat.address, parsed.code.cheat.value));
+        rom->code(), rom->bytes(), parsed.code.cheat.address, parsed.code.cheat.value, options));
 }
 
 /// A cheat file read, format told from its content (the name breaks a tie):

@@ -94,11 +94,15 @@ private:
 };
 
 /// The instructions of the open image that write the work RAM address of
-/// `code` (7E0DBE09), read by `mappingName` or the header's mapping, each
-/// with Game Genie codes that stop the write or store the code's value
-/// (report::instructionsJson); "null" when no image is open, the image gives
-/// no mapping, or `code` is no work RAM code.
-std::string findInstructions(const std::string& code, const std::string& mappingName);
+/// `code` (7E0DBE09), or read it when `access` is "reads", as find --writes
+/// and --reads do, read by `mappingName` or the header's mapping, the
+/// direct page forms read with `directPage` (one to four hex digits, ""
+/// for 0000, as find --dp), each with Game Genie codes that stop the write
+/// or store the code's value (report::instructionsJson); "null" when no
+/// image is open, the image gives no mapping, or `code` is no work RAM
+/// code; {"error":"..."} for a direct page that is no such number.
+std::string findInstructions(const std::string& code, const std::string& mappingName,
+                             const std::string& access, const std::string& directPage);
 
 /// A cheat file read, format told from its content (the name breaks a tie):
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
