@@ -1,8 +1,29 @@
 #include "cheattable/cheatdocument.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <utility>
 
+#include "rom/romimage.h"
+
 namespace codeforge {
+
+namespace {
+
+bool hasExtension(const std::filesystem::path& path, std::initializer_list<std::string_view> names)
+{
+    std::string extension = path.extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return std::ranges::any_of(names,
+                               [&extension](std::string_view name) { return extension == name; });
+}
+
+} // namespace
 
 OpenedCheats readCheats(CheatTable& table, std::string_view bytes, std::string_view fileName)
 {
@@ -26,6 +47,17 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
         list,
         [&table](std::size_t entry) { return std::span<const EntryCode>(table.row(entry).codes); },
         target, codes, mapping);
+}
+
+FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size)
+{
+    if (hasExtension(path, {".cht", ".bml", ".txt"})) {
+        return FileKind::Cheats;
+    }
+    if (hasExtension(path, {".sfc", ".smc", ".swc", ".fig"})) {
+        return FileKind::Rom;
+    }
+    return size < kMinRomSize ? FileKind::Cheats : FileKind::Rom;
 }
 
 } // namespace codeforge

@@ -5,6 +5,7 @@
 // command line, the page and the cheat list window all go through here.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,13 @@ enum class CheatNumbers : std::uint8_t {
 CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeChoice codes,
                              std::optional<Mapping> mapping,
                              CheatNumbers numbers = CheatNumbers::FileLines);
+
+/// What a file dropped on a window is taken for.
+enum class FileKind : std::uint8_t { Rom, Cheats };
+
+/// Cheat files by their usual names (.cht, .bml, .txt), ROM images by
+/// theirs (.sfc, .smc, .swc, .fig); any other name by its size: a file too
+/// small to hold the smallest ROM is taken for cheats.
+FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size);
 
 } // namespace codeforge

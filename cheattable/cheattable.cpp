@@ -59,7 +59,7 @@ CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
         code.reasons.push_back(report::noGameGenieReason(code.report));
     }
     if (context.rom) {
-        code.rom = replacedByte(*context.rom, parsed.cheat, context.lookup);
+        code.rom = context.rom->lookUp(parsed.cheat, context.lookup, false);
         if (code.rom->pastEnd) {
             code.marks |= MarkOutsideRom;
             code.reasons.push_back(code.rom->text);
@@ -143,8 +143,8 @@ CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,
 {
     CheatRow row;
     row.entry = std::move(entry);
-    const std::optional<Mapping> mapping = context.rom ? context.rom->mapping : context.mapping;
-    const std::optional<Speed> speed = context.rom ? context.rom->speed : context.speed;
+    const std::optional<Mapping> mapping = context.rom ? context.rom->mapping() : context.mapping;
+    const std::optional<Speed> speed = context.rom ? context.rom->speed() : context.speed;
     row.codes = readEntryCodes(row.entry.codes);
     std::vector<CodeLean> leans;
     leans.reserve(row.codes.size());
@@ -327,8 +327,8 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
 
 std::string CheatTable::disassembly(std::size_t index) const
 {
-    const OpenedRom* rom = m_context.rom;
-    if (rom == nullptr || !rom->code) {
+    const workspace::RomWorkspace* rom = m_context.rom;
+    if (rom == nullptr || !rom->traced()) {
         return {};
     }
     const CheatRow& r = row(index);
@@ -339,8 +339,8 @@ std::string CheatTable::disassembly(std::size_t index) const
             continue;
         }
         const Cheat& cheat = r.codes[i].parsed.code.cheat;
-        const std::optional<disasm::CodeContext> around = disasm::codeContext(
-            *rom->code, disasm::romBytes(rom->image.rom()), cheat.address, cheat.value, 4, 6);
+        const std::optional<disasm::CodeContext> around =
+            disasm::codeContext(*rom->traced(), rom->bytes(), cheat.address, cheat.value, 4, 6);
         if (!around) {
             continue;
         }
@@ -368,11 +368,11 @@ std::vector<Cheat> CheatTable::ramCodes(std::size_t index) const
 std::vector<report::PictureMark> CheatTable::romMarks() const
 {
     std::vector<report::PictureMark> marks;
-    const OpenedRom* rom = m_context.rom;
+    const workspace::RomWorkspace* rom = m_context.rom;
     if (rom == nullptr) {
         return marks;
     }
-    const std::size_t copier = rom->image.copierHeaderSize();
+    const std::size_t copier = rom->image().copierHeaderSize();
     for (const CheatRow& r : m_rows) {
         for (std::size_t i = 0; i < r.codes.size(); ++i) {
             const std::optional<report::ReplacedByte>& byte = r.facts[i].rom;

@@ -14,11 +14,11 @@
 
 #include "cheatfiles/cheatlist.h"
 #include "cheatfiles/entrycodes.h"
-#include "cheattable/romlookup.h"
 #include "codes/codeparser.h"
 #include "codes/codereport.h"
 #include "codes/listreading.h"
 #include "report/rompicture.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge {
 
@@ -73,8 +73,9 @@ struct CheatContext {
     /// For the notes on mirrors; none: not told.
     std::optional<Speed> speed;
     /// The ROM to look bytes up in, not owned; with one, its mapping and
-    /// speed are used.
-    const OpenedRom* rom = nullptr;
+    /// speed are used. Its code is never traced here: until someone traces
+    /// it, a code's byte is told alone.
+    const workspace::RomWorkspace* rom = nullptr;
     /// Opcode texts of the bytes found; none: bytes only.
     report::OpcodeLookup lookup;
     /// The key that finds the instructions writing a work RAM code

@@ -37,10 +37,10 @@ report::CollectedCodes everyCode(const CheatTable& table)
     return codesOf(table, false);
 }
 
-report::RomPatch patchRom(const OpenedRom& rom, const CheatTable& table, PatchKind kind,
-                          bool fixChecksum)
+report::RomPatch patchRom(const workspace::RomWorkspace& rom, const CheatTable& table,
+                          PatchKind kind, bool fixChecksum)
 {
-    return makePatch(rom.image, rom.mapping, enabledCodes(table), kind, fixChecksum);
+    return rom.apply(enabledCodes(table), kind, fixChecksum);
 }
 
 } // namespace codeforge

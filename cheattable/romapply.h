@@ -14,8 +14,7 @@
 
 namespace codeforge {
 
-// Applying is the workspace's; the cheat list and its callers name it here
-// until they hold a workspace of their own.
+// Applying is the workspace's; the command line names it here.
 using workspace::makePatch;
 using workspace::PatchKind;
 
@@ -30,7 +29,7 @@ report::CollectedCodes everyCode(const CheatTable& table);
 /// Applies the enabled cheats of `table` to a copy of `rom` by the ROM's
 /// mapping, as the command line's apply does, and makes the file `kind`
 /// asks for.
-report::RomPatch patchRom(const OpenedRom& rom, const CheatTable& table, PatchKind kind,
-                          bool fixChecksum);
+report::RomPatch patchRom(const workspace::RomWorkspace& rom, const CheatTable& table,
+                          PatchKind kind, bool fixChecksum);
 
 } // namespace codeforge

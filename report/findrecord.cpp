@@ -66,10 +66,12 @@ std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap
 std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
                                                  std::span<const std::uint8_t> rom,
                                                  std::uint32_t address,
-                                                 std::optional<std::uint8_t> value)
+                                                 std::optional<std::uint8_t> value,
+                                                 const disasm::FindOptions& options)
 {
     std::vector<InstructionFound> found;
-    for (const disasm::AccessCandidate& candidate : disasm::findAccesses(map, rom, address, {})) {
+    for (const disasm::AccessCandidate& candidate :
+         disasm::findAccesses(map, rom, address, options)) {
         InstructionFound one;
         one.line = disasm::alignedLine(" ", candidate.line.instruction).substr(2);
         one.how = disasm::howName(candidate.line.how);

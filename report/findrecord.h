@@ -40,12 +40,15 @@ std::optional<disasm::ListedInstruction>
 instructionBefore(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
                   const disasm::AccessCandidate& candidate);
 
-/// The instructions of `map` (the trace of `rom`) that write `address`, and
-/// the codes that stop each or make it store `value`.
+/// The instructions of `map` (the trace of `rom`) that write `address` (or
+/// read it, as `options` asks, its direct page forms read with the direct
+/// page it gives), and the codes that stop each write or make it store
+/// `value`.
 std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
                                                  std::span<const std::uint8_t> rom,
                                                  std::uint32_t address,
-                                                 std::optional<std::uint8_t> value);
+                                                 std::optional<std::uint8_t> value,
+                                                 const disasm::FindOptions& options = {});
 
 /// The instructions as JSON: [{"line":...,"how":...,"reach":...,"why":...,
 /// "before":...,"choices":[["codes","what"],...]},...].

@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,6 @@
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/find.h"
-#include "disasm/trace.h"
 #include "form/converterform.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
@@ -34,11 +35,10 @@
 #include "report/json.h"
 #include "report/replacedbyte.h"
 #include "rom/apply.h"
-#include "rom/bps.h"
-#include "rom/ips.h"
 #include "rom/romheader.h"
 #include "rom/romimage.h"
 #include "web/bundledtable.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::web {
 
@@ -59,34 +59,15 @@ constexpr std::size_t kMaxPassedOverListed = 20;
 using report::JsonText;
 
 /// The ROM image the page has open: one at a time, kept between calls so
-/// that a pasted batch does not copy it again.
-std::optional<RomImage>& openImage()
+/// that a pasted batch does not copy it again. Each question reads its codes
+/// by the mapping it names (RomWorkspace::place), and the workspace keeps
+/// its trace while that mapping stays, since the page asks for its records
+/// a page at a time. A code list keeps only a weak hold on the image it was
+/// read with: another image opened, or this one closed, lets it go.
+std::shared_ptr<workspace::RomWorkspace>& openWorkspace()
 {
-    static std::optional<RomImage> image;
-    return image;
-}
-
-/// The ROM image open now, and a number that changes whenever another is
-/// opened or it is closed.
-std::size_t& imageGeneration()
-{
-    static std::size_t generation = 0;
-    return generation;
-}
-
-/// The open image's code traced from its vectors by `mapping`: once per
-/// image and mapping, since the page asks for its records a page at a time.
-const disasm::CodeMap& tracedImage(Mapping mapping)
-{
-    static std::optional<disasm::CodeMap> traced;
-    static std::size_t tracedGeneration = 0;
-    static Mapping tracedMapping = Mapping::LoRom;
-    if (!traced || tracedGeneration != imageGeneration() || tracedMapping != mapping) {
-        traced = disasm::traceCode(disasm::romBytes(openImage()->rom()), mapping);
-        tracedGeneration = imageGeneration();
-        tracedMapping = mapping;
-    }
-    return *traced;
+    static std::shared_ptr<workspace::RomWorkspace> rom;
+    return rom;
 }
 
 void putDiagnostics(JsonText& json, const std::vector<CheatDiagnostic>& diagnostics)
@@ -158,14 +139,16 @@ CodeList::CodeList(std::string text, const std::string& mappingName, const std::
     : m_text(std::move(text)), m_mapping(mappingFromName(mappingName)),
       m_speed(speedFromName(speedName))
 {
-    if (withRom && openImage()) {
-        m_generation = imageGeneration();
-        m_placed = placeRom(*openImage(), m_mapping, m_speed);
-        if (!m_placed) {
+    if (withRom && openWorkspace()) {
+        workspace::RomWorkspace& rom = *openWorkspace();
+        if (const Result<void> placed = rom.place(m_mapping, m_speed); !placed) {
+            m_romError = placed.message();
             return;
         }
-        m_mapping = m_placed.mapping;
-        m_speed = m_placed.speed;
+        m_rom = openWorkspace();
+        m_mapping = rom.mapping();
+        m_speed = rom.speed();
+        m_romWarnings = rom.warnings();
         m_withRom = true;
     }
     const std::string_view all(m_text);
@@ -227,8 +210,8 @@ std::string CodeList::summary() const
     JsonText json;
     json.open('{');
     json.key("error");
-    if (!m_placed.error.empty()) {
-        json.string(m_placed.error);
+    if (!m_romError.empty()) {
+        json.string(m_romError);
         json.close('}');
         return json.take();
     }
@@ -264,7 +247,7 @@ std::string CodeList::summary() const
     }
     json.close(']');
     json.key("warnings");
-    json.strings(m_placed.warnings);
+    json.strings(m_romWarnings);
     json.close('}');
     return json.take();
 }
@@ -305,12 +288,11 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
         {.mapping = m_mapping, .speed = m_speed, .notes = true, .maxInput = kMaxEchoedInput});
     // A record looks in the image it was read with, not in one opened since,
     // by the records' mapping: the page's, or the header's (see placeRom).
-    if (m_withRom && openImage() && imageGeneration() == m_generation) {
-        const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
+    if (const std::shared_ptr<workspace::RomWorkspace> rom = placedRom()) {
         record.lookIn(
-            *openImage(), mapping,
+            rom->image(), rom->mapping(),
             [](std::string value) { return bundledTable().details(std::move(value)); },
-            [mapping] { return &tracedImage(mapping); });
+            rom->traceSource());
     }
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {
@@ -334,57 +316,78 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     return json.take();
 }
 
-const report::RomPicture* CodeList::madePicture() const
+std::shared_ptr<workspace::RomWorkspace> CodeList::placedRom() const
 {
-    if (!m_withRom || !openImage() || imageGeneration() != m_generation) {
+    std::shared_ptr<workspace::RomWorkspace> rom = m_rom.lock();
+    // Named, a mapping always places.
+    if (!rom || !rom->place(m_mapping, m_speed)) {
         return nullptr;
     }
+    return rom;
+}
+
+const report::RomPicture* CodeList::madePicture(const workspace::RomWorkspace& rom) const
+{
     if (!m_picture) {
-        const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
         std::vector<report::PictureMark> marks;
         for (const Piece& piece : m_pieces) {
-            if (std::optional<report::PictureMark> mark = report::markOf(
-                    *openImage(), mapping, std::string_view(m_text).substr(piece.at, piece.size))) {
+            if (std::optional<report::PictureMark> mark =
+                    report::markOf(rom.image(), rom.mapping(),
+                                   std::string_view(m_text).substr(piece.at, piece.size))) {
                 marks.push_back(std::move(*mark));
             }
         }
-        m_picture = report::romPicture(*openImage(), tracedImage(mapping), std::move(marks));
+        m_picture = report::romPicture(rom.image(), rom.code(), std::move(marks));
     }
     return &*m_picture;
 }
 
 std::string CodeList::picture() const
 {
-    const report::RomPicture* made = madePicture();
-    return made ? report::pictureJson(*made) : "null";
+    const std::shared_ptr<workspace::RomWorkspace> rom = placedRom();
+    return rom ? report::pictureJson(*madePicture(*rom)) : "null";
 }
 
 std::string CodeList::place(std::size_t cell) const
 {
-    const report::RomPicture* made = madePicture();
-    if (!made) {
+    const std::shared_ptr<workspace::RomWorkspace> rom = placedRom();
+    if (!rom) {
         return "null";
     }
-    const Mapping mapping = m_mapping.value_or(Mapping::LoRom);
-    return report::cellReportJson(report::describeCell(
-        *made, tracedImage(mapping), disasm::romBytes(openImage()->rom()), cell,
-        m_speed.value_or(Speed::SlowRom), openImage()->copierHeaderSize()));
+    return report::cellReportJson(report::describeCell(*madePicture(*rom), rom->code(),
+                                                       rom->bytes(), cell, rom->speed(),
+                                                       rom->image().copierHeaderSize()));
 }
 
-std::string findInstructions(const std::string& code, const std::string& mappingName)
+std::string findInstructions(const std::string& code, const std::string& mappingName,
+                             const std::string& access, const std::string& directPage)
 {
-    if (!openImage()) {
+    disasm::FindOptions options;
+    options.access = access == "reads" ? disasm::Access::Reads : disasm::Access::Writes;
+    if (!directPage.empty()) {
+        // As find --dp takes it.
+        const char* const end = directPage.data() + directPage.size();
+        const auto [stop, error] = std::from_chars(directPage.data(), end, options.directPage, 16);
+        if (directPage.size() > 4 || error != std::errc() || stop != end) {
+            JsonText json;
+            json.open('{');
+            json.key("error");
+            json.string("direct page \"" + directPage + "\": give one to four hex digits");
+            json.close('}');
+            return json.take();
+        }
+    }
+    const std::shared_ptr<workspace::RomWorkspace>& rom = openWorkspace();
+    if (!rom) {
         return "null";
     }
-    const RomPlacement placed = placeRom(*openImage(), mappingFromName(mappingName), std::nullopt);
+    const Result<void> placed = rom->place(mappingFromName(mappingName));
     const ParseResult parsed = parseCode(code);
     if (!placed || !parsed || !disasm::workRamAddress(parsed.code.cheat.address)) {
         return "null";
     }
-    const Mapping mapping = *placed.mapping;
-    return report::instructionsJson(
-        report::instructionsBehind(tracedImage(mapping), disasm::romBytes(openImage()->rom()),
-                                   parsed.code.cheat.address, parsed.code.cheat.value));
+    return report::instructionsJson(report::instructionsBehind(
+        rom->code(), rom->bytes(), parsed.code.cheat.address, parsed.code.cheat.value, options));
 }
 
 /// A cheat file read, format told from its content (the name breaks a tie):
@@ -470,35 +473,40 @@ std::size_t maxRomFileSize()
 /// {"error":"..."} and no image open when the bytes are no usable image.
 std::string openRom(const std::string& bytes)
 {
-    std::optional<RomImage>& image = openImage();
-    image.reset();
-    ++imageGeneration();
-    RomLoadResult loaded = romImageFromBytes(std::vector<char>(bytes.begin(), bytes.end()));
+    std::shared_ptr<workspace::RomWorkspace>& rom = openWorkspace();
+    rom.reset();
+    // An image without a header opens too: each question names the mapping
+    // its codes are read by, and one that names none is told it must.
+    workspace::Placement how;
+    how.fallbackMapping = Mapping::LoRom;
+    Result<workspace::RomWorkspace> opened = workspace::RomWorkspace::fromBytes(
+        std::vector<char>(bytes.begin(), bytes.end()), "ROM image", how);
     JsonText json;
     json.open('{');
     json.key("error");
-    if (!loaded) {
-        json.string(loaded.message());
+    if (!opened) {
+        json.string(opened.message());
         json.close('}');
         return json.take();
     }
     json.null();
-    image = std::move(*loaded);
+    rom = std::make_shared<workspace::RomWorkspace>(std::move(*opened));
     json.key("report");
-    const report::HeaderRecord header(image->report());
+    const report::HeaderRecord header(rom->image().report());
     json.object(report::headerFields(), header.values());
     json.key("labels");
     json.labels(report::headerFields());
+    // The image's own; the mapping taken for one without a header is not
+    // the page's: it names its own.
     json.key("warnings");
-    json.strings(image->warnings());
+    json.strings(rom->image().warnings());
     json.close('}');
     return json.take();
 }
 
 void closeRom()
 {
-    openImage().reset();
-    ++imageGeneration();
+    openWorkspace().reset();
 }
 
 /// Applies codes to a copy of the open image, as `codeforge-cli apply` does:
@@ -517,13 +525,12 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
         answer.error = error;
         return answer;
     };
-    if (!openImage()) {
+    if (!openWorkspace()) {
         return fail("no ROM image is open");
     }
-    const RomImage& image = *openImage();
-    const RomPlacement placed = placeRom(image, mappingFromName(mappingName), std::nullopt);
-    if (!placed) {
-        return fail(placed.error);
+    workspace::RomWorkspace& rom = *openWorkspace();
+    if (const Result<void> placed = rom.place(mappingFromName(mappingName)); !placed) {
+        return fail(placed.message());
     }
     report::CollectedCodes codes;
     std::vector<std::string> refused;
@@ -556,12 +563,12 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
     const PatchKind kind = output == "ips"   ? PatchKind::Ips
                            : output == "bps" ? PatchKind::Bps
                                              : PatchKind::Copy;
-    report::RomPatch patch = makePatch(image, *placed.mapping, std::move(codes), kind, fixChecksum);
+    report::RomPatch patch = rom.apply(std::move(codes), kind, fixChecksum);
     if (!patch) {
         return fail(patch.message());
     }
     const AppliedCheats& result = *patch.applied;
-    std::vector<std::string> warnings = placed.warnings;
+    std::vector<std::string> warnings = rom.warnings();
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
     answer.bytes = std::move(*patch.file);
     answer.name = patchedName(romName, output);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 #include "codes/memorymap.h"
 #include "form/converterform.h"
 #include "report/rompicture.h"
-#include "rom/romimage.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::web {
 
@@ -72,9 +73,10 @@ private:
     std::string m_text;
     std::optional<Mapping> m_mapping;
     std::optional<Speed> m_speed;
-    RomPlacement m_placed;
+    std::weak_ptr<workspace::RomWorkspace> m_rom; ///< the image read with
+    std::string m_romError;                       ///< why it gives no mapping
+    std::vector<std::string> m_romWarnings;
     bool m_withRom = false;
-    std::size_t m_generation = 0;
     std::vector<Piece> m_pieces;
     std::vector<std::uint32_t> m_problems; ///< indexes of the pieces with an error or an ambiguity
     std::size_t m_lines = 0;
@@ -84,15 +86,23 @@ private:
     std::vector<std::uint32_t> m_passedOver; ///< line numbers
     mutable std::optional<report::RomPicture> m_picture;
 
-    [[nodiscard]] const report::RomPicture* madePicture() const;
+    /// The image the list was read with, its codes read by the list's
+    /// mapping again (another question may have named another); null when
+    /// it is open no longer.
+    [[nodiscard]] std::shared_ptr<workspace::RomWorkspace> placedRom() const;
+    [[nodiscard]] const report::RomPicture* madePicture(const workspace::RomWorkspace& rom) const;
 };
 
 /// The instructions of the open image that write the work RAM address of
-/// `code` (7E0DBE09), read by `mappingName` or the header's mapping, each
-/// with Game Genie codes that stop the write or store the code's value
-/// (report::instructionsJson); "null" when no image is open, the image gives
-/// no mapping, or `code` is no work RAM code.
-std::string findInstructions(const std::string& code, const std::string& mappingName);
+/// `code` (7E0DBE09), or read it when `access` is "reads", as find --writes
+/// and --reads do, read by `mappingName` or the header's mapping, the
+/// direct page forms read with `directPage` (one to four hex digits, ""
+/// for 0000, as find --dp), each with Game Genie codes that stop the write
+/// or store the code's value (report::instructionsJson); "null" when no
+/// image is open, the image gives no mapping, or `code` is no work RAM
+/// code; {"error":"..."} for a direct page that is no such number.
+std::string findInstructions(const std::string& code, const std::string& mappingName,
+                             const std::string& access, const std::string& directPage);
 
 /// A cheat file read, format told from its content (the name breaks a tie):
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,

@@ -1,5 +1,6 @@
 #include "workspace/romworkspace.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "rom/apply.h"
@@ -73,7 +74,12 @@ std::string RomWorkspace::title() const
 
 Result<void> RomWorkspace::place(std::optional<Mapping> named)
 {
-    RomPlacement placement = placeRom(m_image, named, std::nullopt);
+    return place(named, std::nullopt);
+}
+
+Result<void> RomWorkspace::place(std::optional<Mapping> named, std::optional<Speed> speed)
+{
+    RomPlacement placement = placeRom(m_image, named, speed);
     if (!placement) {
         return failed(std::move(placement.error));
     }
@@ -84,6 +90,14 @@ Result<void> RomWorkspace::place(std::optional<Mapping> named)
     m_speed = placement.speed;
     m_warnings = std::move(placement.warnings);
     return {};
+}
+
+std::vector<std::string> RomWorkspace::placementWarnings() const
+{
+    // The image's own come first (placeRom).
+    const std::size_t own = m_image.warnings().size();
+    return {m_warnings.begin() + static_cast<std::ptrdiff_t>(std::min(own, m_warnings.size())),
+            m_warnings.end()};
 }
 
 const disasm::CodeMap& RomWorkspace::code() const

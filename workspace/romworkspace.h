@@ -101,6 +101,15 @@ public:
     /// named; the trace is dropped when the mapping changes. A failure, and
     /// the workspace as it was, for an image without a header and no name.
     Result<void> place(std::optional<Mapping> named);
+    /// Likewise, the speed named too (none: the header's), as the command
+    /// line's --fastrom and --slowrom name it; the warnings then say where
+    /// the header disagrees with either.
+    Result<void> place(std::optional<Mapping> named, std::optional<Speed> speed);
+    /// The warnings beyond the image's own: a mapping or speed named against
+    /// its header's, the mapping taken for an image without one. The
+    /// image's own (its size against its header's, ...) are told once, when
+    /// it opens; these again each time its codes are read otherwise.
+    [[nodiscard]] std::vector<std::string> placementWarnings() const;
 
     /// The game's code, traced on the first call.
     [[nodiscard]] const disasm::CodeMap& code() const;

@@ -23,7 +23,6 @@ namespace {
 
 using testing::bundledLookup;
 using testing::hiRomWithLda;
-using testing::makeImage;
 using testing::RowName;
 
 CheatEntry entry(std::string codes, std::string description = {}, bool enabled = true)
@@ -35,14 +34,12 @@ CheatEntry entry(std::string codes, std::string description = {}, bool enabled =
     return made;
 }
 
-OpenedRom hiRom()
+workspace::RomWorkspace hiRom()
 {
-    RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
-    EXPECT_TRUE(loaded) << loaded.message();
-    return OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}, {}};
+    return testing::openedRom(hiRomWithLda());
 }
 
-CheatContext romContext(const OpenedRom& rom)
+CheatContext romContext(const workspace::RomWorkspace& rom)
 {
     CheatContext context;
     context.rom = &rom;
@@ -78,7 +75,7 @@ class Marks : public ::testing::TestWithParam<MarkRow> {};
 TEST_P(Marks, SayWhatToLookAtWithAReasonEach)
 {
     const MarkRow& row = GetParam();
-    const OpenedRom rom = hiRom();
+    const workspace::RomWorkspace rom = hiRom();
     const CheatRow read =
         readCheatRow(entry(row.codes), row.withRom ? romContext(rom) : CheatContext{});
     EXPECT_EQ(read.marks, row.marks);
@@ -185,7 +182,7 @@ TEST(Cells, TheColumnTitlesStandInTheirOrder)
 
 TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
 {
-    const OpenedRom rom = hiRom();
+    const workspace::RomWorkspace rom = hiRom();
     CheatTable table;
     table.insert(0, {entry("3C6D-7DDD", "Skip the first instruction"), entry("7E0DBE09")});
     EXPECT_EQ(table.cell(0, CheatColumn::Original), "");
@@ -200,9 +197,8 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
               "3C6D-7DDD: ROM address 8200 counts a 512-byte copier header; this image has none, "
               "so the byte is at file offset 8000: AD, LDA Absolute; this code changes it to EA");
     // With the image's code traced: the instruction the code changes.
-    OpenedRom traced = hiRom();
-    traced.code = std::make_shared<const disasm::CodeMap>(
-        disasm::traceCode(disasm::romBytes(traced.image.rom()), Mapping::HiRom));
+    workspace::RomWorkspace traced = hiRom();
+    ASSERT_EQ(traced.code().mapping(), Mapping::HiRom);
     table.setContext(romContext(traced));
     const std::string withCode = table.toolTip(0);
     EXPECT_NE(withCode.find("\n3C6D-7DDD: Opcode of LDA $"), std::string::npos) << withCode;
@@ -232,7 +228,7 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
 
 TEST(WithARom, ACodePastTheEndSaysWhere)
 {
-    const OpenedRom rom = hiRom();
+    const workspace::RomWorkspace rom = hiRom();
     CheatTable table(romContext(rom));
     table.insert(0, {entry("D00000:EA")});
     EXPECT_EQ(table.cell(0, CheatColumn::Original), "");
@@ -432,7 +428,7 @@ TEST(RamHint, ComesFirstInTheNoteAndTheToolTip)
     EXPECT_TRUE(table.toolTip(2).starts_with("7E0DBF:09: with the game's ROM open"))
         << table.toolTip(2);
 
-    const OpenedRom rom = hiRom();
+    const workspace::RomWorkspace rom = hiRom();
     context.rom = &rom;
     table.setContext(context);
     EXPECT_TRUE(table.toolTip(0).starts_with(

@@ -15,7 +15,6 @@ namespace codeforge {
 namespace {
 
 using testing::hiRomWithLda;
-using testing::makeImage;
 
 CheatEntry entry(std::string codes, bool enabled = true)
 {
@@ -29,10 +28,7 @@ class PatchRom : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RomLoadResult loaded = romImageFromBytes(makeImage(hiRomWithLda()));
-        ASSERT_TRUE(loaded) << loaded.message();
-        m_rom.emplace(
-            OpenedRom{std::move(*loaded), "game.sfc", Mapping::HiRom, Speed::SlowRom, {}, {}});
+        m_rom.emplace(testing::openedRom(hiRomWithLda()));
         CheatContext context;
         context.rom = &*m_rom;
         m_table = CheatTable(context);
@@ -41,7 +37,7 @@ protected:
                            entry("7E1090??"), entry("D00000:EA")});
     }
 
-    std::optional<OpenedRom> m_rom;
+    std::optional<workspace::RomWorkspace> m_rom;
     CheatTable m_table;
 };
 
@@ -63,7 +59,7 @@ TEST_F(PatchRom, TheCopyHoldsTheEnabledCodesOnly)
 {
     const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
     ASSERT_TRUE(patch) << patch.message();
-    const std::span<const char> original = m_rom->image.bytes();
+    const std::span<const char> original = m_rom->image().bytes();
     ASSERT_EQ(patch.file->size(), original.size());
     EXPECT_EQ(static_cast<unsigned char>((*patch.file)[0x8000]), 0xEA);
     EXPECT_EQ((*patch.file)[0x8001], original[0x8001]) << "a cheat turned off";
@@ -80,10 +76,10 @@ TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
     const report::RomPatch ips = patchRom(*m_rom, m_table, PatchKind::Ips, false);
     const report::RomPatch bps = patchRom(*m_rom, m_table, PatchKind::Bps, false);
     ASSERT_TRUE(copy && ips && bps);
-    const testing::IpsApplied fromIps = testing::applyIps(m_rom->image.bytes(), (*ips.file));
+    const testing::IpsApplied fromIps = testing::applyIps(m_rom->image().bytes(), (*ips.file));
     EXPECT_EQ(fromIps.error, "");
     EXPECT_EQ(fromIps.output, (*copy.file));
-    const testing::BpsApplied fromBps = testing::applyBps(m_rom->image.bytes(), (*bps.file));
+    const testing::BpsApplied fromBps = testing::applyBps(m_rom->image().bytes(), (*bps.file));
     EXPECT_EQ(fromBps.error, "");
     EXPECT_EQ(fromBps.output, (*copy.file));
 }

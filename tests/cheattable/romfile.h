@@ -1,19 +1,20 @@
 #pragma once
 
-// Synthetic ROM images written to a fresh folder of their own, opened as the
-// windows open them, and the bundled opcode table for the bytes found.
+// Synthetic ROM images written to a fresh folder of their own or opened as a
+// workspace, and the bundled opcode table for the bytes found.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "cheattable/romlookup.h"
 #include "opcodes/opdetails.h"
 #include "tests/rom/testimage.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::testing {
 
@@ -61,6 +62,18 @@ inline ImageSpec hiRomWithLda()
     shape.firstInstruction = 0xAD;
     shape.title = "CHEAT TABLE TEST";
     return shape;
+}
+
+/// The image of `shape` opened as a workspace named "game.sfc", its codes
+/// read by the shape's mapping; its code not traced yet.
+inline workspace::RomWorkspace openedRom(const ImageSpec& shape)
+{
+    workspace::Placement how;
+    how.mapping = shape.mapping;
+    Result<workspace::RomWorkspace> rom =
+        workspace::RomWorkspace::fromBytes(makeImage(shape), "game.sfc", how);
+    EXPECT_TRUE(rom) << rom.message();
+    return std::move(*rom);
 }
 
 /// The opcode Details from the source tree's bundled table.

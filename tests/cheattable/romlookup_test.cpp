@@ -1,8 +1,9 @@
-// The ROM opened beside the code tools: opening it, the byte a code
-// replaces as a person reads it, the converter's code, the header's facts,
-// and what a dropped file is taken for.
+// The ROM opened beside the code tools as the windows open it (a
+// workspace): opening it, the byte a code replaces as a person reads it,
+// the converter's code, the header's facts, and what a dropped file is
+// taken for.
 
-#include "cheattable/romlookup.h"
+#include "cheattable/cheatdocument.h"
 
 #include <algorithm>
 #include <string>
@@ -24,12 +25,30 @@ using testing::makeImage;
 using testing::RowName;
 using testing::ScratchFolder;
 
-OpenedRom opened(const ImageSpec& shape)
+using workspace::RomWorkspace;
+
+RomWorkspace opened(const ImageSpec& shape)
 {
-    RomLoadResult loaded = romImageFromBytes(makeImage(shape));
-    EXPECT_TRUE(loaded) << loaded.message();
-    OpenedRom rom{std::move(*loaded), "test.sfc", shape.mapping, Speed::SlowRom, {}, {}};
-    return rom;
+    return testing::openedRom(shape);
+}
+
+/// The byte `cheat` replaces, told as the windows tell it before the code
+/// is traced.
+report::ReplacedByte replacedByte(const RomWorkspace& rom, const Cheat& cheat,
+                                  const report::OpcodeLookup& lookup)
+{
+    return rom.lookUp(cheat, lookup, false);
+}
+
+/// Opened as the cheat list opens a ROM: an image without a header read by
+/// `fallbackMapping` and `fallbackSpeed`.
+Result<RomWorkspace> openRom(const std::filesystem::path& path, Mapping fallbackMapping,
+                             Speed fallbackSpeed)
+{
+    workspace::Placement how;
+    how.fallbackMapping = fallbackMapping;
+    how.fallbackSpeed = fallbackSpeed;
+    return RomWorkspace::open(path, how);
 }
 
 Cheat cheatOf(std::string_view code)
@@ -114,10 +133,10 @@ TEST(ReplacedByte, ACartridgeWhoseChipMovesRomSaysSoInstead)
     shape.mapping = Mapping::LoRom;
     shape.mapMode = 0x23;
     shape.cartridgeType = 0x35;
-    const OpenedRom rom = opened(shape);
-    ASSERT_FALSE(rom.image.report().addressesCovered);
+    const RomWorkspace rom = opened(shape);
+    ASSERT_FALSE(rom.image().report().addressesCovered);
     const report::ReplacedByte found = replacedByte(rom, cheatOf("008000:EA"), bundledLookup());
-    EXPECT_EQ(found.text, rom.image.report().notCoveredReason);
+    EXPECT_EQ(found.text, rom.image().report().notCoveredReason);
     EXPECT_NE(found.text.find("SA-1"), std::string::npos) << found.text;
     EXPECT_FALSE(found.original);
 }
@@ -179,94 +198,91 @@ TEST(OpenRom, TakesMappingAndSpeedFromTheHeader)
     const ScratchFolder folder;
     ImageSpec shape = hiRomWithLda();
     shape.fastRom = true;
-    const RomOpenResult result =
+    const Result<RomWorkspace> result =
         openRom(folder.put("game.sfc", makeImage(shape)), Mapping::LoRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.message();
-    EXPECT_EQ(result->mapping, Mapping::HiRom);
-    EXPECT_EQ(result->speed, Speed::FastRom);
+    EXPECT_EQ(result->mapping(), Mapping::HiRom);
+    EXPECT_EQ(result->speed(), Speed::FastRom);
     EXPECT_EQ(result->title(), "CHEAT TABLE TEST");
-    EXPECT_TRUE(result->warnings.empty());
+    EXPECT_TRUE(result->warnings().empty());
 }
 
 TEST(OpenRom, WithoutAHeaderTakesTheMappingGivenAndSaysSo)
 {
     const ScratchFolder folder;
-    const RomOpenResult result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
-                                         Mapping::HiRom, Speed::FastRom);
+    const Result<RomWorkspace> result = openRom(
+        folder.put("blank.sfc", std::vector<char>(0x10000, '\0')), Mapping::HiRom, Speed::FastRom);
     ASSERT_TRUE(result) << result.message();
-    EXPECT_EQ(result->mapping, Mapping::HiRom);
-    EXPECT_EQ(result->speed, Speed::FastRom);
+    EXPECT_EQ(result->mapping(), Mapping::HiRom);
+    EXPECT_EQ(result->speed(), Speed::FastRom);
     EXPECT_EQ(result->title(), "blank.sfc");
-    ASSERT_FALSE(result->warnings.empty());
-    EXPECT_NE(result->warnings.back().find("HiRom"), std::string::npos);
+    ASSERT_FALSE(result->warnings().empty());
+    EXPECT_NE(result->warnings().back().find("HiRom"), std::string::npos);
 }
 
 TEST(OpenRom, RefusesWhatIsNoImageWithTheLoadersReason)
 {
     const ScratchFolder folder;
     const std::filesystem::path small = folder.put("small.sfc", std::vector<char>(100, 'x'));
-    const RomOpenResult result = openRom(small, Mapping::HiRom, Speed::SlowRom);
+    const Result<RomWorkspace> result = openRom(small, Mapping::HiRom, Speed::SlowRom);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message(), loadRomImage(small).message());
     EXPECT_NE(result.message().find("not a ROM image"), std::string::npos) << result.message();
     EXPECT_FALSE(openRom(folder.file("missing.sfc"), Mapping::HiRom, Speed::SlowRom));
 }
 
-TEST(PlaceOpenedRom, ANamedMappingWinsAndTheDisagreementIsTold)
+TEST(PlaceRom, ANamedMappingWinsAndTheDisagreementIsTold)
 {
     const ScratchFolder folder;
-    RomOpenResult result =
+    Result<RomWorkspace> result =
         openRom(folder.put("game.sfc", makeImage(hiRomWithLda())), Mapping::LoRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.message();
-    OpenedRom& rom = *result;
+    RomWorkspace& rom = *result;
     // Opening reads the header only; the code is traced by whoever opened it.
-    EXPECT_FALSE(rom.code);
-    const auto trace = [&rom] {
-        rom.code = std::make_shared<const disasm::CodeMap>(
-            disasm::traceCode(disasm::romBytes(rom.image.rom()), rom.mapping));
-    };
+    EXPECT_FALSE(rom.traced());
+    const auto trace = [&rom] { rom.adoptTrace(rom.traceJob()()); };
     trace();
     // The same mapping named again keeps the trace; another drops it.
-    ASSERT_TRUE(placeOpenedRom(rom, Mapping::HiRom));
-    EXPECT_TRUE(rom.code);
-    const Result<void> named = placeOpenedRom(rom, Mapping::LoRom);
+    ASSERT_TRUE(rom.place(Mapping::HiRom));
+    EXPECT_TRUE(rom.traced());
+    const Result<void> named = rom.place(Mapping::LoRom);
     ASSERT_TRUE(named) << named.message();
-    EXPECT_EQ(rom.mapping, Mapping::LoRom);
-    EXPECT_FALSE(rom.code);
-    ASSERT_EQ(rom.warnings.size(), 1U);
-    EXPECT_EQ(rom.warnings[0], "LoRom named, but the header says HiRom");
+    EXPECT_EQ(rom.mapping(), Mapping::LoRom);
+    EXPECT_FALSE(rom.traced());
+    ASSERT_EQ(rom.warnings().size(), 1U);
+    EXPECT_EQ(rom.warnings()[0], "LoRom named, but the header says HiRom");
     // C0:8000 in LoRom is ROM offset 200000, past this 512 KiB image.
     EXPECT_TRUE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).pastEnd);
 
-    const Result<void> byHeader = placeOpenedRom(rom, std::nullopt);
+    const Result<void> byHeader = rom.place(std::nullopt);
     ASSERT_TRUE(byHeader) << byHeader.message();
-    EXPECT_EQ(rom.mapping, Mapping::HiRom);
-    EXPECT_TRUE(rom.warnings.empty());
+    EXPECT_EQ(rom.mapping(), Mapping::HiRom);
+    EXPECT_TRUE(rom.warnings().empty());
     EXPECT_EQ(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).context, "");
     trace();
     EXPECT_NE(replacedByte(rom, cheatOf("3C6D-7DDD"), {}).context.find("Opcode of LDA"),
               std::string::npos);
 }
 
-TEST(PlaceOpenedRom, AnImageWithoutAHeaderNeedsAMappingNamed)
+TEST(PlaceRom, AnImageWithoutAHeaderNeedsAMappingNamed)
 {
     const ScratchFolder folder;
-    RomOpenResult result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
-                                   Mapping::HiRom, Speed::SlowRom);
+    Result<RomWorkspace> result = openRom(folder.put("blank.sfc", std::vector<char>(0x10000, '\0')),
+                                          Mapping::HiRom, Speed::SlowRom);
     ASSERT_TRUE(result) << result.message();
-    const Result<void> byHeader = placeOpenedRom(*result, std::nullopt);
+    const Result<void> byHeader = result->place(std::nullopt);
     EXPECT_FALSE(byHeader);
     EXPECT_NE(byHeader.message().find("no plausible SNES header"), std::string::npos)
         << byHeader.message();
-    EXPECT_EQ(result->mapping, Mapping::HiRom) << "kept as it was";
-    EXPECT_TRUE(placeOpenedRom(*result, Mapping::ExLoRom));
-    EXPECT_EQ(result->mapping, Mapping::ExLoRom);
+    EXPECT_EQ(result->mapping(), Mapping::HiRom) << "kept as it was";
+    EXPECT_TRUE(result->place(Mapping::ExLoRom));
+    EXPECT_EQ(result->mapping(), Mapping::ExLoRom);
 }
 
 TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
 {
     const std::vector<std::pair<std::string, std::string>> facts =
-        report::romFacts(opened(hiRomWithLda()).image.report());
+        report::romFacts(opened(hiRomWithLda()).image().report());
     ASSERT_GE(facts.size(), 4U);
     EXPECT_EQ(facts[0], (std::pair<std::string, std::string>{"Title", "CHEAT TABLE TEST"}));
     EXPECT_EQ(facts[1], (std::pair<std::string, std::string>{"Mapping", "HiRom"}));

@@ -47,5 +47,44 @@ TEST(InstructionsBehind, TellEachWriterWithCodesThatDecodeBack)
     EXPECT_EQ(instructionsJson({}), "[]");
 }
 
+TEST(InstructionsBehind, FindReadersOrWritersThroughTheDirectPageAsked)
+{
+    // SEP #$30, LDA #$03, STA $0DBE, LDA $0DBE, STA $BE, BRA to itself.
+    const std::vector<std::uint8_t> rom = disasm::image(
+        {{0x8000,
+          {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D, 0xAD, 0xBE, 0x0D, 0x85, 0xBE, 0x80, 0xFE}}},
+        {{0xFFFC, 0x8000}});
+    const disasm::CodeMap map = disasm::traceCode(rom, Mapping::LoRom);
+    struct Case {
+        const char* name;
+        disasm::FindOptions options;
+        std::vector<std::string> lines;
+        std::vector<std::size_t> choices; ///< how many codes each line offers
+    };
+    const std::vector<Case> cases{
+        {"writes, direct page 0000", {}, {"008004  8D BE 0D     STA $0DBE"}, {2}},
+        {"writes, direct page 0D00: STA $BE too",
+         {.access = disasm::Access::Writes, .directPage = 0x0D00},
+         {"008004  8D BE 0D     STA $0DBE", "00800A  85 BE        STA $BE"},
+         {2, 2}},
+        {"reads: no code stops a read",
+         {.access = disasm::Access::Reads},
+         {"008007  AD BE 0D     LDA $0DBE"},
+         {0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<InstructionFound> found =
+            instructionsBehind(map, rom, 0x7E0DBE, std::nullopt, c.options);
+        std::vector<std::string> lines;
+        std::vector<std::size_t> choices;
+        for (const InstructionFound& one : found) {
+            lines.push_back(one.line);
+            choices.push_back(one.choices.size());
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(choices, c.choices) << c.name;
+    }
+}
+
 } // namespace
 } // namespace codeforge::report

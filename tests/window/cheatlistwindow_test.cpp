@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -749,6 +751,72 @@ TEST_F(CheatListWindowTest, FindsTheInstructionsBehindARamCodeAndAddsTheCodesTic
     EXPECT_EQ(model().rowCount(), 2);
 }
 
+TEST(FindInstructionsDialog, FindsReadersOrWritersThroughTheDirectPageAsked)
+{
+    testing::qtApp();
+    // At the reset address: SEP #$30, LDA #$03, STA $0DBE, LDA $0DBE,
+    // STA $BE, BRA to itself.
+    std::vector<char> image = makeImage(hiRomWithLda());
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D,
+                                             0xAD, 0xBE, 0x0D, 0x85, 0xBE, 0x80, 0xFE};
+    const std::size_t at = testing::resetOffset(Mapping::HiRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    Result<workspace::RomWorkspace> opened =
+        workspace::RomWorkspace::fromBytes(image, "lives.sfc", {});
+    ASSERT_TRUE(opened) << opened.message();
+    ASSERT_EQ(opened->code().mapping(), Mapping::HiRom);
+    CheatEntry lives;
+    lives.description = "Lives";
+    lives.codes = "7E0DBE09";
+    FindInstructionsDialog dialog(*opened, lives, {Cheat{0x7E0DBE, 0x09, std::nullopt}});
+    auto* reads = dialog.findChild<QRadioButton*>(QStringLiteral("reads"));
+    auto* writes = dialog.findChild<QRadioButton*>(QStringLiteral("writes"));
+    auto* directPage = dialog.findChild<QLineEdit*>(QStringLiteral("directPage"));
+    auto* add = dialog.findChild<QPushButton*>(QStringLiteral("addCodes"));
+    ASSERT_TRUE(reads && writes && directPage && add);
+    QTreeWidget& tree = dialog.tree();
+
+    // Each instruction listed, the end of its line and how many codes it offers.
+    const auto listed = [&tree] {
+        std::vector<std::pair<std::string, int>> out;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+            const QString line = tree.topLevelItem(i)->text(0);
+            out.emplace_back(line.mid(line.lastIndexOf(QStringLiteral("  ")) + 2).toStdString(),
+                             tree.topLevelItem(i)->childCount());
+        }
+        return out;
+    };
+    using Listed = std::vector<std::pair<std::string, int>>;
+    EXPECT_TRUE(writes->isChecked()) << "writes, as find's --writes, at first";
+    EXPECT_EQ(listed(), (Listed{{"STA $0DBE", 3}}));
+    // A tick is not carried over to another search.
+    tree.topLevelItem(0)->child(2)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(add->isEnabled());
+
+    reads->setChecked(true);
+    EXPECT_EQ(listed(), (Listed{{"LDA $0DBE", 0}})) << "no code stops a read";
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(dialog.chosen().empty());
+
+    // Direct page 0D00: STA $BE writes 7E:0DBE too.
+    writes->setChecked(true);
+    QTest::keyClicks(directPage, QStringLiteral("0d00"));
+    EXPECT_EQ(listed(), (Listed{{"STA $0DBE", 3}, {"STA $BE", 2}}));
+    // At most four hex digits: a letter past F is not taken.
+    directPage->clear();
+    QTest::keyClicks(directPage, QStringLiteral("0D0G0"));
+    EXPECT_EQ(directPage->text(), QStringLiteral("0D00"));
+    directPage->clear();
+    EXPECT_EQ(listed(), (Listed{{"STA $0DBE", 3}})) << "empty: direct page 0000";
+
+    // An address no instruction reads.
+    FindInstructionsDialog other(*opened, lives, {Cheat{0x7E0DBF, 0x09, std::nullopt}});
+    other.findChild<QRadioButton*>(QStringLiteral("reads"))->setChecked(true);
+    ASSERT_EQ(other.tree().topLevelItemCount(), 1);
+    EXPECT_EQ(other.tree().topLevelItem(0)->text(1),
+              QStringLiteral("No instruction the trace can tell reads this address."));
+}
+
 TEST_F(CheatListWindowTest, ThePaneUnderTheListShowsTheCodeACheatChanges)
 {
     ASSERT_TRUE(window->pasteText(QStringLiteral("3C6D-7DDD Skip\n7E0DBE09 Lives\n")));
@@ -810,7 +878,7 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
 
     chooseMapping(*window, QStringLiteral("&LoRom"));
     ASSERT_NE(rom.rom(), nullptr);
-    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::LoRom);
     EXPECT_EQ(cell(0, CheatColumn::RomOffset), QStringLiteral("200000"));
     EXPECT_EQ(marks(0), static_cast<unsigned>(MarkOutsideRom));
     EXPECT_EQ(window->statusBar()->currentMessage(),
@@ -827,7 +895,7 @@ TEST_F(CheatListWindowTest, AMappingNamedOverridesTheRomsHeaderAsOnTheCommandLin
     EXPECT_FALSE(std::filesystem::exists(folder.file("patched.sfc")));
 
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom);
     EXPECT_EQ(marks(0), 0U);
 }
 
@@ -862,15 +930,15 @@ TEST_F(CheatListWindowTest, AHeaderlessRomIsReadByTheMappingItWasOpenedWith)
     EXPECT_TRUE(told.text.contains(QStringLiteral("codes are read as HiRom")))
         << told.text.toStdString();
     ASSERT_NE(rom.rom(), nullptr);
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom);
 
     chooseMapping(*window, QStringLiteral("From the ROM's &Header"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::HiRom) << "there is no header to follow";
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::HiRom) << "there is no header to follow";
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
         QStringLiteral("no plausible SNES header")))
         << window->statusBar()->currentMessage().toStdString();
     chooseMapping(*window, QStringLiteral("&LoRom"));
-    EXPECT_EQ(rom.rom()->mapping, Mapping::LoRom);
+    EXPECT_EQ(rom.rom()->mapping(), Mapping::LoRom);
 }
 
 struct ApplyRow {

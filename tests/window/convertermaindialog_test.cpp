@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cheattable/romlookup.h"
 #include "tests/cheatfiles/fixtures.h"
 #include "tests/cheattable/romfile.h"
 #include "tests/window/modal.h"

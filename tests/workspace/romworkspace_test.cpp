@@ -89,6 +89,46 @@ TEST(RomWorkspace, IsPlacedByTheHeaderANamedMappingOrTheFallback)
     EXPECT_EQ(refused.message().rfind("\"blank.sfc\": ", 0), 0U) << refused.message();
 }
 
+TEST(RomWorkspace, TellsTheWarningsOfItsPlacementApartFromTheImagesOwn)
+{
+    // No header: the image says so itself; the fallback is the placement's.
+    RomWorkspace headerless = opened(std::vector<char>(0x10000, '\0'), fallback(Mapping::HiRom));
+    ASSERT_EQ(headerless.warnings().size(), 2U);
+    EXPECT_EQ(headerless.placementWarnings(),
+              std::vector<std::string>{
+                  "codes are read as HiRom, the mapping chosen when the ROM was opened"});
+    ASSERT_TRUE(headerless.place(Mapping::ExLoRom));
+    EXPECT_EQ(headerless.warnings().size(), 1U) << "the image's own stays";
+    EXPECT_TRUE(headerless.placementWarnings().empty());
+
+    // A file 100 bytes too long warns of its size (and more); a mapping and
+    // a speed named against the header add their own.
+    std::vector<char> padded = hiRomImage();
+    padded.resize(padded.size() + 100, '\0');
+    RomWorkspace rom = opened(padded);
+    const std::vector<std::string> own = rom.warnings();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.front().rfind("the file size (524388 bytes)", 0), 0U) << own.front();
+    EXPECT_TRUE(rom.placementWarnings().empty());
+    ASSERT_TRUE(rom.place(Mapping::LoRom, Speed::FastRom));
+    EXPECT_EQ(rom.mapping(), Mapping::LoRom);
+    EXPECT_EQ(rom.speed(), Speed::FastRom);
+    const std::vector<std::string> placed{"LoRom named, but the header says HiRom",
+                                          "FastRom named, but the header says SlowRom"};
+    EXPECT_EQ(rom.placementWarnings(), placed);
+    std::vector<std::string> all = own;
+    all.insert(all.end(), placed.begin(), placed.end());
+    EXPECT_EQ(rom.warnings(), all);
+    ASSERT_TRUE(rom.place(std::nullopt, std::nullopt));
+    EXPECT_EQ(rom.mapping(), Mapping::HiRom);
+    EXPECT_EQ(rom.speed(), Speed::SlowRom);
+    EXPECT_TRUE(rom.placementWarnings().empty());
+
+    const Result<void> refused = headerless.place(std::nullopt, Speed::FastRom);
+    EXPECT_FALSE(refused) << "no header and no mapping named";
+    EXPECT_EQ(headerless.mapping(), Mapping::ExLoRom) << "kept as it was";
+}
+
 TEST(RomWorkspace, TracesOnlyWhenACodeReachesItsRom)
 {
     RomWorkspace rom = opened(hiRomImage());

@@ -401,7 +401,7 @@ int CheatListWindow::currentRow() const
 
 void CheatListWindow::refreshContext()
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     CheatContext context;
     context.mapping = chosenMapping();
     context.rom = rom;
@@ -415,10 +415,10 @@ void CheatListWindow::refreshContext()
                                                : tr(kMappingEntries.front().text));
     if (rom) {
         m_romLabel->setText(tr("ROM: %1 (%2, %3)")
-                                .arg(fromUtf8(rom->title()), fromUtf8(mappingTitle(rom->mapping)),
-                                     rom->speed == Speed::FastRom ? QStringLiteral("FastRom")
-                                                                  : QStringLiteral("SlowRom")));
-        m_romLabel->setToolTip(fromPath(rom->path));
+                                .arg(fromUtf8(rom->title()), fromUtf8(mappingTitle(rom->mapping())),
+                                     rom->speed() == Speed::FastRom ? QStringLiteral("FastRom")
+                                                                    : QStringLiteral("SlowRom")));
+        m_romLabel->setToolTip(fromPath(rom->path()));
     } else {
         m_romLabel->setText(tr("No ROM open"));
         m_romLabel->setToolTip({});
@@ -439,10 +439,10 @@ void CheatListWindow::onMappingChosen()
         refreshMappingMenu();
         return;
     }
-    const OpenedRom* rom = m_rom.rom();
-    const QString read = tr("Codes are read as %1").arg(fromUtf8(mappingTitle(rom->mapping)));
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    const QString read = tr("Codes are read as %1").arg(fromUtf8(mappingTitle(rom->mapping())));
     // The image's own warnings were told when it opened.
-    const std::vector<std::string> placed = placementWarnings(*rom);
+    const std::vector<std::string> placed = rom->placementWarnings();
     statusBar()->showMessage(
         placed.empty() ? read
                        : read + QStringLiteral("; ") +
@@ -454,11 +454,11 @@ void CheatListWindow::refreshMappingMenu()
 {
     // A new ROM follows its header; one without a header, the mapping it
     // was opened with.
-    const OpenedRom* rom = m_rom.rom();
-    const bool header = !rom || rom->image.report().headerFound;
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    const bool header = !rom || rom->image().report().headerFound;
     for (QAction* action : m_mappings->actions()) {
         const auto& entry = kMappingEntries.at(static_cast<std::size_t>(action->data().toInt()));
-        if (header ? !entry.mapping : entry.mapping == rom->mapping) {
+        if (header ? !entry.mapping : entry.mapping == rom->mapping()) {
             action->setChecked(true);
         }
     }
@@ -596,8 +596,8 @@ void CheatListWindow::onOpen()
 
 bool CheatListWindow::saveFile(const QString& path, CheatFormat format)
 {
-    const OpenedRom* rom = m_rom.rom();
-    const std::optional<Mapping> mapping = rom ? std::optional(rom->mapping) : chosenMapping();
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    const std::optional<Mapping> mapping = rom ? std::optional(rom->mapping()) : chosenMapping();
     // Numbered by row, so that what is not written as asked names its row.
     const CheatWriteResult written =
         writeCheats(m_model->table(), format, codeChoice(), mapping, CheatNumbers::Rows);
@@ -621,7 +621,7 @@ bool CheatListWindow::saveFile(const QString& path, CheatFormat format)
     // Never over the ROM the list is looked up in.
     std::vector<std::filesystem::path> inputs;
     if (rom) {
-        inputs.push_back(rom->path);
+        inputs.push_back(rom->path());
     }
     const Result<void> saved = writeFileAtomically(
         toPath(path), std::span<const char>(written.bytes.data(), written.bytes.size()), inputs);
@@ -679,8 +679,8 @@ bool CheatListWindow::openRom(const QString& path)
         QMessageBox::warning(this, tr("Open ROM"), error);
         return false;
     }
-    if (!m_rom.rom()->warnings.empty()) {
-        QMessageBox::information(this, tr("Open ROM"), lines(m_rom.rom()->warnings));
+    if (!m_rom.rom()->warnings().empty()) {
+        QMessageBox::information(this, tr("Open ROM"), lines(m_rom.rom()->warnings()));
     }
     return true;
 }
@@ -705,9 +705,9 @@ void CheatListWindow::onRomInformation()
 
 void CheatListWindow::onFindInstructions()
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     const int row = currentRow();
-    if (!rom || !rom->code || row < 0) {
+    if (!rom || !rom->traced() || row < 0) {
         return;
     }
     const auto index = static_cast<std::size_t>(row);
@@ -734,7 +734,7 @@ void CheatListWindow::onFindInstructions()
 
 bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     if (!rom) {
         QMessageBox::warning(this, tr("Apply to ROM"), tr("Open a ROM first."));
         return false;
@@ -757,7 +757,7 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
         box.exec();
         return false;
     }
-    std::vector<std::filesystem::path> inputs{rom->path};
+    std::vector<std::filesystem::path> inputs{rom->path()};
     if (!m_path.isEmpty()) {
         inputs.push_back(toPath(m_path));
     }
@@ -783,7 +783,7 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
 
 void CheatListWindow::onApply()
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     if (!rom) {
         return;
     }
@@ -792,7 +792,7 @@ void CheatListWindow::onApply()
         filters << tr(entry.filter);
     }
     QString selected = filters.front();
-    const QFileInfo romFile(fromPath(rom->path));
+    const QFileInfo romFile(fromPath(rom->path()));
     const QString suggested = romFile.dir().filePath(
         romFile.completeBaseName() + QStringLiteral(" (cheats).") +
         (romFile.suffix().isEmpty() ? QStringLiteral("sfc") : romFile.suffix()));

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "cheattable/romlookup.h"
+#include "cheattable/cheatdocument.h"
 #include "codes/codeparser.h"
 #include "opcodes/opdetails.h"
 #include "ui/qt/cheatlistwindow.h"
@@ -89,7 +89,7 @@ bool ConverterMainDialog::openRom(const QString& path)
         return false;
     }
     QStringList warnings;
-    for (const std::string& warning : m_rom.rom()->warnings) {
+    for (const std::string& warning : m_rom.rom()->warnings()) {
         warnings << fromUtf8(warning);
     }
     if (!warnings.isEmpty()) {
@@ -115,16 +115,16 @@ void ConverterMainDialog::onOpenRom()
 void ConverterMainDialog::onRomOpened()
 {
     // Once, as a click on the buttons would: the user may change them after.
-    const OpenedRom* rom = m_rom.rom();
-    const bool hiRom = rom->mapping == Mapping::HiRom || rom->mapping == Mapping::ExHiRom;
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    const bool hiRom = rom->mapping() == Mapping::HiRom || rom->mapping() == Mapping::ExHiRom;
     qobject_cast<QRadioButton*>(control(hiRom ? IDC_HIROM : IDC_LOROM))->setChecked(true);
-    qobject_cast<QRadioButton*>(control(rom->speed == Speed::FastRom ? IDC_FASTROM : IDC_SLOWROM))
+    qobject_cast<QRadioButton*>(control(rom->speed() == Speed::FastRom ? IDC_FASTROM : IDC_SLOWROM))
         ->setChecked(true);
 }
 
 void ConverterMainDialog::refreshRom()
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     const QString caption = fromUtf8(kConverterCaption);
     setWindowTitle(rom ? caption + QStringLiteral(" - ") + fromUtf8(rom->title()) : caption);
     m_closeRomAction->setEnabled(rom != nullptr);
@@ -133,8 +133,9 @@ void ConverterMainDialog::refreshRom()
     if (rom) {
         // The code the form shows: the one decoded, or the one encoded.
         if (const std::optional<Cheat> cheat = readLooseGameGenie(form().m_strCode)) {
-            const report::ReplacedByte byte = replacedByte(
-                *rom, *cheat, [](std::string value) { return op2details(std::move(value)); });
+            // Until the trace is in, the byte alone.
+            const report::ReplacedByte byte = rom->lookUp(
+                *cheat, [](std::string value) { return op2details(std::move(value)); }, false);
             m_romByte = fromUtf8(byte.text);
             // The tool tip names the instruction too, under the byte.
             tip = byte.context.empty() ? m_romByte : m_romByte + '\n' + fromUtf8(byte.context);

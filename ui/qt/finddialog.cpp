@@ -2,11 +2,19 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "codes/codewriter.h"
 #include "disasm/find.h"
@@ -23,9 +31,10 @@ constexpr int kWhatRole = Qt::UserRole + 1;
 
 } // namespace
 
-FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const CheatEntry& cheat,
-                                               const std::vector<Cheat>& ramCodes, QWidget* parent)
-    : QDialog(parent), m_description(cheat.description)
+FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& rom,
+                                               const CheatEntry& cheat, std::vector<Cheat> ramCodes,
+                                               QWidget* parent)
+    : QDialog(parent), m_rom(rom), m_codes(std::move(ramCodes)), m_description(cheat.description)
 {
     setWindowTitle(tr("Find the Instructions"));
     setObjectName(QStringLiteral("findInstructions"));
@@ -38,23 +47,89 @@ FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const Cheat
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
+    // What the command line's find asks: --writes or --reads, and --dp.
+    auto* options = new QHBoxLayout;
+    auto* writes = new QRadioButton(tr("Instructions that &write it"), this);
+    writes->setObjectName(QStringLiteral("writes"));
+    writes->setChecked(true);
+    m_reads = new QRadioButton(tr("that &read it"), this);
+    m_reads->setObjectName(QStringLiteral("reads"));
+    auto* directPageLabel = new QLabel(tr("&Direct page:"), this);
+    m_directPage = new QLineEdit(this);
+    m_directPage->setObjectName(QStringLiteral("directPage"));
+    m_directPage->setPlaceholderText(QStringLiteral("0000"));
+    m_directPage->setMaxLength(4);
+    m_directPage->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,4}")), m_directPage));
+    m_directPage->setFixedWidth(
+        m_directPage->fontMetrics().horizontalAdvance(QStringLiteral("0000")) * 2);
+    m_directPage->setToolTip(
+        tr("The direct page register the direct page forms are read with (default 0000)"));
+    directPageLabel->setBuddy(m_directPage);
+    options->addWidget(writes);
+    options->addWidget(m_reads);
+    options->addSpacing(16);
+    options->addWidget(directPageLabel);
+    options->addWidget(m_directPage);
+    options->addStretch(1);
+    layout->addLayout(options);
+
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("instructions"));
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels({tr("Instruction or code"), tr("What it is, what it does")});
     m_tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(m_tree, 1);
 
-    const std::span<const std::uint8_t> bytes = disasm::romBytes(rom.image.rom());
-    for (const Cheat& code : ramCodes) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    m_add = buttons->addButton(tr("&Add the Ticked Codes"), QDialogButtonBox::AcceptRole);
+    m_add->setObjectName(QStringLiteral("addCodes"));
+    // The codes of one instruction exclude each other: a write stopped
+    // stores no value, and two ways of stopping it patch the same bytes.
+    connect(m_tree, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item) {
+        QTreeWidgetItem* instruction = item->parent();
+        if (instruction == nullptr || item->checkState(0) != Qt::Checked) {
+            return;
+        }
+        for (int i = 0; i < instruction->childCount(); ++i) {
+            QTreeWidgetItem* other = instruction->child(i);
+            if (other != item && other->checkState(0) == Qt::Checked) {
+                other->setCheckState(0, Qt::Unchecked);
+            }
+        }
+    });
+    connect(m_tree, &QTreeWidget::itemChanged, this,
+            [this] { m_add->setEnabled(!chosen().empty()); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    search();
+    connect(m_reads, &QRadioButton::toggled, this, &FindInstructionsDialog::search);
+    connect(m_directPage, &QLineEdit::textChanged, this, &FindInstructionsDialog::search);
+    resize(900, 420);
+}
+
+void FindInstructionsDialog::search()
+{
+    disasm::FindOptions options;
+    options.access = m_reads->isChecked() ? disasm::Access::Reads : disasm::Access::Writes;
+    // Empty: 0000, as the command line's default.
+    options.directPage = static_cast<std::uint16_t>(m_directPage->text().toUInt(nullptr, 16));
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    for (const Cheat& code : m_codes) {
         const std::vector<report::InstructionFound> found =
-            rom.code ? report::instructionsBehind(*rom.code, bytes, code.address, code.value)
-                     : std::vector<report::InstructionFound>{};
+            m_rom.traced() ? report::instructionsBehind(*m_rom.traced(), m_rom.bytes(),
+                                                        code.address, code.value, options)
+                           : std::vector<report::InstructionFound>{};
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
         if (found.empty()) {
             auto* none = new QTreeWidgetItem(m_tree);
             none->setText(0, address);
-            none->setText(1, tr("No instruction the trace can tell writes this address."));
+            none->setText(1, options.access == disasm::Access::Reads
+                                 ? tr("No instruction the trace can tell reads this address.")
+                                 : tr("No instruction the trace can tell writes this address."));
             continue;
         }
         for (const report::InstructionFound& one : found) {
@@ -83,33 +158,7 @@ FindInstructionsDialog::FindInstructionsDialog(const OpenedRom& rom, const Cheat
             item->setExpanded(true);
         }
     }
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    QPushButton* add =
-        buttons->addButton(tr("&Add the Ticked Codes"), QDialogButtonBox::AcceptRole);
-    add->setObjectName(QStringLiteral("addCodes"));
-    add->setEnabled(false);
-    // The codes of one instruction exclude each other: a write stopped
-    // stores no value, and two ways of stopping it patch the same bytes.
-    connect(m_tree, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item) {
-        QTreeWidgetItem* instruction = item->parent();
-        if (instruction == nullptr || item->checkState(0) != Qt::Checked) {
-            return;
-        }
-        for (int i = 0; i < instruction->childCount(); ++i) {
-            QTreeWidgetItem* other = instruction->child(i);
-            if (other != item && other->checkState(0) == Qt::Checked) {
-                other->setCheckState(0, Qt::Unchecked);
-            }
-        }
-    });
-    connect(m_tree, &QTreeWidget::itemChanged, this,
-            [this, add] { add->setEnabled(!chosen().empty()); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    resize(900, 420);
+    m_add->setEnabled(false);
 }
 
 std::vector<CheatEntry> FindInstructionsDialog::chosen() const

@@ -198,10 +198,10 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    const OpenedRom* opened = rom.rom();
+    const workspace::RomWorkspace* opened = rom.rom();
 
     auto* path =
-        new QLabel(opened ? QDir::toNativeSeparators(fromPath(opened->path)) : QString(), this);
+        new QLabel(opened ? QDir::toNativeSeparators(fromPath(opened->path())) : QString(), this);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = path->font();
     bold.setBold(true);
@@ -223,10 +223,10 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
         facts->addRow(label, shown);
     };
     if (opened) {
-        for (const auto& [label, value] : report::romFacts(opened->image.report())) {
+        for (const auto& [label, value] : report::romFacts(opened->image().report())) {
             addFact(tr("%1:").arg(fromUtf8(label)), fromUtf8(value));
         }
-        for (const std::string& warning : opened->warnings) {
+        for (const std::string& warning : opened->warnings()) {
             addFact(tr("Warning:"), fromUtf8(warning));
         }
     }
@@ -278,13 +278,13 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
 
     connect(m_view, &RomPictureView::cellChosen, this, &RomInformationDialog::showCell);
     connect(m_view, &RomPictureView::cellHovered, this, [this](std::size_t cell) {
-        const OpenedRom* now = m_rom.rom();
-        if (!now || !now->code || !m_view->picture()) {
+        const workspace::RomWorkspace* now = m_rom.rom();
+        if (!now || !now->traced() || !m_view->picture()) {
             return;
         }
         const report::PictureCellReport place =
-            report::describeCell(*m_view->picture(), *now->code, disasm::romBytes(now->image.rom()),
-                                 cell, now->speed, now->image.copierHeaderSize(), 4);
+            report::describeCell(*m_view->picture(), *now->traced(), now->bytes(), cell,
+                                 now->speed(), now->image().copierHeaderSize(), 4);
         m_view->setToolTip(fromUtf8(place.summary) + QLatin1Char('\n') + joined(place.listing));
     });
     connect(&rom, &RomSession::changed, this, &RomInformationDialog::refresh);
@@ -304,7 +304,7 @@ QString RomInformationDialog::placeText() const
 
 void RomInformationDialog::refresh()
 {
-    const OpenedRom* rom = m_rom.rom();
+    const workspace::RomWorkspace* rom = m_rom.rom();
     if (!rom) {
         m_view->setPicture(std::nullopt);
         m_status->setText(tr("No ROM open."));
@@ -312,15 +312,15 @@ void RomInformationDialog::refresh()
         m_listing->clear();
         return;
     }
-    if (!rom->code) {
+    if (!rom->traced()) {
         m_view->setPicture(std::nullopt);
         m_status->setText(tr("Tracing the game's code\u2026"));
         m_place->clear();
         m_listing->clear();
         return;
     }
-    const disasm::CodeMap& map = *rom->code;
-    report::RomPicture picture = report::romPicture(rom->image, map, m_marks);
+    const disasm::CodeMap& map = *rom->traced();
+    report::RomPicture picture = report::romPicture(rom->image(), map, m_marks);
     const disasm::TraceCounts& counts = map.counts();
     const auto percent = [&map](std::size_t bytes) {
         return map.size() == 0 ? 0 : static_cast<int>((bytes * 100 + map.size() / 2) / map.size());
@@ -356,13 +356,13 @@ void RomInformationDialog::refresh()
 
 void RomInformationDialog::showCell(std::size_t cell)
 {
-    const OpenedRom* rom = m_rom.rom();
-    if (!rom || !rom->code || !m_view->picture()) {
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    if (!rom || !rom->traced() || !m_view->picture()) {
         return;
     }
     const report::PictureCellReport place =
-        report::describeCell(*m_view->picture(), *rom->code, disasm::romBytes(rom->image.rom()),
-                             cell, rom->speed, rom->image.copierHeaderSize(), 24);
+        report::describeCell(*m_view->picture(), *rom->traced(), rom->bytes(), cell, rom->speed(),
+                             rom->image().copierHeaderSize(), 24);
     m_place->setText(fromUtf8(place.summary));
     m_listing->setPlainText(joined(place.listing));
 }

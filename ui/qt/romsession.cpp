@@ -2,8 +2,6 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <vector>
-
 #include "ui/qt/qttext.h"
 
 namespace codeforge {
@@ -21,7 +19,10 @@ RomSession::~RomSession()
 
 QString RomSession::open(const QString& path, Mapping fallbackMapping, Speed fallbackSpeed)
 {
-    RomOpenResult result = openRom(toPath(path), fallbackMapping, fallbackSpeed);
+    workspace::Placement how;
+    how.fallbackMapping = fallbackMapping;
+    how.fallbackSpeed = fallbackSpeed;
+    Result<workspace::RomWorkspace> result = workspace::RomWorkspace::open(toPath(path), how);
     if (!result) {
         return fromUtf8(result.message());
     }
@@ -37,11 +38,11 @@ QString RomSession::setMapping(std::optional<Mapping> named)
     if (!m_rom) {
         return {};
     }
-    if (const Result<void> placed = placeOpenedRom(*m_rom, named); !placed) {
+    if (const Result<void> placed = m_rom->place(named); !placed) {
         return fromUtf8(placed.message());
     }
     // Another mapping drops the trace; one under way by it is waited for.
-    if (!m_rom->code && !(m_trace.isRunning() && m_tracingMapping == m_rom->mapping)) {
+    if (!m_rom->traced() && !(m_trace.isRunning() && m_tracingMapping == m_rom->mapping())) {
         startTrace();
     }
     emit changed();
@@ -70,29 +71,23 @@ void RomSession::startTrace()
 {
     ++m_generation;
     m_tracing = m_generation;
-    // The trace reads its own copy: the image may be closed before it ends.
-    const std::span<const char> bytes = m_rom->image.rom();
-    auto image = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-    const Mapping mapping = m_rom->mapping;
-    m_tracingMapping = mapping;
-    m_trace.setFuture(QtConcurrent::run([image, mapping]() -> Traced {
-        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*image, mapping));
-    }));
+    // The job reads its own copy: the image may be closed before it ends.
+    m_tracingMapping = m_rom->mapping();
+    m_trace.setFuture(QtConcurrent::run(m_rom->traceJob()));
 }
 
 void RomSession::takeTrace()
 {
     const QFuture<Traced> future = m_trace.future();
     if (!future.isFinished() || future.isCanceled() || future.resultCount() == 0 ||
-        m_tracing != m_generation || !m_rom || m_rom->code) {
+        m_tracing != m_generation || !m_rom || m_rom->traced()) {
         return;
     }
-    Traced traced = future.result();
-    if (!traced || traced->mapping() != m_rom->mapping) {
-        return;
+    // Taken only while it fits the mapping the codes are read by now.
+    m_rom->adoptTrace(future.result());
+    if (m_rom->traced()) {
+        emit changed();
     }
-    m_rom->code = std::move(traced);
-    emit changed();
 }
 
 } // namespace codeforge

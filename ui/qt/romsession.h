@@ -5,17 +5,17 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
-#include "cheattable/romlookup.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge {
 
 /// The ROM image the windows share: opened read-only from the converter or
 /// the cheat list, looked up by both, forgotten by either. Its code is
-/// traced in the background, so opening stays instant; until the trace is
-/// in, the image's `code` is null and lookups tell the byte alone.
+/// traced in the background (the workspace's traceJob), so opening stays
+/// instant; until the trace is in, the workspace has none (`traced()`) and
+/// lookups tell the byte alone.
 class RomSession : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +38,10 @@ public:
     QString setMapping(std::optional<Mapping> named);
 
     /// The open image, or nullptr.
-    [[nodiscard]] const OpenedRom* rom() const { return m_rom ? &*m_rom : nullptr; }
+    [[nodiscard]] const workspace::RomWorkspace* rom() const { return m_rom ? &*m_rom : nullptr; }
 
     /// An image is open and its code is being traced.
-    [[nodiscard]] bool tracing() const { return m_rom && !m_rom->code; }
+    [[nodiscard]] bool tracing() const { return m_rom && !m_rom->traced(); }
 
     /// Waits for the trace under way, if any, and takes it in.
     void waitForTrace();
@@ -54,7 +54,7 @@ signals:
     void changed();
 
 private:
-    using Traced = std::shared_ptr<const disasm::CodeMap>;
+    using Traced = workspace::RomWorkspace::Trace;
 
     /// Traces the open image by its mapping in the background.
     void startTrace();
@@ -62,7 +62,7 @@ private:
     /// since it started.
     void takeTrace();
 
-    std::optional<OpenedRom> m_rom;
+    std::optional<workspace::RomWorkspace> m_rom;
     QFutureWatcher<Traced> m_trace;
     std::uint64_t m_generation = 0; ///< changes with each image and mapping
     std::uint64_t m_tracing = 0;    ///< the generation being traced

@@ -312,7 +312,7 @@
       rows.push(context);
     }
     // With a ROM image open, a work RAM code: the instructions that write
-    // that RAM, found when asked for, and Game Genie codes to add.
+    // (or read) that RAM, found when asked for, and Game Genie codes to add.
     if (romOpen && at.file_offset !== undefined && record[at.region] === 'wram') {
       const find = document.createElement('tr');
       find.className = 'note find ' + tr.className;
@@ -322,16 +322,39 @@
       td.colSpan = columns.length - 1;
       const details = document.createElement('details');
       const summary = document.createElement('summary');
-      summary.textContent = 'Find the instructions that write it\u2026';
+      summary.textContent = 'Find the instructions that write or read it\u2026';
+      // What find asks: --writes or --reads, and --dp.
+      const options = document.createElement('div');
+      options.className = 'find-options';
+      const access = document.createElement('select');
+      access.className = 'find-access';
+      access.add(new Option('that write it', 'writes'));
+      access.add(new Option('that read it', 'reads'));
+      const directPage = document.createElement('input');
+      directPage.className = 'find-dp';
+      directPage.maxLength = 4;
+      directPage.size = 4;
+      directPage.placeholder = '0000';
+      directPage.spellcheck = false;
+      directPage.title = 'The direct page register the direct page forms are read with (default 0000)';
+      const directPageLabel = document.createElement('label');
+      directPageLabel.append('Direct page ', directPage);
+      const accessLabel = document.createElement('label');
+      accessLabel.append('Instructions ', access);
+      options.append(accessLabel, directPageLabel);
       const found = document.createElement('div');
       found.className = 'found';
-      details.append(summary, found);
+      details.append(summary, options, found);
+      const search = () => {
+        found.textContent = '';
+        showInstructions(found, record[at.input],
+          at.description !== undefined ? record[at.description] : null, access.value, directPage.value);
+      };
       details.addEventListener('toggle', () => {
-        if (details.open && found.childElementCount === 0) {
-          showInstructions(found, record[at.input],
-            at.description !== undefined ? record[at.description] : null);
-        }
+        if (details.open && found.childElementCount === 0) search();
       });
+      access.addEventListener('change', search);
+      directPage.addEventListener('input', search);
       td.appendChild(details);
       find.appendChild(td);
       rows.push(find);
@@ -340,15 +363,24 @@
     return rows;
   }
 
-  // The instructions behind the work RAM code `input`, each with its codes
-  // and a button that adds them to the box as a new line.
-  function showInstructions(where, input, description) {
-    const answer = guarded(codesSummary, () => engine.findInstructions(input, $('codes-mapping').value));
+  // The instructions that write (`access` 'writes') or read ('reads') the
+  // work RAM code `input`, the direct page forms read with `directPage`,
+  // each with its codes and a button that adds them to the box as a new line.
+  function showInstructions(where, input, description, access, directPage) {
+    const answer = guarded(codesSummary, () =>
+      engine.findInstructions(input, $('codes-mapping').value, access, directPage));
     if (answer === undefined) return;
     const found = JSON.parse(answer);
+    if (found && found.error) {
+      const bad = document.createElement('p');
+      bad.className = 'bad';
+      bad.textContent = found.error;
+      where.appendChild(bad);
+      return;
+    }
     if (!found || found.length === 0) {
       const none = document.createElement('p');
-      none.textContent = 'No instruction the trace can tell writes this address.';
+      none.textContent = 'No instruction the trace can tell ' + access + ' this address.';
       where.appendChild(none);
       return;
     }

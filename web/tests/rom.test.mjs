@@ -174,6 +174,56 @@ describe('ROM images', () => {
     assert.equal((await tableRows()).length, 2);
   });
 
+  test('the instructions that read it, or through a direct page, as find --reads and --dp', async () => {
+    // SEP #$30, LDA #$03, STA $0DBE, LDA $0DBE, STA $BE, BRA to itself.
+    const bytes = makeImage();
+    bytes.set([0xe2, 0x30, 0xa9, 0x03, 0x8d, 0xbe, 0x0d, 0xad, 0xbe, 0x0d, 0x85, 0xbe, 0x80, 0xfe], 0);
+    const file = join(folder, 'Direct Page.sfc');
+    writeFileSync(file, bytes);
+    await openRom('Direct Page.sfc');
+    await paste(page, '#codes-input', '7E0DBE09 Lives\n7E0DBF09 Other');
+    await page.selectOption('#codes-mapping', '');
+    await page.click('#codes-convert');
+    const [lives, other] = await page.$$('#codes-table tr.find');
+    await (await lives.$('summary')).click();
+    await lives.waitForSelector('.instruction');
+    const shown = () => lives.$$eval('.instruction', (blocks) => blocks.map((block) => ({
+      line: block.querySelector('code').textContent.split(/ {2,}/),
+      codes: [...block.querySelectorAll('li > span')].map((span) => span.textContent.trim()),
+    })));
+    const cases = [
+      { access: 'reads', dp: '', flags: ['--reads', '7E0DBE09'] },
+      { access: 'writes', dp: '0d00', flags: ['--writes', '7E0DBE09', '--dp', '0d00'] },
+      { access: 'reads', dp: '0D00', flags: ['--reads', '7E0DBE09', '--dp', '0D00'] },
+      { access: 'writes', dp: '', flags: ['--writes', '7E0DBE09'] },
+    ];
+    for (const c of cases) {
+      await (await lives.$('.find-access')).selectOption(c.access);
+      await (await lives.$('.find-dp')).fill(c.dp);
+      const found = cli(['find', file, ...c.flags, '--format', 'json'])
+        .stdout.toString().trim().split('\n').map((line) => JSON.parse(line));
+      assert.deepEqual(await shown(), found.map((one) => ({
+        line: [one.address, one.bytes, one.instruction], codes: one.codes,
+      })), c.flags.join(' '));
+    }
+    assert.equal((await shown()).length, 1, 'STA $BE is found only through direct page 0D00');
+
+    // A direct page that is no number is refused in find's words.
+    await (await lives.$('.find-dp')).fill('0G');
+    const refused = cli(['find', file, '--writes', '7E0DBE09', '--dp', '0G']);
+    assert.equal(refused.status, 2);
+    assert.equal(await lives.$eval('.found', (found) => found.textContent),
+      'direct page "0G": give one to four hex digits');
+    assert.ok(refused.stderr.endsWith(': give one to four hex digits\n'), refused.stderr);
+
+    // An address nothing reads.
+    await (await other.$('summary')).click();
+    await (await other.$('.find-access')).selectOption('reads');
+    assert.equal(cli(['find', file, '--reads', '7E0DBF09']).status, 1);
+    assert.equal(await other.$eval('.found', (found) => found.textContent),
+      'No instruction the trace can tell reads this address.');
+  });
+
   test('a 4 MiB image shows its facts first and its picture once traced', async () => {
     writeFileSync(join(folder, 'Large.sfc'), makeImage({ mapping: 'hirom', size: 0x400000 }));
     await openRom('Large.sfc');
