@@ -6,13 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "cli/inputs.h"
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
+#include "cli/records.h"
 #include "cli/streams.h"
 #include "codes/codeparser.h"
 #include "opcodes/opcodetable.h"
 #include "opcodes/opdetails.h"
+#include "report/replacedbyte.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::cli {
 
@@ -52,7 +55,7 @@ void runOn(ConverterForm& form, FormCommand command, std::string_view input,
 
 /// The ROM of --rom, opened, and the form's buttons as it sets them.
 struct FormRom {
-    std::optional<RomContext> rom;
+    std::optional<workspace::RomWorkspace> rom;
     std::int32_t romType = 0;
     std::int32_t romSpeed = 1;
 };
@@ -66,13 +69,14 @@ Result<FormRom> openFormRom(const CommandRequest& request, std::ostream& err)
         return opened;
     }
     const bool hiRom = request.romType == 0;
-    Result<RomContext> rom = RomContext::open(
-        *request.rom,
-        request.mappingGiven ? std::optional(hiRom ? Mapping::HiRom : Mapping::LoRom)
-                             : std::nullopt,
-        request.speedGiven ? std::optional(request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom)
-                           : std::nullopt,
-        err);
+    workspace::Placement how;
+    if (request.mappingGiven) {
+        how.mapping = hiRom ? Mapping::HiRom : Mapping::LoRom;
+    }
+    if (request.speedGiven) {
+        how.speed = request.romSpeed == 0 ? Speed::FastRom : Speed::SlowRom;
+    }
+    Result<workspace::RomWorkspace> rom = openRomFile(*request.rom, how, err);
     if (!rom) {
         return failed(rom.message());
     }
@@ -119,7 +123,14 @@ public:
         m_form.m_nRomType = rom.romType;
         m_form.m_nRomSpeed = rom.romSpeed;
         if (rom.rom) {
-            m_romFields.emplace(*rom.rom, request.dataDir);
+            // Each code's byte, its Details from the opcode table of
+            // --data-dir, and its instruction, the image traced when a code
+            // first reaches its ROM.
+            m_table.emplace(OpcodeTable::load(request.dataDir));
+            m_romFields.emplace(
+                rom.rom->image(), rom.rom->mapping(),
+                [this](std::string value) { return m_table->details(std::move(value)); },
+                rom.rom->traceSource());
         }
         m_writer.begin();
     }
@@ -161,7 +172,8 @@ private:
     FormCommand m_command;
     ConverterForm m_form;
     report::FormRecord m_record;
-    std::optional<RomFields> m_romFields;
+    std::optional<OpcodeTable> m_table; ///< with a ROM, the Details of its bytes
+    std::optional<report::ReplacedByteRecord> m_romFields;
     RecordWriter m_writer;
     std::vector<Value> m_values;
     bool m_anyError = false;

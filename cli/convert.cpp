@@ -3,13 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "cli/inputs.h"
 #include "cli/linereader.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
 #include "cli/streams.h"
 #include "codes/codeline.h"
-#include "disasm/trace.h"
+#include "opcodes/opcodetable.h"
 #include "report/replacedbyte.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::cli {
 
@@ -18,7 +19,7 @@ namespace {
 /// Converts the codes of one line, a record each.
 class Converter {
 public:
-    Converter(const ConvertRequest& request, OutBuffer& out, const RomContext* rom)
+    Converter(const ConvertRequest& request, OutBuffer& out, const workspace::RomWorkspace* rom)
         : m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
                     .speed = rom ? std::optional(rom->speed()) : request.speed,
                     // A table for other programs has no notes.
@@ -48,23 +49,17 @@ public:
 
 private:
     /// With a ROM, the records tell the byte each code replaces, its Details
-    /// from the opcode table; the fields of the records either way.
-    std::span<const Field> lookIn(const RomContext* rom)
+    /// from the opcode table, and the instruction it belongs to, the image
+    /// traced when a code first reaches its ROM; the fields of the records
+    /// either way.
+    std::span<const Field> lookIn(const workspace::RomWorkspace* rom)
     {
         if (rom) {
             m_table = OpcodeTable::load(std::nullopt);
-            // Traced when a code first reaches the ROM: a batch of RAM codes
-            // traces nothing.
             m_record.lookIn(
                 rom->image(), rom->mapping(),
                 [this](std::string value) { return m_table->details(std::move(value)); },
-                [this, rom]() -> const disasm::CodeMap* {
-                    if (!m_code) {
-                        m_code =
-                            disasm::traceCode(disasm::romBytes(rom->image().rom()), rom->mapping());
-                    }
-                    return &*m_code;
-                });
+                rom->traceSource());
         }
         return m_record.fields();
     }
@@ -77,7 +72,6 @@ private:
     }
 
     std::optional<OpcodeTable> m_table;
-    std::optional<disasm::CodeMap> m_code; ///< the image's trace, for each code's instruction
     report::CodeInRomRecord m_record;
     RecordWriter m_writer;
     bool m_anyError = false;
@@ -88,10 +82,10 @@ private:
 int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& out,
                std::ostream& err)
 {
-    std::optional<RomContext> rom;
+    std::optional<workspace::RomWorkspace> rom;
     if (request.rom) {
-        Result<RomContext> opened =
-            RomContext::open(*request.rom, request.mapping, request.speed, err);
+        Result<workspace::RomWorkspace> opened =
+            openRomFile(*request.rom, {.mapping = request.mapping, .speed = request.speed}, err);
         if (!opened) {
             err << "codeforge-cli: " << opened.message() << '\n';
             return 2;

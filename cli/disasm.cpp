@@ -5,7 +5,6 @@
 
 #include "cli/inputs.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
 #include "cli/streams.h"
 #include "codes/codeline.h"
 #include "codes/codewriter.h"
@@ -16,14 +15,14 @@ namespace codeforge::cli {
 
 int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
-    if (!traced) {
-        err << "codeforge-cli: " << traced.message() << '\n';
+    const Result<workspace::RomWorkspace> rom =
+        openRomInput(request.rom, in, {.mapping = request.mapping}, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const RomContext& rom = traced->rom();
-    const std::span<const std::uint8_t> bytes = traced->bytes();
-    const disasm::CodeMap& map = traced->code();
+    const std::span<const std::uint8_t> bytes = rom->bytes();
+    const disasm::CodeMap& map = rom->code();
 
     std::vector<std::string> inputs = request.inputs;
     if (inputs.empty()) {
@@ -67,7 +66,7 @@ int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out,
             status = 1;
             continue;
         }
-        report::ListingRecord record(input, rom.image().copierHeaderSize());
+        report::ListingRecord record(input, rom->image().copierHeaderSize());
         std::size_t fromIt = 0;
         for (const disasm::ListedInstruction& line : lines) {
             const bool here = report::holds(line, address);

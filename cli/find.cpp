@@ -5,7 +5,6 @@
 
 #include "cli/inputs.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
 #include "cli/streams.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
@@ -34,21 +33,21 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
         value = code.code.cheat.value;
     }
 
-    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
-    if (!traced) {
-        err << "codeforge-cli: " << traced.message() << '\n';
+    const Result<workspace::RomWorkspace> rom =
+        openRomInput(request.rom, in, {.mapping = request.mapping}, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const RomContext& rom = traced->rom();
-    const std::span<const std::uint8_t> bytes = traced->bytes();
-    const disasm::CodeMap& map = traced->code();
-    const std::vector<disasm::AccessCandidate> found = disasm::findAccesses(
-        map, bytes, address, {.access = request.access, .directPage = request.directPage});
+    const std::vector<disasm::AccessCandidate> found =
+        rom->findAccesses(address, {.access = request.access, .directPage = request.directPage});
+    const std::span<const std::uint8_t> bytes = rom->bytes();
+    const disasm::CodeMap& map = rom->code();
 
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::findFields());
     writer.begin();
-    report::FindRecord record(request.target, rom.image().copierHeaderSize());
+    report::FindRecord record(request.target, rom->image().copierHeaderSize());
     for (const disasm::AccessCandidate& candidate : found) {
         writer.write(record.values(candidate, report::instructionBefore(map, bytes, candidate),
                                    disasm::proposals(candidate, map, bytes, value)));
@@ -93,16 +92,14 @@ int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out
             << " bytes; the longest taken is " << kLongestPattern << "\n";
         return 2;
     }
-    const Result<TracedRom> traced = traceRomInput(request.rom, in, request.mapping, err);
-    if (!traced) {
-        err << "codeforge-cli: " << traced.message() << '\n';
+    const Result<workspace::RomWorkspace> rom =
+        openRomInput(request.rom, in, {.mapping = request.mapping}, err);
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const RomContext& rom = traced->rom();
-    const std::span<const std::uint8_t> bytes = traced->bytes();
-    const disasm::CodeMap& map = traced->code();
     // One place more than asked tells whether the list stops short.
-    std::vector<std::uint32_t> places = disasm::findPattern(bytes, *pattern, request.limit + 1);
+    std::vector<std::uint32_t> places = rom->findBytes(*pattern, request.limit + 1);
     const bool more = places.size() > request.limit;
     if (more) {
         places.pop_back();
@@ -112,17 +109,17 @@ int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out
     RecordWriter writer(buffer, request.layout == Layout::Block ? Layout::TextLine : request.layout,
                         report::listingFields());
     writer.begin();
-    report::ListingRecord record(request.target, rom.image().copierHeaderSize());
+    report::ListingRecord record(request.target, rom->image().copierHeaderSize());
     std::size_t listed = 0;
     for (const std::uint32_t place : places) {
         const std::optional<std::uint32_t> address =
-            busAddressOf(rom.mapping(), place, Speed::SlowRom);
+            busAddressOf(rom->mapping(), place, Speed::SlowRom);
         if (!address) {
             continue;
         }
         // The instruction that holds the pattern's first byte.
         for (const disasm::ListedInstruction& line :
-             disasm::listAround(map, bytes, *address, 0, 0)) {
+             disasm::listAround(rom->code(), rom->bytes(), *address, 0, 0)) {
             writer.write(record.values(line, report::holds(line, *address)));
             ++listed;
         }

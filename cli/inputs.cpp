@@ -24,39 +24,50 @@ std::string cheatInputName(const std::filesystem::path& name)
     return isStandardInput(name) ? std::string("(standard input)") : name.string();
 }
 
-RomLoadResult loadRomInput(const std::filesystem::path& name, std::istream& in)
+Result<workspace::RomWorkspace> loadRomInput(const std::filesystem::path& name, std::istream& in,
+                                             const workspace::Placement& how)
 {
     if (!isStandardInput(name)) {
-        return loadRomImage(name);
+        return workspace::RomWorkspace::open(name, how);
     }
     Result<std::string> bytes = readAllInput(in, kMaxRomFileSize);
     if (!bytes) {
-        return failed(RomLoadError{RomLoadFailure::Unreadable, bytes.message()});
+        return failed(bytes.message());
     }
     if (bytes->empty()) {
-        return failed(RomLoadError{RomLoadFailure::Empty, "standard input is empty"});
+        return failed(std::string("standard input is empty"));
     }
-    RomLoadResult loaded = romImageFromBytes(std::vector<char>(bytes->begin(), bytes->end()));
-    if (!loaded) {
-        return failed(RomLoadError{loaded.why().failure, "standard input: " + loaded.message()});
-    }
-    return loaded;
+    return workspace::RomWorkspace::fromBytes(std::vector<char>(bytes->begin(), bytes->end()), name,
+                                              romInputName(name), how);
 }
 
-Result<RomContext> openRomInput(const std::filesystem::path& name, std::istream& in,
-                                std::optional<Mapping> mapping, std::optional<Speed> speed,
-                                std::ostream& err)
+void writeRomWarnings(std::string_view shownAs, const std::vector<std::string>& warnings,
+                      std::ostream& err)
 {
-    if (!isStandardInput(name)) {
-        return RomContext::open(name, mapping, speed, err);
+    for (const std::string& warning : warnings) {
+        err << "codeforge-cli: warning: " << shownAs << ": " << warning << '\n';
     }
-    return RomContext::open(loadRomInput(name, in), name, romInputName(name), mapping, speed, err);
 }
 
-Result<TracedRom> traceRomInput(const std::filesystem::path& name, std::istream& in,
-                                std::optional<Mapping> mapping, std::ostream& err)
+Result<workspace::RomWorkspace> openRomFile(const std::filesystem::path& path,
+                                            const workspace::Placement& how, std::ostream& err)
 {
-    return TracedRom::trace(openRomInput(name, in, mapping, std::nullopt, err));
+    Result<workspace::RomWorkspace> opened = workspace::RomWorkspace::open(path, how);
+    if (opened) {
+        // A file named "-" is a file here.
+        writeRomWarnings("\"" + path.string() + "\"", opened->warnings(), err);
+    }
+    return opened;
+}
+
+Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, std::istream& in,
+                                             const workspace::Placement& how, std::ostream& err)
+{
+    Result<workspace::RomWorkspace> opened = loadRomInput(name, in, how);
+    if (opened) {
+        writeRomWarnings(romInputName(name), opened->warnings(), err);
+    }
+    return opened;
 }
 
 Result<std::vector<char>> readCheatInput(const std::filesystem::path& name, std::istream& in)

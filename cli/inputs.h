@@ -5,15 +5,13 @@
 
 #include <filesystem>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/romcontext.h"
-#include "codes/memorymap.h"
 #include "result/result.h"
-#include "rom/romimage.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::cli {
 
@@ -28,18 +26,25 @@ std::string romInputName(const std::filesystem::path& name);
 /// names it, or the file's name.
 std::string cheatInputName(const std::filesystem::path& name);
 
-/// The ROM image named: the file, or for "-" all of `in`; at most 16 MiB
-/// either way. A failure names the file or standard input.
-RomLoadResult loadRomInput(const std::filesystem::path& name, std::istream& in);
+/// The ROM image named, opened and placed as `how` says: the file, or for
+/// "-" all of `in`; at most 16 MiB either way. A failure names the file or
+/// standard input.
+Result<workspace::RomWorkspace> loadRomInput(const std::filesystem::path& name, std::istream& in,
+                                             const workspace::Placement& how);
 
-/// RomContext::open for the ROM image named.
-Result<RomContext> openRomInput(const std::filesystem::path& name, std::istream& in,
-                                std::optional<Mapping> mapping, std::optional<Speed> speed,
-                                std::ostream& err);
+/// The ROM image at `path` (a file, even "-"), opened and placed as `how`
+/// says, its warnings written to `err`.
+Result<workspace::RomWorkspace> openRomFile(const std::filesystem::path& path,
+                                            const workspace::Placement& how, std::ostream& err);
 
-/// TracedRom::open for the ROM image named.
-Result<TracedRom> traceRomInput(const std::filesystem::path& name, std::istream& in,
-                                std::optional<Mapping> mapping, std::ostream& err);
+/// loadRomInput, its warnings written to `err`.
+Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, std::istream& in,
+                                             const workspace::Placement& how, std::ostream& err);
+
+/// Writes `warnings` about the ROM image `shownAs` ("standard input", a
+/// file's name in quotes), a line each.
+void writeRomWarnings(std::string_view shownAs, const std::vector<std::string>& warnings,
+                      std::ostream& err);
 
 /// The bytes of the cheat file named: the file, or for "-" all of `in`; at
 /// most 64 MiB either way.

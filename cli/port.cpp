@@ -10,12 +10,11 @@
 #include "cheattable/cheatdocument.h"
 #include "cli/inputs.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
 #include "cli/streams.h"
-#include "disasm/trace.h"
 #include "files/files.h"
 #include "report/cheatreport.h"
 #include "report/portrecord.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::cli {
 
@@ -46,8 +45,8 @@ bool readPortCheats(const std::filesystem::path& cheats, CheatTable& table, std:
 /// a code without a single place is one line on `err` too.
 class Carrier {
 public:
-    Carrier(const report::PortImage& from, const report::PortImage& to, OutBuffer& buffer,
-            Layout layout, std::ostream& err)
+    Carrier(const workspace::RomWorkspace& from, const workspace::RomWorkspace& to,
+            OutBuffer& buffer, Layout layout, std::ostream& err)
         : m_from(from), m_to(to), m_buffer(buffer), m_writer(buffer, layout, report::portFields()),
           m_err(err)
     {
@@ -57,7 +56,7 @@ public:
     /// The code carried, or as it was when it found no single place.
     std::string carry(const std::string& text)
     {
-        const report::PortedCode ported = report::portCode(text, m_from, m_to);
+        const report::PortedCode ported = m_from.portCode(text, m_to);
         m_writer.write(m_record.values(ported));
         if (!ported.ported) {
             m_err << "codeforge-cli: \"" << text << "\": " << ported.note << '\n';
@@ -102,8 +101,8 @@ public:
     [[nodiscard]] int status() const { return m_status; }
 
 private:
-    const report::PortImage& m_from;
-    const report::PortImage& m_to;
+    const workspace::RomWorkspace& m_from;
+    const workspace::RomWorkspace& m_to;
     OutBuffer& m_buffer;
     RecordWriter m_writer;
     report::PortRecord m_record;
@@ -144,21 +143,16 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
             return 2;
         }
     }
-    const Result<TracedRom> from = traceRomInput(request.from, in, std::nullopt, err);
+    const Result<workspace::RomWorkspace> from = openRomInput(request.from, in, {}, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
     }
-    const Result<RomContext> to = openRomInput(request.to, in, std::nullopt, std::nullopt, err);
+    const Result<workspace::RomWorkspace> to = openRomInput(request.to, in, {}, err);
     if (!to) {
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;
     }
-    // The other image's trace is not needed: its bytes are searched.
-    const disasm::CodeMap none;
-    const RomContext& first = from->rom();
-    const report::PortImage a{first.image(), first.mapping(), first.speed(), from->code()};
-    const report::PortImage b{to->image(), to->mapping(), to->speed(), none};
 
     // The codes: those given, or each code of each cheat of the file.
     CheatTable table;
@@ -166,7 +160,7 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
         return 2;
     }
     OutBuffer buffer(out);
-    Carrier carrier(a, b, buffer, request.layout, err);
+    Carrier carrier(*from, *to, buffer, request.layout, err);
     if (!(request.cheats ? carrier.carryCheats(table) : carrier.carryCodes(request.codes))) {
         return outputFailed(err);
     }

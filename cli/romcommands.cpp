@@ -8,12 +8,12 @@
 #include "cheattable/romapply.h"
 #include "cli/inputs.h"
 #include "cli/outbuffer.h"
-#include "cli/romcontext.h"
 #include "cli/streams.h"
 #include "files/files.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
 #include "report/headerreport.h"
+#include "workspace/romworkspace.h"
 
 namespace codeforge::cli {
 
@@ -83,9 +83,11 @@ ApplyCodes argumentCodes(const ApplyRequest& request, std::ostream& err)
 }
 
 /// The file to write: the copy, or a patch from the file as given to it.
-PatchKind patchKind(const ApplyRequest& request)
+workspace::PatchKind patchKind(const ApplyRequest& request)
 {
-    return request.output ? PatchKind::Copy : request.ips ? PatchKind::Ips : PatchKind::Bps;
+    return request.output ? workspace::PatchKind::Copy
+           : request.ips  ? workspace::PatchKind::Ips
+                          : workspace::PatchKind::Bps;
 }
 
 const std::filesystem::path& patchTarget(const ApplyRequest& request)
@@ -119,16 +121,18 @@ std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
 int runRom(const std::filesystem::path& file, Layout layout, std::istream& in, std::ostream& out,
            std::ostream& err)
 {
-    const RomLoadResult loaded = loadRomInput(file, in);
-    if (!loaded) {
-        err << "codeforge-cli: " << loaded.message() << '\n';
+    // The header is shown whatever it holds: an image without one is read
+    // by LoRom here, which nothing shown depends on, and only its own
+    // warnings are told.
+    const Result<workspace::RomWorkspace> rom =
+        loadRomInput(file, in, {.fallbackMapping = Mapping::LoRom});
+    if (!rom) {
+        err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const RomImage& image = *loaded;
+    const RomImage& image = rom->image();
     const RomReport& r = image.report();
-    for (const std::string& warning : image.warnings()) {
-        err << "codeforge-cli: warning: " << romInputName(file) << ": " << warning << '\n';
-    }
+    writeRomWarnings(romInputName(file), image.warnings(), err);
 
     const report::HeaderRecord record(r);
     OutBuffer buffer(out);
@@ -154,8 +158,8 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
         err << "codeforge-cli: " << usable.message() << '\n';
         return 2;
     }
-    const Result<RomContext> rom =
-        openRomInput(request.rom, in, request.mapping, std::nullopt, err);
+    const Result<workspace::RomWorkspace> rom =
+        openRomInput(request.rom, in, {.mapping = request.mapping}, err);
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
@@ -165,8 +169,8 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
     if (!codes) {
         return 2;
     }
-    const report::RomPatch patch = makePatch(rom->image(), rom->mapping(), std::move(codes->codes),
-                                             patchKind(request), request.fixChecksum);
+    const report::RomPatch patch =
+        rom->apply(std::move(codes->codes), patchKind(request), request.fixChecksum);
     if (!patch.applied) {
         err << "codeforge-cli: " << patch.applied.message() << '\n';
         return 2;

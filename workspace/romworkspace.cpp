@@ -38,11 +38,11 @@ std::string romTitle(const RomImage& image, const std::filesystem::path& path)
 }
 
 Result<RomWorkspace> RomWorkspace::placed(RomImage image, std::filesystem::path path,
-                                          const Placement& how)
+                                          const std::string& shownAs, const Placement& how)
 {
     RomPlacement placement = placeImage(image, how);
     if (!placement) {
-        return failed("\"" + path.string() + "\": " + placement.error);
+        return failed(shownAs + ": " + placement.error);
     }
     return RomWorkspace(std::move(image), std::move(path), *placement.mapping, placement.speed,
                         std::move(placement.warnings));
@@ -54,7 +54,7 @@ Result<RomWorkspace> RomWorkspace::open(const std::filesystem::path& path, const
     if (!loaded) {
         return failed(loaded.message());
     }
-    return placed(std::move(*loaded), path, how);
+    return placed(std::move(*loaded), path, "\"" + path.string() + "\"", how);
 }
 
 Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::filesystem::path name,
@@ -64,7 +64,18 @@ Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::files
     if (!loaded) {
         return failed(loaded.message());
     }
-    return placed(std::move(*loaded), std::move(name), how);
+    std::string shownAs = "\"" + name.string() + "\"";
+    return placed(std::move(*loaded), std::move(name), shownAs, how);
+}
+
+Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::filesystem::path path,
+                                             const std::string& shownAs, const Placement& how)
+{
+    RomLoadResult loaded = romImageFromBytes(std::move(bytes));
+    if (!loaded) {
+        return failed(shownAs + ": " + loaded.message());
+    }
+    return placed(std::move(*loaded), std::move(path), shownAs, how);
 }
 
 std::string RomWorkspace::title() const
@@ -153,6 +164,14 @@ std::vector<std::uint32_t> RomWorkspace::findBytes(const disasm::BytePattern& pa
 disasm::PortResult RomWorkspace::port(std::uint32_t offset, const RomWorkspace& other) const
 {
     return disasm::portOffset(bytes(), code(), other.bytes(), offset);
+}
+
+report::PortedCode RomWorkspace::portCode(std::string_view text, const RomWorkspace& other) const
+{
+    // The other image's trace is not needed: its bytes are searched.
+    static const disasm::CodeMap kUntraced;
+    return report::portCode(text, {m_image, m_mapping, m_speed, code()},
+                            {other.m_image, other.m_mapping, other.m_speed, kUntraced});
 }
 
 report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,

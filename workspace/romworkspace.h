@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codes/cheat.h"
@@ -24,6 +25,7 @@
 #include "disasm/port.h"
 #include "disasm/trace.h"
 #include "report/applyreport.h"
+#include "report/portrecord.h"
 #include "report/replacedbyte.h"
 #include "result/result.h"
 #include "rom/romimage.h"
@@ -34,11 +36,11 @@ namespace codeforge::workspace {
 struct Placement {
     /// Named by the user: wins over the header, with a warning where the
     /// header says otherwise.
-    std::optional<Mapping> mapping;
-    std::optional<Speed> speed;
+    std::optional<Mapping> mapping = std::nullopt;
+    std::optional<Speed> speed = std::nullopt;
     /// What an image without a plausible header is read by when no mapping
     /// is named, with a warning; none: such an image is refused.
-    std::optional<Mapping> fallbackMapping;
+    std::optional<Mapping> fallbackMapping = std::nullopt;
     Speed fallbackSpeed = Speed::SlowRom;
 };
 
@@ -81,6 +83,11 @@ public:
     /// `name` in messages.
     static Result<RomWorkspace> fromBytes(std::vector<char> bytes, std::filesystem::path name,
                                           const Placement& how);
+
+    /// Likewise, every failure (the image's own too) named `shownAs` as it
+    /// stands: "standard input: no plausible SNES header: ...".
+    static Result<RomWorkspace> fromBytes(std::vector<char> bytes, std::filesystem::path path,
+                                          const std::string& shownAs, const Placement& how);
 
     [[nodiscard]] const RomImage& image() const { return m_image; }
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
@@ -146,6 +153,12 @@ public:
     /// Where the byte at ROM offset `offset` of this image stands in `other`.
     [[nodiscard]] disasm::PortResult port(std::uint32_t offset, const RomWorkspace& other) const;
 
+    /// The code `text` carried to `other`: the code for the place there of
+    /// the byte it changes here, in the form it was written (a work RAM code
+    /// kept as it is), or why there is none.
+    [[nodiscard]] report::PortedCode portCode(std::string_view text,
+                                              const RomWorkspace& other) const;
+
     /// makePatch() on this image by its mapping.
     [[nodiscard]] report::RomPatch apply(report::CollectedCodes codes, PatchKind kind,
                                          bool fixChecksum) const;
@@ -153,8 +166,9 @@ public:
 private:
     RomWorkspace(RomImage image, std::filesystem::path path, Mapping mapping, Speed speed,
                  std::vector<std::string> warnings);
+    /// `image` placed as `how` says; a failure named `shownAs`.
     static Result<RomWorkspace> placed(RomImage image, std::filesystem::path path,
-                                       const Placement& how);
+                                       const std::string& shownAs, const Placement& how);
 
     RomImage m_image;
     std::filesystem::path m_path;

@@ -3,6 +3,8 @@
 // once, only when something needs it, and dropped with the mapping; a trace
 // made on another thread taken in only while it still fits.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +131,31 @@ TEST(RomWorkspace, TellsTheWarningsOfItsPlacementApartFromTheImagesOwn)
     EXPECT_EQ(headerless.mapping(), Mapping::ExLoRom) << "kept as it was";
 }
 
+TEST(RomWorkspace, NamesEveryFailureOfBytesAsItIsTold)
+{
+    struct Case {
+        std::string name;
+        std::vector<char> bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"no image at all", std::vector<char>(100, 'x'),
+         "standard input: not a ROM image: 100 bytes"},
+        {"no header and nothing to read it by", std::vector<char>(0x10000, '\0'),
+         "standard input: no plausible SNES header"},
+    };
+    for (const Case& c : cases) {
+        const Result<RomWorkspace> refused =
+            RomWorkspace::fromBytes(c.bytes, "-", "standard input", {});
+        ASSERT_FALSE(refused) << c.name;
+        EXPECT_EQ(refused.message().substr(0, c.message.size()), c.message) << c.name;
+    }
+    const Result<RomWorkspace> opened =
+        RomWorkspace::fromBytes(hiRomImage(), "-", "standard input", {});
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_EQ(opened->path(), "-");
+}
+
 TEST(RomWorkspace, TracesOnlyWhenACodeReachesItsRom)
 {
     RomWorkspace rom = opened(hiRomImage());
@@ -174,6 +201,38 @@ TEST(RomWorkspace, TakesATraceMadeElsewhereOnlyWhileItFits)
     rom.adoptTrace(byHiRom());
     ASSERT_TRUE(rom.traced());
     EXPECT_EQ(rom.traced()->mapping(), Mapping::HiRom);
+}
+
+TEST(RomWorkspace, CarriesACodeToAnotherImageByThatImagesMapping)
+{
+    struct Case {
+        std::string name;
+        std::string code;
+        Placement other;
+        std::string carried; ///< "" when there is none
+        std::optional<std::uint32_t> toOffset;
+    };
+    const std::vector<Case> cases{
+        {"a work RAM code kept", "7E0DBE09", {}, "7E0DBE09", std::nullopt},
+        {"the copier header of the other counted", "C08000:EA", {}, "C08000:EA", 0x8200},
+        {"written in the code's own form", "3C6D-7DDD", {}, "3C6D-7DDD", 0x8200},
+        {"the place read by the other's mapping", "C08000:EA", named(Mapping::LoRom), "018000:EA",
+         0x8200},
+        {"a code past the end of the image", "FF8000:EA", {}, "", std::nullopt},
+    };
+    const RomWorkspace from = opened(hiRomImage());
+    ImageSpec shape;
+    shape.mapping = Mapping::HiRom;
+    shape.romSize = 0x80000;
+    shape.firstInstruction = 0xAD;
+    shape.copierHeader = true;
+    for (const Case& c : cases) {
+        const RomWorkspace to = opened(makeImage(shape), c.other);
+        const report::PortedCode ported = from.portCode(c.code, to);
+        EXPECT_EQ(ported.code.value_or(""), c.carried) << c.name << ": " << ported.note;
+        EXPECT_EQ(ported.ported, !c.carried.empty()) << c.name;
+        EXPECT_EQ(ported.toOffset, c.toOffset) << c.name;
+    }
 }
 
 TEST(RomWorkspace, AppliesCodesByItsMapping)
