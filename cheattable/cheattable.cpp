@@ -332,6 +332,14 @@ std::string CheatTable::disassembly(std::size_t index) const
         return {};
     }
     const CheatRow& r = row(index);
+    // A cheat's codes are on together: each is read with the others.
+    std::vector<Cheat> cheats;
+    for (const EntryCode& code : r.codes) {
+        if (code.parsed) {
+            cheats.push_back(code.parsed.code.cheat);
+        }
+    }
+    const report::CodesEntered entered(rom->image(), rom->mapping(), cheats);
     std::string out;
     for (std::size_t i = 0; i < r.codes.size(); ++i) {
         const CodeFacts& code = r.facts[i];
@@ -339,13 +347,17 @@ std::string CheatTable::disassembly(std::size_t index) const
             continue;
         }
         const Cheat& cheat = r.codes[i].parsed.code.cheat;
+        const std::size_t offset = *code.rom->fileOffset - rom->image().copierHeaderSize();
         const std::optional<disasm::CodeContext> around =
-            disasm::codeContext(*rom->traced(), rom->bytes(), cheat.address, cheat.value, 4, 6);
+            disasm::codeContext(*rom->traced(), rom->bytes(), cheat.address, cheat.value, 4, 6,
+                                disasm::InstructionSet::bundled(), entered.near(offset));
         if (!around) {
             continue;
         }
         out += out.empty() ? "" : "\n";
-        out += r.codes[i].text + ": " + disasm::contextText(*around) + "\n";
+        out += r.codes[i].text + ": " +
+               report::contextSentence(rom->image(), rom->mapping(), offset, cheat.value, *around) +
+               "\n";
         for (const std::string& line : disasm::contextListing(*around)) {
             out += line;
             out += '\n';

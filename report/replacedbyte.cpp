@@ -100,7 +100,8 @@ std::optional<std::string> headerByteText(const RomImage& image, Mapping mapping
                        : "; the code makes it " + std::string(byteText(value).view()));
 }
 
-/// The context sentence of a code at ROM offset `offset`.
+} // namespace
+
 std::string contextSentence(const RomImage& image, Mapping mapping, std::size_t offset,
                             std::uint8_t value, const disasm::CodeContext& context)
 {
@@ -110,8 +111,6 @@ std::string contextSentence(const RomImage& image, Mapping mapping, std::size_t 
     }
     return disasm::contextText(context);
 }
-
-} // namespace
 
 CodesEntered::CodesEntered(const RomImage& image, Mapping mapping, std::span<const Cheat> codes)
 {

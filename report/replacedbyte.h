@@ -15,6 +15,7 @@
 
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
+#include "disasm/context.h"
 #include "disasm/trace.h"
 #include "report/coderecord.h"
 #include "report/fields.h"
@@ -78,6 +79,13 @@ private:
     };
     std::vector<Placed> m_placed; ///< by offset
 };
+
+/// The context of a code writing `value` at ROM offset `offset` (no copier
+/// header) for a person: disasm::contextText(), or for a byte of the
+/// internal header that the trace did not take for code, its name ("The
+/// reset vector's low byte, in the internal header, not code; ...").
+std::string contextSentence(const RomImage& image, Mapping mapping, std::size_t offset,
+                            std::uint8_t value, const disasm::CodeContext& context);
 
 /// The byte that `cheat` replaces in `image`, read by `mapping`; its Details
 /// and opcode from `lookup` when there is one; with a trace from `code`, the

@@ -144,9 +144,9 @@ report::TraceSource RomWorkspace::traceSource(bool make) const
 }
 
 report::ReplacedByte RomWorkspace::lookUp(const Cheat& cheat, const report::OpcodeLookup& lookup,
-                                          bool makeTrace) const
+                                          bool makeTrace, const report::CodesEntered& entered) const
 {
-    return report::replacedByte(m_image, m_mapping, cheat, lookup, traceSource(makeTrace));
+    return report::replacedByte(m_image, m_mapping, cheat, lookup, traceSource(makeTrace), entered);
 }
 
 std::vector<disasm::AccessCandidate>

@@ -133,9 +133,12 @@ public:
     /// The byte `cheat` replaces and the instruction it belongs to, its
     /// Details from `lookup`. The trace is made for a code that reaches the
     /// ROM, unless `makeTrace` is false (a window that traces in the
-    /// background tells the instruction once its trace is in).
-    [[nodiscard]] report::ReplacedByte
-    lookUp(const Cheat& cheat, const report::OpcodeLookup& lookup, bool makeTrace = true) const;
+    /// background tells the instruction once its trace is in). The
+    /// instruction is read with the codes `entered` with it on.
+    [[nodiscard]] report::ReplacedByte lookUp(const Cheat& cheat,
+                                              const report::OpcodeLookup& lookup,
+                                              bool makeTrace = true,
+                                              const report::CodesEntered& entered = {}) const;
     /// The trace for a record that looks codes up: made when a code first
     /// reaches the ROM, or (`make` false) only the one made already. Valid
     /// while the workspace lives where it is.

@@ -212,6 +212,16 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
     EXPECT_NE(listing.find("\n> C08000  AD "), std::string::npos) << listing;
     EXPECT_NE(listing.find("\n+ C08000  EA           NOP\n"), std::string::npos) << listing;
     EXPECT_EQ(table.disassembly(1), "");
+    // A cheat's codes are read together: NOPs over the whole LDA read as
+    // NOPs, and nothing after them changes.
+    table.insert(2, {entry("C08000:EA+C08001:EA+C08002:EA", "Three NOPs")});
+    const std::string nops = table.disassembly(2);
+    EXPECT_NE(nops.find("C08001:EA: Operand byte 1 of LDA $"), std::string::npos) << nops;
+    EXPECT_NE(nops.find("the codes entered with it make it NOP; NOP; NOP, and what follows is "
+                        "read as before"),
+              std::string::npos)
+        << nops;
+    EXPECT_EQ(nops.find("read differently"), std::string::npos) << nops;
     table.setContext(romContext(rom));
     EXPECT_EQ(table.disassembly(0), "");
     // A work RAM code: why it is marked, once.
