@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-#include "tests/rom/testimage.h"
+#include "rom/sampleimage.h"
 #include "ui/qt/cheatlistwindow.h"
 #include "ui/qt/converterapp.h"
 #include "ui/qt/convertermaindialog.h"
@@ -69,12 +69,12 @@ int main(int argc, char* argv[])
     const QTemporaryDir folder;
     // Remembered geometry and recent files stay in the temporary folder.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-    codeforge::testing::ImageSpec shape;
+    codeforge::sample::ImageSpec shape;
     shape.mapping = codeforge::Mapping::HiRom;
     shape.romSize = 0x80000;
     shape.firstInstruction = 0xAD; // LDA Absolute
     shape.title = "CODEFORGE DEMO";
-    const std::vector<char> image = codeforge::testing::makeImage(shape);
+    const std::vector<char> image = codeforge::sample::makeImage(shape);
     const QString rom = folder.filePath(QStringLiteral("Codeforge Demo.sfc"));
     const QString cheats = folder.filePath(QStringLiteral("Codeforge Demo.cht"));
     if (!folder.isValid() || !put(rom, image.data(), static_cast<qint64>(image.size())) ||

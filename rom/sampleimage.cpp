@@ -1,10 +1,10 @@
-#include "tests/rom/testimage.h"
+#include "rom/sampleimage.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 
-namespace codeforge::testing {
+namespace codeforge::sample {
 
 std::uint8_t fillByte(std::size_t romOffset)
 {
@@ -135,4 +135,4 @@ std::vector<char> makeImage(const ImageSpec& shape)
     return file;
 }
 
-} // namespace codeforge::testing
+} // namespace codeforge::sample
