@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -263,6 +264,44 @@ std::optional<std::string> notOnWindows(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+/// Whether `path` names one of Windows' devices (NUL, CON, PRN, AUX,
+/// COM1-9, LPT1-9, with any extension, in any folder), or is a device path
+/// (\\.\...): written into as the shell's ">" would, never replaced.
+bool isWindowsDevice(const std::filesystem::path& path)
+{
+    const std::wstring whole = path.wstring();
+    if (whole.starts_with(L"\\\\.\\")) {
+        return true;
+    }
+    std::wstring stem = path.filename().wstring();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':')) {
+        stem.pop_back();
+    }
+    for (wchar_t& c : stem) {
+        c = static_cast<wchar_t>(std::towupper(c));
+    }
+    if (stem == L"NUL" || stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"CONIN$" ||
+        stem == L"CONOUT$") {
+        return true;
+    }
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
+           stem[3] >= L'1' && stem[3] <= L'9';
+}
+
+/// Writes `bytes` into the device `target` names.
+Result<void> writeIntoDevice(const std::filesystem::path& target, std::span<const char> bytes)
+{
+    Descriptor file(::_wopen(target.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT));
+    if (file.get() < 0) {
+        return failed(quoted(target) + ": cannot be opened to write: " + systemError(errno));
+    }
+    if (!writeAll(file.get(), bytes) || !file.close()) {
+        return failed(quoted(target) + ": cannot be written: " + systemError(errno));
+    }
+    return {};
+}
+
 /// Whether `path` is a symbolic link or a junction.
 bool isLink(const std::filesystem::path& path)
 {
@@ -485,6 +524,9 @@ Result<void> checkOutput(const std::filesystem::path& target,
     if (const std::optional<std::string> why = notOnWindows(target)) {
         return failed(quoted(target) + *why);
     }
+    if (isWindowsDevice(target)) {
+        return {};
+    }
     if (isLink(target)) {
         return failed(quoted(target) +
                       " is a symbolic link or junction, which Codeforge on Windows "
@@ -513,7 +555,12 @@ Result<void> writeFileAtomically(const std::filesystem::path& target, std::span<
     // A symbolic link is written through: its target gets the new bytes and
     // the link stays a link.
     const LinkEnd end = throughLinks(target);
-#ifndef _WIN32
+#ifdef _WIN32
+    // NUL, CON and the like take the bytes as "> NUL" would give them.
+    if (isWindowsDevice(target)) {
+        return writeIntoDevice(target, bytes);
+    }
+#else
     // Only a regular file is replaced. What else stands there is written
     // into, as a shell's ">" would: /dev/null takes the bytes, a FIFO's
     // reader gets them, /dev/stdout reaches what the program was handed.

@@ -242,6 +242,17 @@ expect linux-fd "a process substitution's name gets a clear message" \
 run win linux-device "$none" apply rom.sfc 3C6D-DDD0 -o /dev/null
 expect linux-device "a Linux device as output gets a clear message" \
     refused win linux-device "Linux device"
+# Windows' own devices are written into, as "> NUL" would: no file of that
+# name is made, in any spelling or folder.
+run win device-nul "$none" cheats "sub/$odd.cht" --to bsnes -o NUL
+run win device-nul-txt "$none" cheats "sub/$odd.cht" --to bsnes -o nul.txt
+run win device-folder "$none" cheats "sub/$odd.cht" --to bsnes -o 'sub\NUL'
+for case in device-nul device-nul-txt device-folder; do
+    expect "$case" "written into the device: status 0, nothing on standard error" \
+        test "$(status_of win "$case")" = 0 -a ! -s "$work/cap/win/$case.err"
+done
+expect device-nul "no file named after the device" \
+    test ! -e "$work/win/NUL" -a ! -e "$work/win/nul" -a ! -e "$work/win/nul.txt" -a ! -e "$work/win/sub/NUL"
 same missing-file "$none" cheats no-such-file.cht --to plain
 same folder "$none" cheats sub --to plain
 
