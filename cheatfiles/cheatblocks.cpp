@@ -139,6 +139,7 @@ CheatWriteResult writeBlocks(const CheatList& list, const CodesOf& codesOf, cons
                              CheatFormat format)
 {
     CheatWriteResult result;
+    result.bytes.reserve(textRoom(list));
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const CheatEntry& entry = list.entries[i];
         const std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);

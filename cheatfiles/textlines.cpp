@@ -86,4 +86,18 @@ std::string quotedText(std::string_view text)
     return out;
 }
 
+std::size_t textRoom(const CheatList& list)
+{
+    // RetroArch's keys and quotes, or a block's heading, fields and switch.
+    constexpr std::size_t kAround = 96;
+    std::size_t room = 0;
+    for (const CheatEntry& entry : list.entries) {
+        room += 2 * (entry.description.size() + entry.codes.size()) + kAround;
+        for (const auto& [key, value] : entry.extra) {
+            room += key.size() + value.size() + kAround / 2;
+        }
+    }
+    return room;
+}
+
 } // namespace codeforge

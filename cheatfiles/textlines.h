@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "cheatfiles/cheatlist.h"
+
 namespace codeforge {
 
 /// One line of a text file, without its line end.
@@ -43,5 +45,12 @@ std::string oneLine(std::string_view text, bool& changed);
 
 /// Quotes a text for a message: "7E1090??" (long texts cut, with "...").
 std::string quotedText(std::string_view text);
+
+/// Room for `list` written as a text cheat file: more than any text format
+/// takes as a rule (each description and code line twice, the keys and
+/// marks around them), so that the text of a list of a million cheats is
+/// made without growing by copies. Room only: what is not written is never
+/// touched.
+std::size_t textRoom(const CheatList& list);
 
 } // namespace codeforge
