@@ -141,15 +141,17 @@ disasm::PortResult RomWorkspace::port(std::uint32_t offset, const RomWorkspace& 
     return disasm::portOffset(bytes(), code(), other.bytes(), offset);
 }
 
-report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
-                           PatchKind kind, bool fixChecksum)
+report::RomPatch makePatch(const RomImage& image, Mapping mapping,
+                           const report::CollectedCodes& codes, PatchKind kind, bool fixChecksum,
+                           bool rows)
 {
     report::RomPatch patch;
     const bool none = codes.cheats.empty() && codes.refused.empty();
-    patch.refused = std::move(codes.refused);
+    patch.refused = codes.refused;
     ApplyOptions options;
     options.mapping = mapping;
     options.fixChecksum = fixChecksum;
+    options.rows = rows;
     patch.applied = applyCheats(image, codes.cheats, options);
     if (!patch.applied) {
         return patch;
