@@ -1,6 +1,9 @@
 #include "cheattable/cheatdocument.h"
 
+#include <span>
 #include <utility>
+
+#include "files/pages.h"
 
 namespace codeforge {
 
@@ -26,6 +29,55 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
         list,
         [&table](std::size_t entry) { return std::span<const EntryCode>(table.row(entry).codes); },
         target, codes, mapping);
+}
+
+ConvertedCheats convertCheats(std::string_view bytes, std::string_view fileName, CheatFormat target,
+                              CodeChoice codes, std::optional<Mapping> mapping)
+{
+    CheatReadResult read = readCheatFile(bytes, fileName);
+    ConvertedCheats converted;
+    if (read.usable) {
+        converted.written = writeCheatFile(read.list, target, codes, mapping);
+    }
+    converted.read = {std::move(read.problems), read.usable};
+    return converted;
+}
+
+CheatFileCodes codesOfCheatFile(std::string_view bytes, std::string_view fileName, bool every)
+{
+    CheatReadResult read = readCheatFile(bytes, fileName);
+    CheatFileCodes collected;
+    collected.cheats = read.list.entries.size();
+    std::vector<const CheatEntry*> taken;
+    for (const CheatEntry& entry : read.list.entries) {
+        if (every || entry.enabled) {
+            taken.push_back(&entry);
+        }
+    }
+    // Counted first: a list of millions of codes is made once, at its size.
+    std::size_t count = 0;
+    EntryCode code;
+    for (const CheatEntry* entry : taken) {
+        for (EntryCodeReader reader(entry->codes); reader.next(code);) {
+            ++count;
+        }
+    }
+    std::vector<LabeledCheat>& cheats = collected.codes.cheats;
+    cheats.reserve(count);
+    prepareToFill(std::span<char>(reinterpret_cast<char*>(cheats.data()),
+                                  cheats.capacity() * sizeof(LabeledCheat)));
+    for (const CheatEntry* entry : taken) {
+        for (EntryCodeReader reader(entry->codes); reader.next(code);) {
+            if (code.parsed) {
+                cheats.push_back({code.text, code.parsed.code.cheat});
+            } else {
+                collected.codes.refused.push_back(
+                    {entry->line, code.text, describe(code.parsed.error)});
+            }
+        }
+    }
+    collected.read = {std::move(read.problems), read.usable};
+    return collected;
 }
 
 } // namespace codeforge

@@ -11,6 +11,7 @@
 
 #include "cheatfiles/cheatfile.h"
 #include "cheattable/cheattable.h"
+#include "report/applyreport.h"
 
 namespace codeforge {
 
@@ -37,5 +38,31 @@ enum class CheatNumbers : std::uint8_t {
 CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeChoice codes,
                              std::optional<Mapping> mapping,
                              CheatNumbers numbers = CheatNumbers::FileLines);
+
+/// A cheat file converted to another format.
+struct ConvertedCheats {
+    OpenedCheats read;        ///< what reading it told
+    CheatWriteResult written; ///< empty when it is no cheat file
+};
+
+/// Reads a cheat file as readCheats does and writes its cheats as
+/// writeCheats does (named by their lines), without a table: each code is
+/// read once, as it is written, and nothing a row shows beside it is made.
+/// For a file converted whole, however large (the command line's cheats).
+ConvertedCheats convertCheats(std::string_view bytes, std::string_view fileName, CheatFormat target,
+                              CodeChoice codes, std::optional<Mapping> mapping);
+
+/// The codes of a cheat file to apply.
+struct CheatFileCodes {
+    OpenedCheats read;            ///< what reading it told
+    report::CollectedCodes codes; ///< each labelled as written; the pieces that are no code
+    std::size_t cheats = 0;       ///< how many cheats the file holds
+};
+
+/// Reads a cheat file as readCheats does and collects the codes of its
+/// cheats that are on, or with `every` of all its cheats, as enabledCodes
+/// and everyCode collect a table's, without a table: for a file applied
+/// whole, however large (the command line's apply --cheats).
+CheatFileCodes codesOfCheatFile(std::string_view bytes, std::string_view fileName, bool every);
 
 } // namespace codeforge
