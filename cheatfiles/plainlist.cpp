@@ -12,13 +12,12 @@ namespace {
 
 /// Where the first blank of `text` from `from` on stands; npos for none.
 /// (find_first_of looks each byte up in its set, a call a byte: too slow
-/// for a line of a million codes.)
+/// for a line of a million codes; find of one byte is memchr.)
 std::size_t blankAt(std::string_view text, std::size_t from = 0)
 {
-    const auto found =
-        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), isLineBlank);
-    return found == text.end() ? std::string_view::npos
-                               : static_cast<std::size_t>(found - text.begin());
+    const std::size_t space = text.find(' ', from);
+    const std::size_t tab = text.substr(0, space).find('\t', from);
+    return tab != std::string_view::npos ? tab : space;
 }
 
 /// The first blank-separated word of `text` (which starts with no blank).
@@ -159,7 +158,8 @@ CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
                                 const CodeTarget& codes)
 {
     CheatWriteResult result;
-    result.bytes.reserve(textRoom(list));
+    // "# ", a blank and the line end.
+    result.bytes.reserve(textRoom(list, 1, 4));
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const CheatEntry& entry = list.entries[i];
         std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);

@@ -398,7 +398,7 @@ private:
             m_result.list.entries.reserve(numbers);
         }
         settleLines();
-        m_lines = {};
+        m_lines = std::vector<CheatLine>(); // its memory given back
         const std::size_t found = m_result.list.entries.size();
         if (m_countLine == 0) {
             if (found != 0) {
@@ -474,7 +474,8 @@ public:
 
     CheatWriteResult write(const CheatList& list)
     {
-        m_result.bytes.reserve(textRoom(list));
+        // Three keys of up to ten digits, "true" or "false" and the blank line.
+        m_result.bytes.reserve(textRoom(list, 1, 88));
         m_result.bytes += "cheats = \"" + std::to_string(list.entries.size()) + "\"\n";
         for (std::size_t i = 0; i < list.entries.size(); ++i) {
             const CheatEntry& entry = list.entries[i];

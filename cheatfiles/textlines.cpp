@@ -86,15 +86,16 @@ std::string quotedText(std::string_view text)
     return out;
 }
 
-std::size_t textRoom(const CheatList& list)
+std::size_t textRoom(const CheatList& list, std::size_t descriptions, std::size_t around)
 {
-    // RetroArch's keys and quotes, or a block's heading, fields and switch.
-    constexpr std::size_t kAround = 96;
+    // A RetroArch key of its own: its cheat's prefix, " = \"" and "\"\n".
+    constexpr std::size_t kKey = 24;
     std::size_t room = 0;
     for (const CheatEntry& entry : list.entries) {
-        room += 2 * (entry.description.size() + entry.codes.size()) + kAround;
+        room += descriptions * entry.description.size() + entry.codes.size() +
+                entry.codes.size() / 4 + around;
         for (const auto& [key, value] : entry.extra) {
-            room += key.size() + value.size() + kAround / 2;
+            room += kKey + key.size() + value.size();
         }
     }
     return room;

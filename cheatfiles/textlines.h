@@ -46,11 +46,11 @@ std::string oneLine(std::string_view text, bool& changed);
 /// Quotes a text for a message: "7E1090??" (long texts cut, with "...").
 std::string quotedText(std::string_view text);
 
-/// Room for `list` written as a text cheat file: more than any text format
-/// takes as a rule (each description and code line twice, the keys and
-/// marks around them), so that the text of a list of a million cheats is
-/// made without growing by copies. Room only: what is not written is never
-/// touched.
-std::size_t textRoom(const CheatList& list);
+/// Room for `list` written as a text cheat file whose cheats each take
+/// their description `descriptions` times and `around` bytes of keys and
+/// marks: a little more than a writer takes as a rule (a code may grow by a
+/// byte or two in another form), so that the text of a list of a million
+/// cheats is made without growing by copies.
+std::size_t textRoom(const CheatList& list, std::size_t descriptions, std::size_t around);
 
 } // namespace codeforge

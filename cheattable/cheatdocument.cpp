@@ -31,10 +31,11 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
         target, codes, mapping);
 }
 
-ConvertedCheats convertCheats(std::string_view bytes, std::string_view fileName, CheatFormat target,
-                              CodeChoice codes, std::optional<Mapping> mapping)
+ConvertedCheats convertCheats(std::vector<char> bytes, std::string_view fileName,
+                              CheatFormat target, CodeChoice codes, std::optional<Mapping> mapping)
 {
-    CheatReadResult read = readCheatFile(bytes, fileName);
+    CheatReadResult read = readCheatFile(std::string_view(bytes.data(), bytes.size()), fileName);
+    bytes = std::vector<char>(); // its memory given back, not kept for reuse
     ConvertedCheats converted;
     if (read.usable) {
         converted.written = writeCheatFile(read.list, target, codes, mapping);
@@ -43,9 +44,10 @@ ConvertedCheats convertCheats(std::string_view bytes, std::string_view fileName,
     return converted;
 }
 
-CheatFileCodes codesOfCheatFile(std::string_view bytes, std::string_view fileName, bool every)
+CheatFileCodes codesOfCheatFile(std::vector<char> bytes, std::string_view fileName, bool every)
 {
-    CheatReadResult read = readCheatFile(bytes, fileName);
+    CheatReadResult read = readCheatFile(std::string_view(bytes.data(), bytes.size()), fileName);
+    bytes = std::vector<char>(); // its memory given back, not kept for reuse
     CheatFileCodes collected;
     collected.cheats = read.list.entries.size();
     std::vector<const CheatEntry*> taken;

@@ -48,9 +48,10 @@ struct ConvertedCheats {
 /// Reads a cheat file as readCheats does and writes its cheats as
 /// writeCheats does (named by their lines), without a table: each code is
 /// read once, as it is written, and nothing a row shows beside it is made.
-/// For a file converted whole, however large (the command line's cheats).
-ConvertedCheats convertCheats(std::string_view bytes, std::string_view fileName, CheatFormat target,
-                              CodeChoice codes, std::optional<Mapping> mapping);
+/// For a file converted whole, however large (the command line's cheats):
+/// its bytes are let go once read, before the file is written.
+ConvertedCheats convertCheats(std::vector<char> bytes, std::string_view fileName,
+                              CheatFormat target, CodeChoice codes, std::optional<Mapping> mapping);
 
 /// The codes of a cheat file to apply.
 struct CheatFileCodes {
@@ -62,7 +63,8 @@ struct CheatFileCodes {
 /// Reads a cheat file as readCheats does and collects the codes of its
 /// cheats that are on, or with `every` of all its cheats, as enabledCodes
 /// and everyCode collect a table's, without a table: for a file applied
-/// whole, however large (the command line's apply --cheats).
-CheatFileCodes codesOfCheatFile(std::string_view bytes, std::string_view fileName, bool every);
+/// whole, however large (the command line's apply --cheats): its bytes are
+/// let go once read, before the codes are collected.
+CheatFileCodes codesOfCheatFile(std::vector<char> bytes, std::string_view fileName, bool every);
 
 } // namespace codeforge

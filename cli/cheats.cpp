@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cheattable/cheatdocument.h"
+#include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/streams.h"
 #include "files/files.h"
@@ -13,34 +14,18 @@ namespace codeforge::cli {
 
 int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const bool fromStdin = request.input == "-";
-    const std::string name = fromStdin ? std::string("(standard input)") : request.input.string();
-    // Standard input comes as a string, a file as a vector: either is read
-    // where it lies.
-    std::string input;
-    std::vector<char> file;
-    if (fromStdin) {
-        Result<std::string> read = readAllInput(in, kMaxCheatFileSize);
-        if (!read) {
-            err << "codeforge-cli: " << read.message() << '\n';
-            return 2;
-        }
-        input = std::move(*read);
-    } else {
-        Result<std::vector<char>> read = readWholeFile(request.input, kMaxCheatFileSize);
-        if (!read) {
-            err << "codeforge-cli: " << read.message() << '\n';
-            return 2;
-        }
-        file = std::move(*read);
+    const bool fromStdin = isStandardInput(request.input);
+    const std::string name = cheatInputName(request.input);
+    Result<std::vector<char>> file = readCheatInput(request.input, in);
+    if (!file) {
+        err << "codeforge-cli: " << file.message() << '\n';
+        return 2;
     }
-    const std::string_view bytes =
-        fromStdin ? std::string_view(input) : std::string_view(file.data(), file.size());
 
     // The file's name tells its format where the bytes leave it open.
     const std::string fileName = fromStdin ? std::string() : request.input.filename().string();
     const ConvertedCheats converted =
-        convertCheats(bytes, fileName, request.target, request.codes, request.mapping);
+        convertCheats(std::move(*file), fileName, request.target, request.codes, request.mapping);
     const OpenedCheats& read = converted.read;
     // Input that is no cheat file at all is an error like any other.
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";

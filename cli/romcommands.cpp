@@ -32,7 +32,7 @@ struct ApplyCodes {
 std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istream& in,
                                          std::ostream& err)
 {
-    const Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
+    Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
     if (!file) {
         err << "codeforge-cli: " << file.message() << '\n';
         return std::nullopt;
@@ -41,8 +41,7 @@ std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istre
     // The file's name tells its format where the bytes leave it open.
     const std::string fileName =
         isStandardInput(*request.cheats) ? std::string() : request.cheats->filename().string();
-    CheatFileCodes fromFile =
-        codesOfCheatFile(std::string_view(file->data(), file->size()), fileName, request.allCheats);
+    CheatFileCodes fromFile = codesOfCheatFile(std::move(*file), fileName, request.allCheats);
     const OpenedCheats& read = fromFile.read;
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
     // A line each, written in blocks: a large file may have many.

@@ -130,7 +130,7 @@ ApplyResult applyCheats(const RomImage& image, std::span<const LabeledCheat> che
         for (std::size_t index = 0; index < cheats.size(); ++index) {
             result.codes.push_back(appliedRow(image, result, cheats, index));
         }
-        result.replacedBy = {};
+        result.replacedBy = std::vector<std::uint32_t>();
     }
     return result;
 }
