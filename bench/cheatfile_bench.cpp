@@ -116,18 +116,22 @@ const fs::path& retroArchFile()
             for (auto more = random() % 3; more > 0; --more) {
                 code += "+" + someCode(random, none);
             }
-            const std::string number = std::to_string(count);
-            const std::string cheat =
-                "cheat" + number + "_desc = \"" + kWhat[random() % kWhat.size()] + " (" + number +
-                ")\"\ncheat" + number + "_code = \"" + code + "\"\ncheat" + number +
-                "_enable = " + (random() % 4 == 0 ? "true" : "false") + "\n\n";
+            const std::string key = "cheat" + std::to_string(count);
+            std::string cheat = key;
+            cheat += "_desc = \"";
+            cheat += kWhat[random() % kWhat.size()];
+            cheat += " (" + std::to_string(count) + ")\"\n";
+            cheat += key;
+            cheat += "_code = \"" + code + "\"\n";
+            cheat += key;
+            cheat += random() % 4 == 0 ? "_enable = true\n\n" : "_enable = false\n\n";
             if (cheats.size() + cheat.size() > room) {
                 break;
             }
             cheats += cheat;
             ++count;
         }
-        const fs::path made = folder() / "big.cht";
+        fs::path made = folder() / "big.cht";
         writeFile(made, "cheats = " + std::to_string(count) + "\n\n" + cheats);
         return made;
     }();
@@ -151,7 +155,7 @@ const fs::path& oneLineFile()
             line += i == 0 ? "" : "+";
             line += someCode(random, romCodes);
         }
-        const fs::path made = folder() / "codes.txt";
+        fs::path made = folder() / "codes.txt";
         writeFile(made, line + " Everything at once\n");
         return made;
     }();
@@ -166,7 +170,7 @@ const fs::path& imageFile()
         shape.romSize = kImageSize;
         shape.fastRom = true;
         const std::vector<char> image = testing::makeImage(shape);
-        const fs::path made = folder() / "game.sfc";
+        fs::path made = folder() / "game.sfc";
         writeFile(made, std::string(image.begin(), image.end()));
         return made;
     }();

@@ -7,6 +7,16 @@
 
 namespace codeforge {
 
+namespace {
+
+/// Reads `bytes` as a cheat file; they are given back as it returns.
+CheatReadResult readAndLetGo(std::vector<char> bytes, std::string_view fileName)
+{
+    return readCheatFile(std::string_view(bytes.data(), bytes.size()), fileName);
+}
+
+} // namespace
+
 OpenedCheats readCheats(CheatTable& table, std::string_view bytes, std::string_view fileName)
 {
     CheatReadResult read = readCheatFile(bytes, fileName);
@@ -34,8 +44,7 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
 ConvertedCheats convertCheats(std::vector<char> bytes, std::string_view fileName,
                               CheatFormat target, CodeChoice codes, std::optional<Mapping> mapping)
 {
-    CheatReadResult read = readCheatFile(std::string_view(bytes.data(), bytes.size()), fileName);
-    bytes = std::vector<char>(); // its memory given back, not kept for reuse
+    CheatReadResult read = readAndLetGo(std::move(bytes), fileName);
     ConvertedCheats converted;
     if (read.usable) {
         converted.written = writeCheatFile(read.list, target, codes, mapping);
@@ -46,8 +55,7 @@ ConvertedCheats convertCheats(std::vector<char> bytes, std::string_view fileName
 
 CheatFileCodes codesOfCheatFile(std::vector<char> bytes, std::string_view fileName, bool every)
 {
-    CheatReadResult read = readCheatFile(std::string_view(bytes.data(), bytes.size()), fileName);
-    bytes = std::vector<char>(); // its memory given back, not kept for reuse
+    CheatReadResult read = readAndLetGo(std::move(bytes), fileName);
     CheatFileCodes collected;
     collected.cheats = read.list.entries.size();
     std::vector<const CheatEntry*> taken;

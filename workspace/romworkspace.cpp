@@ -173,10 +173,10 @@ report::RomPatch makePatch(const RomImage& image, Mapping mapping,
     return patch;
 }
 
-report::RomPatch RomWorkspace::apply(report::CollectedCodes codes, PatchKind kind,
+report::RomPatch RomWorkspace::apply(const report::CollectedCodes& codes, PatchKind kind,
                                      bool fixChecksum) const
 {
-    return makePatch(m_image, m_mapping, std::move(codes), kind, fixChecksum);
+    return makePatch(m_image, m_mapping, codes, kind, fixChecksum);
 }
 
 } // namespace codeforge::workspace

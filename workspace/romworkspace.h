@@ -140,7 +140,7 @@ public:
     [[nodiscard]] disasm::PortResult port(std::uint32_t offset, const RomWorkspace& other) const;
 
     /// makePatch() on this image by its mapping.
-    [[nodiscard]] report::RomPatch apply(report::CollectedCodes codes, PatchKind kind,
+    [[nodiscard]] report::RomPatch apply(const report::CollectedCodes& codes, PatchKind kind,
                                          bool fixChecksum) const;
 
 private:

@@ -188,8 +188,11 @@ TEST_P(Repeats, TheFirstTenAreToldAndOneLineCountsTheRest)
     ASSERT_EQ(told.size(), std::min<std::size_t>(row.repeats, kRepeatsTold));
     for (std::size_t i = 0; i < told.size(); ++i) {
         const std::string later = "c" + std::to_string(i + 1);
-        EXPECT_EQ(told[i], "c" + std::to_string(i) + " and " + later + " both change file offset " +
-                               row.offset + "; the later, " + later + ", wins");
+        std::string wanted = "c" + std::to_string(i);
+        wanted += " and " + later;
+        wanted += " both change file offset " + row.offset;
+        wanted += "; the later, " + later + ", wins";
+        EXPECT_EQ(told[i], wanted);
     }
     EXPECT_EQ(others, row.around);
 }
