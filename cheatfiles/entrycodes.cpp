@@ -146,9 +146,9 @@ std::string_view joinedHalves(std::string_view line, std::string_view first,
     if (!halves || trimBlanks(line.substr(end, start - end)) != "+") {
         return {};
     }
-    std::ranges::copy(first, code.begin());
+    std::copy(first.begin(), first.end(), code.begin());
     code[4] = '-';
-    std::ranges::copy(second, code.begin() + 5);
+    std::copy(second.begin(), second.end(), code.begin() + 5);
     const std::string_view joined(code.data(), code.size());
     const ParseResult parsed = parseCode(joined);
     return parsed && parsed.code.style == CodeStyle::GameGenie ? joined : std::string_view();

@@ -146,7 +146,9 @@ struct PendingCheat {
         if (const Field* own = field(name)) {
             return own->line;
         }
-        const auto found = std::ranges::find(extra, name, &CheatLine::name);
+        const auto found = std::find_if(extra.begin(), extra.end(), [name](const CheatLine& given) {
+            return given.name == name;
+        });
         return found == extra.end() ? 0 : found->line;
     }
 
@@ -178,7 +180,8 @@ struct PendingCheat {
                 taken.push_back({name, own->value, own->line, 0});
             }
         }
-        std::ranges::sort(taken, {}, &CheatLine::line);
+        std::sort(taken.begin(), taken.end(),
+                  [](const CheatLine& a, const CheatLine& b) { return a.line < b.line; });
         return taken;
     }
 
@@ -225,7 +228,8 @@ public:
         // a number at a time as the next begins. A number after a higher
         // one, or the count after a cheat, has the file read again with
         // every line held, then settled by number.
-        const std::size_t lineCount = static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1;
+        const std::size_t lineCount =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
         m_lineCount = lineCount;
         if (!readLines(text, true)) {
             *this = Reader();
@@ -373,8 +377,11 @@ private:
     void settleLines()
     {
         // By number, the lines of one number in input order.
-        if (!std::ranges::is_sorted(m_lines, {}, &CheatLine::index)) {
-            std::ranges::stable_sort(m_lines, {}, &CheatLine::index);
+        const auto byNumber = [](const CheatLine& a, const CheatLine& b) {
+            return a.index < b.index;
+        };
+        if (!std::is_sorted(m_lines.begin(), m_lines.end(), byNumber)) {
+            std::stable_sort(m_lines.begin(), m_lines.end(), byNumber);
         }
         for (auto from = m_lines.begin(); from != m_lines.end();) {
             const auto to = std::find_if(from, m_lines.end(), [from](const CheatLine& given) {
