@@ -383,12 +383,15 @@ private:
         if (!std::is_sorted(m_lines.begin(), m_lines.end(), byNumber)) {
             std::stable_sort(m_lines.begin(), m_lines.end(), byNumber);
         }
-        for (auto from = m_lines.begin(); from != m_lines.end();) {
-            const auto to = std::find_if(from, m_lines.end(), [from](const CheatLine& given) {
-                return given.index != from->index;
-            });
-            for (PendingCheat& cheat : settle(std::span<const CheatLine>(from, to))) {
-                finishCheat(from->index, cheat);
+        const std::span<const CheatLine> lines(m_lines);
+        for (std::size_t from = 0; from < lines.size();) {
+            const std::uint32_t index = lines[from].index;
+            std::size_t to = from + 1;
+            while (to < lines.size() && lines[to].index == index) {
+                ++to;
+            }
+            for (PendingCheat& cheat : settle(lines.subspan(from, to - from))) {
+                finishCheat(index, cheat);
             }
             from = to;
         }
