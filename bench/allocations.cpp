@@ -4,13 +4,70 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<std::uint64_t> held{0};
+std::atomic<std::uint64_t> peak{0};
+
+/// The size of a block the heap gave; 0 where the heap does not tell it.
+std::uint64_t blockSize(void* memory)
+{
+#if defined(__GLIBC__)
+    return malloc_usable_size(memory);
+#else
+    (void)memory;
+    return 0;
+#endif
+}
+
+void took(void* memory)
+{
+    const std::uint64_t size = blockSize(memory);
+    const std::uint64_t now = held.fetch_add(size, std::memory_order_relaxed) + size;
+    std::uint64_t most = peak.load(std::memory_order_relaxed);
+    while (now > most && !peak.compare_exchange_weak(most, now, std::memory_order_relaxed)) {
+    }
+}
+
+void gaveBack(void* memory)
+{
+    held.fetch_sub(blockSize(memory), std::memory_order_relaxed);
+}
+
 } // namespace
 
 std::uint64_t codeforge::bench::allocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
+}
+
+bool codeforge::bench::heapBytesMeasured()
+{
+#if defined(__GLIBC__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::uint64_t codeforge::bench::heldBytes()
+{
+    return held.load(std::memory_order_relaxed);
+}
+
+std::uint64_t codeforge::bench::peakHeldBytes()
+{
+    return peak.load(std::memory_order_relaxed);
+}
+
+void codeforge::bench::resetPeak()
+{
+    peak.store(held.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 // The replacements pair malloc with free; GCC, seeing them inlined into code
@@ -22,6 +79,7 @@ void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        took(memory);
         return memory;
     }
     throw std::bad_alloc();
@@ -34,22 +92,24 @@ void* operator new[](std::size_t size)
 
 void operator delete(void* memory) noexcept
 {
+    gaveBack(memory);
     std::free(memory);
 }
 
 void operator delete[](void* memory) noexcept
 {
-    std::free(memory);
+    operator delete(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
+    gaveBack(memory);
     std::free(memory);
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    operator delete(memory);
 }
 
 #pragma GCC diagnostic pop

@@ -139,6 +139,9 @@ CheatWriteResult writeBlocks(const CheatList& list, const CodesOf& codesOf, cons
                              CheatFormat format)
 {
     CheatWriteResult result;
+    // "cheat", "  description: ", "  name: ", "  code: ", "  enable", the
+    // line ends and the blank line.
+    result.bytes.reserve(textRoom(list, format == CheatFormat::Bsnes ? 2 : 1, 50));
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const CheatEntry& entry = list.entries[i];
         const std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);

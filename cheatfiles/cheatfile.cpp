@@ -93,13 +93,15 @@ CheatReadResult readCheatFileAs(std::string_view bytes, CheatFormat format)
 CheatWriteResult writeCheatFile(const CheatList& list, CheatFormat target, CodeChoice codes,
                                 std::optional<Mapping> mapping)
 {
-    std::vector<std::vector<EntryCode>> read;
-    read.reserve(list.entries.size());
-    for (const CheatEntry& entry : list.entries) {
-        read.push_back(readEntryCodes(entry.codes));
-    }
+    // Each entry's codes read as it is written, none kept after: the writers
+    // take the entries once each, in order.
+    std::vector<EntryCode> read;
     return writeCheatFile(
-        list, [&read](std::size_t entry) { return std::span<const EntryCode>(read.at(entry)); },
+        list,
+        [&list, &read](std::size_t entry) {
+            read = readEntryCodes(list.entries.at(entry).codes);
+            return std::span<const EntryCode>(read);
+        },
         target, codes, mapping);
 }
 

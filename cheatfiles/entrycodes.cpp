@@ -1,6 +1,7 @@
 #include "cheatfiles/entrycodes.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cheatfiles/textlines.h"
 #include "codes/codeline.h"
@@ -132,51 +133,85 @@ std::vector<std::string_view> codePieces(std::string_view codes)
 
 namespace {
 
-/// The halves of Game Genie codes written with "+" for their dash, read as
-/// codes; nothing when `pieces` (of `line`) are not all such halves.
-std::optional<std::vector<EntryCode>> plusForDash(std::string_view line,
-                                                  const std::vector<std::string_view>& pieces)
+/// The Game Genie code that the pieces `first` and `second` of `line` make
+/// when they are its halves joined by "+" ("EE30+0DD7" -> "EE30-0DD7");
+/// "" when they are not.
+std::string_view joinedHalves(std::string_view line, std::string_view first,
+                              std::string_view second, std::array<char, 9>& code)
 {
-    if (pieces.size() < 2 || pieces.size() % 2 != 0) {
-        return std::nullopt;
+    const auto end = static_cast<std::size_t>(first.data() + first.size() - line.data());
+    const auto start = static_cast<std::size_t>(second.data() - line.data());
+    const bool halves =
+        first.size() == 4 && second.size() == 4 && isHexText(first) && isHexText(second);
+    if (!halves || trimBlanks(line.substr(end, start - end)) != "+") {
+        return {};
     }
-    std::vector<EntryCode> read;
-    for (std::size_t i = 0; i < pieces.size(); i += 2) {
-        const std::string_view first = pieces[i];
-        const std::string_view second = pieces[i + 1];
-        const auto end = static_cast<std::size_t>(first.data() + first.size() - line.data());
-        const auto start = static_cast<std::size_t>(second.data() - line.data());
-        const bool halves =
-            first.size() == 4 && second.size() == 4 && isHexText(first) && isHexText(second);
-        if (!halves || trimBlanks(line.substr(end, start - end)) != "+") {
-            return std::nullopt;
+    std::copy(first.begin(), first.end(), code.begin());
+    code[4] = '-';
+    std::copy(second.begin(), second.end(), code.begin() + 5);
+    const std::string_view joined(code.data(), code.size());
+    const ParseResult parsed = parseCode(joined);
+    return parsed && parsed.code.style == CodeStyle::GameGenie ? joined : std::string_view();
+}
+
+/// Whether every piece of `line` is a half of a Game Genie code whose dash
+/// was written "+", two by two.
+bool allHalves(std::string_view line)
+{
+    CodeLineSplitter splitter(line);
+    CodePiece first;
+    CodePiece second;
+    std::array<char, 9> code{};
+    bool any = false;
+    while (splitter.next(first)) {
+        if (!splitter.next(second) || joinedHalves(line, first.text, second.text, code).empty()) {
+            return false;
         }
-        std::string code = std::string(first) + "-" + std::string(second);
-        const ParseResult parsed = parseCode(code);
-        if (!parsed || parsed.code.style != CodeStyle::GameGenie) {
-            return std::nullopt;
-        }
-        const auto from = static_cast<std::size_t>(first.data() - line.data());
-        std::string note = "code " + quotedText(line.substr(from, start + second.size() - from)) +
-                           " read as the Game Genie code " + quotedText(code) +
-                           ": a \"+\" stands where its dash belongs";
-        read.push_back({std::move(code), parsed, std::move(note)});
+        any = true;
     }
-    return read;
+    return any;
 }
 
 } // namespace
 
+EntryCodeReader::EntryCodeReader(std::string_view codes)
+    : m_line(codes), m_splitter(codes), m_halves(allHalves(codes))
+{
+}
+
+bool EntryCodeReader::next(EntryCode& code)
+{
+    CodePiece piece;
+    if (!m_splitter.next(piece)) {
+        return false;
+    }
+    if (!m_halves) {
+        code.text = piece.text;
+        code.parsed = parseCode(piece.text);
+        code.note.clear();
+        return true;
+    }
+    CodePiece second;
+    m_splitter.next(second);
+    std::array<char, 9> joined{};
+    code.text = joinedHalves(m_line, piece.text, second.text, joined);
+    code.parsed = parseCode(code.text);
+    const auto from = static_cast<std::size_t>(piece.text.data() - m_line.data());
+    const auto to =
+        static_cast<std::size_t>(second.text.data() + second.text.size() - m_line.data());
+    code.note = "code " + quotedText(m_line.substr(from, to - from)) +
+                " read as the Game Genie code " + quotedText(code.text) +
+                ": a \"+\" stands where its dash belongs";
+    return true;
+}
+
 std::vector<EntryCode> readEntryCodes(std::string_view codes)
 {
-    const std::vector<std::string_view> pieces = codePieces(codes);
-    if (std::optional<std::vector<EntryCode>> paired = plusForDash(codes, pieces)) {
-        return std::move(*paired);
-    }
     std::vector<EntryCode> read;
-    read.reserve(pieces.size());
-    for (const std::string_view piece : pieces) {
-        read.push_back({std::string(piece), parseCode(piece), {}});
+    EntryCodeReader reader(codes);
+    EntryCode code;
+    while (reader.next(code)) {
+        read.push_back(code);
     }
     return read;
 }
@@ -248,22 +283,30 @@ std::vector<Cheat> recordCheats(const CheatEntry& entry, std::span<const EntryCo
 
 bool isAllCodes(std::string_view token)
 {
-    const std::vector<EntryCode> read = readEntryCodes(token);
-    if (read.empty()) {
-        return false;
+    EntryCodeReader reader(token);
+    EntryCode code;
+    bool any = false;
+    while (reader.next(code)) {
+        if (!code.parsed) {
+            return false;
+        }
+        any = true;
     }
-    return std::ranges::all_of(read, [](const EntryCode& code) { return code.parsed.ok; });
+    return any;
 }
 
 bool isAllCodesOrPlaceholders(std::string_view token)
 {
-    const std::vector<std::string_view> pieces = codePieces(token);
-    if (pieces.empty()) {
-        return false;
+    CodeLineSplitter splitter(token);
+    CodePiece piece;
+    bool any = false;
+    while (splitter.next(piece)) {
+        if (!parseCode(piece.text) && !parseCode(marksAsZero(piece.text))) {
+            return false;
+        }
+        any = true;
     }
-    return std::ranges::all_of(pieces, [](std::string_view piece) {
-        return parseCode(piece).ok || parseCode(marksAsZero(piece)).ok;
-    });
+    return any;
 }
 
 } // namespace codeforge

@@ -10,6 +10,7 @@
 
 #include "cheatfiles/cheatlist.h"
 #include "codes/cheat.h"
+#include "codes/codeline.h"
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "codes/memorymap.h"
@@ -44,8 +45,24 @@ struct EntryCode {
 /// a code alone, is read as Game Genie codes whose dash was written "+".
 std::vector<EntryCode> readEntryCodes(std::string_view codes);
 
+/// The codes of a code line one at a time, as readEntryCodes reads them,
+/// none held: for a line of a million codes.
+class EntryCodeReader {
+public:
+    explicit EntryCodeReader(std::string_view codes);
+
+    /// The next code; false when the line has no more.
+    bool next(EntryCode& code);
+
+private:
+    std::string_view m_line;
+    CodeLineSplitter m_splitter;
+    bool m_halves = false; ///< Game Genie codes with "+" for their dash
+};
+
 /// The codes of the entry at an index of the list being written, as whoever
-/// holds the list read them.
+/// holds the list read them. A writer asks for each entry once, in order,
+/// and is done with its codes before it asks for the next.
 using CodesOf = std::function<std::span<const EntryCode>(std::size_t entry)>;
 
 /// `codes` (the codes of `entry`) in the form `target` asks, in order. A

@@ -10,10 +10,20 @@ namespace codeforge {
 
 namespace {
 
+/// Where the first blank of `text` from `from` on stands; npos for none.
+/// (find_first_of looks each byte up in its set, a call a byte: too slow
+/// for a line of a million codes; find of one byte is memchr.)
+std::size_t blankAt(std::string_view text, std::size_t from = 0)
+{
+    const std::size_t space = text.find(' ', from);
+    const std::size_t tab = text.substr(0, space).find('\t', from);
+    return tab != std::string_view::npos ? tab : space;
+}
+
 /// The first blank-separated word of `text` (which starts with no blank).
 std::string_view firstWord(std::string_view text)
 {
-    return text.substr(0, text.find_first_of(" \t"));
+    return text.substr(0, blankAt(text));
 }
 
 /// `text` from its first byte that is not blank.
@@ -26,8 +36,14 @@ std::string_view skipBlanks(std::string_view text)
 /// True when no piece of `word` parses as a code.
 bool holdsNoCode(std::string_view word)
 {
-    return std::ranges::none_of(readEntryCodes(word),
-                                [](const EntryCode& code) { return code.parsed.ok; });
+    EntryCodeReader reader(word);
+    EntryCode code;
+    while (reader.next(code)) {
+        if (code.parsed) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// True when `word` is joiners alone ("+", ",", ";").
@@ -47,7 +63,7 @@ std::string_view codesWord(std::string_view text)
     if (!splitter.next(piece) || piece.column != 0 || piece.text.size() <= word.size()) {
         return word;
     }
-    const std::string_view held = text.substr(0, text.find_first_of(" \t", piece.text.size()));
+    const std::string_view held = text.substr(0, blankAt(text, piece.text.size()));
     return isAllCodes(held) ? held : word;
 }
 
@@ -142,6 +158,8 @@ CheatWriteResult writePlainList(const CheatList& list, const CodesOf& codesOf,
                                 const CodeTarget& codes)
 {
     CheatWriteResult result;
+    // "# ", a blank and the line end.
+    result.bytes.reserve(textRoom(list, 1, 4));
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         const CheatEntry& entry = list.entries[i];
         std::vector<std::string> written = writeCodes(entry, codesOf(i), codes, result.kept);

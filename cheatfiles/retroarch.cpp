@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "cheatfiles/textlines.h"
 
@@ -116,54 +118,90 @@ std::optional<CheatKey> splitCheatKey(std::string_view key)
     return out;
 }
 
+/// A value of the text read, and its line.
 struct Field {
-    std::string value;
+    std::string_view value;
     std::size_t line = 0; ///< 0: not given
 };
 
 /// One `cheatN_name = value` line.
 struct CheatLine {
-    std::string name;
-    std::string value;
+    std::string_view name;
+    std::string_view value;
     std::size_t line = 0;
+    std::uint32_t index = 0; ///< N
 };
 
+/// The keys of one cheat as read, their values still in the text.
 struct PendingCheat {
     std::size_t firstLine = 0;
     Field desc;
     Field code;
     Field enable;
-    std::vector<std::pair<std::string, std::string>> extra;
-    std::map<std::string, std::size_t, std::less<>> seen; ///< key name -> its line
-    std::vector<CheatLine> lines;                         ///< as read, in order
+    std::vector<CheatLine> extra; ///< the other keys, in input order
+
+    /// The line the key `name` was taken from; 0 when it was not.
+    [[nodiscard]] std::size_t lineOf(std::string_view name) const
+    {
+        if (const Field* own = field(name)) {
+            return own->line;
+        }
+        const auto found = std::find_if(extra.begin(), extra.end(), [name](const CheatLine& given) {
+            return given.name == name;
+        });
+        return found == extra.end() ? 0 : found->line;
+    }
 
     /// Takes one line of this cheat; false when its key was given already.
     bool take(const CheatLine& given)
     {
-        if (!seen.emplace(given.name, given.line).second) {
+        if (lineOf(given.name) != 0) {
             return false;
         }
         if (firstLine == 0) {
             firstLine = given.line;
         }
-        lines.push_back(given);
-        Field* field = given.name == "desc"     ? &desc
-                       : given.name == "code"   ? &code
-                       : given.name == "enable" ? &enable
-                                                : nullptr;
-        if (field == nullptr) {
-            extra.emplace_back(given.name, given.value);
+        if (Field* own = field(given.name)) {
+            *own = {given.value, given.line};
         } else {
-            field->value = given.value;
-            field->line = given.line;
+            extra.push_back(given);
         }
         return true;
+    }
+
+    /// The lines taken, in input order.
+    [[nodiscard]] std::vector<CheatLine> lines() const
+    {
+        std::vector<CheatLine> taken = extra;
+        for (const auto& [name, own] : {std::pair<std::string_view, const Field*>{"desc", &desc},
+                                        {"code", &code},
+                                        {"enable", &enable}}) {
+            if (own->line != 0) {
+                taken.push_back({name, own->value, own->line, 0});
+            }
+        }
+        std::sort(taken.begin(), taken.end(),
+                  [](const CheatLine& a, const CheatLine& b) { return a.line < b.line; });
+        return taken;
     }
 
     [[nodiscard]] bool complete() const
     {
         return desc.line != 0 && code.line != 0 && enable.line != 0;
     }
+
+private:
+    /// The field of the key `name` of `self`; none for another key.
+    template <typename Self>
+    static auto* fieldOf(Self& self, std::string_view name)
+    {
+        return name == "desc"     ? &self.desc
+               : name == "code"   ? &self.code
+               : name == "enable" ? &self.enable
+                                  : nullptr;
+    }
+    [[nodiscard]] const Field* field(std::string_view name) const { return fieldOf(*this, name); }
+    Field* field(std::string_view name) { return fieldOf(*this, name); }
 };
 
 std::string keyName(std::uint32_t index, std::string_view name)
@@ -186,10 +224,17 @@ class Reader {
 public:
     CheatReadResult read(std::string_view text)
     {
-        TextLines lines(text);
-        TextLine line;
-        while (lines.next(line)) {
-            readLine(line);
+        // Cheats numbered in order, as every tool writes them, are settled
+        // a number at a time as the next begins. A number after a higher
+        // one, or the count after a cheat, has the file read again with
+        // every line held, then settled by number.
+        const std::size_t lineCount =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        m_lineCount = lineCount;
+        if (!readLines(text, true)) {
+            *this = Reader();
+            m_lineCount = lineCount;
+            readLines(text, false);
         }
         finish();
         return std::move(m_result);
@@ -199,6 +244,26 @@ private:
     void problem(std::size_t line, std::string message)
     {
         m_result.problems.push_back({line, std::move(message)});
+    }
+
+    /// Reads every line; false when cheats numbered out of order stop a
+    /// reading `inOrder`.
+    bool readLines(std::string_view text, bool inOrder)
+    {
+        m_inOrder = inOrder;
+        if (!inOrder) {
+            // A line holds one key at most: room for them all at once.
+            m_lines.reserve(m_lineCount);
+        }
+        TextLines lines(text);
+        TextLine line;
+        while (lines.next(line)) {
+            readLine(line);
+            if (m_outOfOrder) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void readLine(const TextLine& line)
@@ -236,6 +301,11 @@ private:
                               "); the first is kept");
             return;
         }
+        if (m_inOrder && !m_result.list.entries.empty()) {
+            // Cheats settled already could lie beyond the count.
+            m_outOfOrder = true;
+            return;
+        }
         m_countLine = line;
         std::uint64_t count = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
@@ -244,48 +314,58 @@ private:
             return;
         }
         m_count = count;
+        // Room for the cheats it counts, as far as the lines could hold them.
+        m_result.list.entries.reserve(
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, m_lineCount)));
     }
 
     void readCheatKey(std::size_t line, const CheatKey& key, std::string_view value)
     {
-        std::vector<PendingCheat>& blocks = m_cheats[key.index];
-        if (blocks.empty()) {
-            blocks.emplace_back();
+        if (m_inOrder && !m_lines.empty() && key.index != m_lines.back().index) {
+            if (key.index < m_lines.back().index) {
+                m_outOfOrder = true;
+                return;
+            }
+            settleLines();
         }
-        const CheatLine given{std::string(key.name), std::string(value), line};
-        if (!blocks.back().take(given)) {
-            // The same number again: a slip in numbering the next cheat's
-            // block, or a key given twice; told apart when the file ends.
-            blocks.emplace_back();
-            blocks.back().take(given);
-        }
+        m_lines.push_back({key.name, value, line, key.index});
     }
 
-    /// The blocks of one number: each complete block after the first is a
-    /// cheat of its own; the keys of any other are taken into the block
+    /// The lines of one number, in input order, as the blocks they make: a
+    /// key given again starts a block (a slip in numbering the next cheat's
+    /// block, or a key given twice). Each complete block after the first is
+    /// a cheat of its own; the keys of any other are taken into the block
     /// before it, where the first of a key given twice is kept.
-    std::vector<PendingCheat> settle(std::uint32_t index, std::vector<PendingCheat>& blocks)
+    std::vector<PendingCheat> settle(std::span<const CheatLine> lines)
     {
+        std::vector<PendingCheat> blocks;
+        for (const CheatLine& given : lines) {
+            if (blocks.empty() || !blocks.back().take(given)) {
+                blocks.emplace_back().take(given);
+            }
+        }
+        const std::uint32_t index = lines.front().index;
         std::vector<PendingCheat> kept;
         for (PendingCheat& block : blocks) {
             if (kept.empty()) {
                 kept.push_back(std::move(block));
                 continue;
             }
-            const std::size_t first = kept.back().seen.at(block.lines.front().name);
+            const std::vector<CheatLine> taken = block.lines();
+            const std::size_t first = kept.back().lineOf(taken.front().name);
             if (block.complete()) {
-                problem(block.firstLine, keyName(index, block.lines.front().name) +
+                problem(block.firstLine, keyName(index, taken.front().name) +
                                              " given again (first on line " +
                                              std::to_string(first) +
                                              "): a whole cheat of its own, read as another cheat");
                 kept.push_back(std::move(block));
                 continue;
             }
-            for (const CheatLine& given : block.lines) {
+            for (const CheatLine& given : taken) {
                 if (!kept.back().take(given)) {
                     problem(given.line, keyName(index, given.name) +
                                             " given again (first on line " +
-                                            std::to_string(kept.back().seen.at(given.name)) +
+                                            std::to_string(kept.back().lineOf(given.name)) +
                                             "); the first is kept");
                 }
             }
@@ -293,13 +373,42 @@ private:
         return kept;
     }
 
-    void finish()
+    /// The lines held, settled number by number into cheats.
+    void settleLines()
     {
-        for (auto& [index, blocks] : m_cheats) {
-            for (PendingCheat& cheat : settle(index, blocks)) {
+        // By number, the lines of one number in input order.
+        const auto byNumber = [](const CheatLine& a, const CheatLine& b) {
+            return a.index < b.index;
+        };
+        if (!std::is_sorted(m_lines.begin(), m_lines.end(), byNumber)) {
+            std::stable_sort(m_lines.begin(), m_lines.end(), byNumber);
+        }
+        const std::span<const CheatLine> lines(m_lines);
+        for (std::size_t from = 0; from < lines.size();) {
+            const std::uint32_t index = lines[from].index;
+            std::size_t to = from + 1;
+            while (to < lines.size() && lines[to].index == index) {
+                ++to;
+            }
+            for (PendingCheat& cheat : settle(lines.subspan(from, to - from))) {
                 finishCheat(index, cheat);
             }
+            from = to;
         }
+        m_lines.clear();
+    }
+
+    void finish()
+    {
+        if (!m_inOrder) {
+            std::size_t numbers = 0;
+            for (std::size_t i = 0; i < m_lines.size(); ++i) {
+                numbers += i == 0 || m_lines[i].index != m_lines[i - 1].index ? 1U : 0U;
+            }
+            m_result.list.entries.reserve(numbers);
+        }
+        settleLines();
+        m_lines = std::vector<CheatLine>(); // its memory given back
         const std::size_t found = m_result.list.entries.size();
         if (m_countLine == 0) {
             if (found != 0) {
@@ -314,9 +423,12 @@ private:
     void finishCheat(std::uint32_t index, PendingCheat& cheat)
     {
         CheatEntry entry;
-        entry.description = std::move(cheat.desc.value);
-        entry.codes = std::move(cheat.code.value);
-        entry.extra = std::move(cheat.extra);
+        entry.description = cheat.desc.value;
+        entry.codes = cheat.code.value;
+        entry.extra.reserve(cheat.extra.size());
+        for (const CheatLine& given : cheat.extra) {
+            entry.extra.emplace_back(given.name, given.value);
+        }
         entry.line = cheat.code.line != 0 ? cheat.code.line : cheat.firstLine;
         for (const auto& [name, field] :
              {std::pair<std::string_view, const Field*>{"desc", &cheat.desc},
@@ -346,9 +458,13 @@ private:
     }
 
     CheatReadResult m_result;
-    /// Each number's blocks in file order: more than one when a number was
-    /// given twice.
-    std::map<std::uint32_t, std::vector<PendingCheat>> m_cheats;
+    /// The `cheatN_...` lines not settled yet, in input order, their values
+    /// in the text: of one number when reading in order; of the whole file
+    /// otherwise, in one block of memory given back once the file is read.
+    std::vector<CheatLine> m_lines;
+    bool m_inOrder = true;
+    bool m_outOfOrder = false;   ///< a reading in order met a number out of order
+    std::size_t m_lineCount = 0; ///< of the text, as its line feeds count them
     std::size_t m_countLine = 0;
     std::optional<std::uint64_t> m_count;
 };
@@ -368,6 +484,8 @@ public:
 
     CheatWriteResult write(const CheatList& list)
     {
+        // Three keys of up to ten digits, "true" or "false" and the blank line.
+        m_result.bytes.reserve(textRoom(list, 1, 88));
         m_result.bytes += "cheats = \"" + std::to_string(list.entries.size()) + "\"\n";
         for (std::size_t i = 0; i < list.entries.size(); ++i) {
             const CheatEntry& entry = list.entries[i];

@@ -86,4 +86,19 @@ std::string quotedText(std::string_view text)
     return out;
 }
 
+std::size_t textRoom(const CheatList& list, std::size_t descriptions, std::size_t around)
+{
+    // A RetroArch key of its own: its cheat's prefix, " = \"" and "\"\n".
+    constexpr std::size_t kKey = 24;
+    std::size_t room = 0;
+    for (const CheatEntry& entry : list.entries) {
+        room += descriptions * entry.description.size() + entry.codes.size() +
+                entry.codes.size() / 4 + around;
+        for (const auto& [key, value] : entry.extra) {
+            room += kKey + key.size() + value.size();
+        }
+    }
+    return room;
+}
+
 } // namespace codeforge

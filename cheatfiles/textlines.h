@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "cheatfiles/cheatlist.h"
+
 namespace codeforge {
 
 /// One line of a text file, without its line end.
@@ -43,5 +45,12 @@ std::string oneLine(std::string_view text, bool& changed);
 
 /// Quotes a text for a message: "7E1090??" (long texts cut, with "...").
 std::string quotedText(std::string_view text);
+
+/// Room for `list` written as a text cheat file whose cheats each take
+/// their description `descriptions` times and `around` bytes of keys and
+/// marks: a little more than a writer takes as a rule (a code may grow by a
+/// byte or two in another form), so that the text of a list of a million
+/// cheats is made without growing by copies.
+std::size_t textRoom(const CheatList& list, std::size_t descriptions, std::size_t around);
 
 } // namespace codeforge

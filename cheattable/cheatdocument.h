@@ -12,6 +12,7 @@
 
 #include "cheatfiles/cheatfile.h"
 #include "cheattable/cheattable.h"
+#include "report/applyreport.h"
 
 namespace codeforge {
 
@@ -46,5 +47,33 @@ enum class FileKind : std::uint8_t { Rom, Cheats };
 /// theirs (.sfc, .smc, .swc, .fig); any other name by its size: a file too
 /// small to hold the smallest ROM is taken for cheats.
 FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size);
+
+/// A cheat file converted to another format.
+struct ConvertedCheats {
+    OpenedCheats read;        ///< what reading it told
+    CheatWriteResult written; ///< empty when it is no cheat file
+};
+
+/// Reads a cheat file as readCheats does and writes its cheats as
+/// writeCheats does (named by their lines), without a table: each code is
+/// read once, as it is written, and nothing a row shows beside it is made.
+/// For a file converted whole, however large (the command line's cheats):
+/// its bytes are let go once read, before the file is written.
+ConvertedCheats convertCheats(std::vector<char> bytes, std::string_view fileName,
+                              CheatFormat target, CodeChoice codes, std::optional<Mapping> mapping);
+
+/// The codes of a cheat file to apply.
+struct CheatFileCodes {
+    OpenedCheats read;            ///< what reading it told
+    report::CollectedCodes codes; ///< each labelled as written; the pieces that are no code
+    std::size_t cheats = 0;       ///< how many cheats the file holds
+};
+
+/// Reads a cheat file as readCheats does and collects the codes of its
+/// cheats that are on, or with `every` of all its cheats, as enabledCodes
+/// and everyCode collect a table's, without a table: for a file applied
+/// whole, however large (the command line's apply --cheats): its bytes are
+/// let go once read, before the codes are collected.
+CheatFileCodes codesOfCheatFile(std::vector<char> bytes, std::string_view fileName, bool every);
 
 } // namespace codeforge

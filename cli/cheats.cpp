@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cheattable/cheatdocument.h"
+#include "cli/inputs.h"
+#include "cli/outbuffer.h"
 #include "cli/streams.h"
 #include "files/files.h"
 #include "report/cheatreport.h"
@@ -12,41 +14,37 @@ namespace codeforge::cli {
 
 int runCheats(const CheatsRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const bool fromStdin = request.input == "-";
-    const std::string name = fromStdin ? std::string("(standard input)") : request.input.string();
-    std::string bytes;
-    if (fromStdin) {
-        Result<std::string> input = readAllInput(in, kMaxCheatFileSize);
-        if (!input) {
-            err << "codeforge-cli: " << input.message() << '\n';
-            return 2;
-        }
-        bytes = std::move(*input);
-    } else {
-        const Result<std::vector<char>> file = readWholeFile(request.input, kMaxCheatFileSize);
-        if (!file) {
-            err << "codeforge-cli: " << file.message() << '\n';
-            return 2;
-        }
-        bytes.assign(file->begin(), file->end());
+    const bool fromStdin = isStandardInput(request.input);
+    const std::string name = cheatInputName(request.input);
+    Result<std::vector<char>> file = readCheatInput(request.input, in);
+    if (!file) {
+        err << "codeforge-cli: " << file.message() << '\n';
+        return 2;
     }
 
     // The file's name tells its format where the bytes leave it open.
     const std::string fileName = fromStdin ? std::string() : request.input.filename().string();
-    CheatTable table;
-    const OpenedCheats read = readCheats(table, bytes, fileName);
+    const ConvertedCheats converted =
+        convertCheats(std::move(*file), fileName, request.target, request.codes, request.mapping);
+    const OpenedCheats& read = converted.read;
     // Input that is no cheat file at all is an error like any other.
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
-    for (const CheatDiagnostic& problem : read.problems) {
-        err << prefix << report::diagnosticLine(name, problem) << '\n';
+    const CheatWriteResult& written = converted.written;
+    {
+        // A line each, written in blocks: a large file may have many.
+        OutBuffer messages(err);
+        for (const CheatDiagnostic& problem : read.problems) {
+            messages.put(prefix);
+            messages.put(report::diagnosticLine(name, problem));
+            messages.put('\n');
+        }
+        for (const CheatDiagnostic& kept : written.kept) {
+            messages.put(report::diagnosticLine(name, kept));
+            messages.put('\n');
+        }
     }
     if (!read.usable) {
         return 2;
-    }
-    const CheatWriteResult written =
-        writeCheats(table, request.target, request.codes, request.mapping);
-    for (const CheatDiagnostic& kept : written.kept) {
-        err << report::diagnosticLine(name, kept) << '\n';
     }
 
     if (request.output) {

@@ -32,7 +32,7 @@ struct ApplyCodes {
 std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istream& in,
                                          std::ostream& err)
 {
-    const Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
+    Result<std::vector<char>> file = readCheatInput(*request.cheats, in);
     if (!file) {
         err << "codeforge-cli: " << file.message() << '\n';
         return std::nullopt;
@@ -41,27 +41,30 @@ std::optional<ApplyCodes> cheatFileCodes(const ApplyRequest& request, std::istre
     // The file's name tells its format where the bytes leave it open.
     const std::string fileName =
         isStandardInput(*request.cheats) ? std::string() : request.cheats->filename().string();
-    CheatTable table;
-    const OpenedCheats read =
-        readCheats(table, std::string_view(file->data(), file->size()), fileName);
+    CheatFileCodes fromFile = codesOfCheatFile(std::move(*file), fileName, request.allCheats);
+    const OpenedCheats& read = fromFile.read;
     const std::string_view prefix = read.usable ? "" : "codeforge-cli: ";
+    // A line each, written in blocks: a large file may have many.
+    OutBuffer messages(err);
     for (const CheatDiagnostic& problem : read.problems) {
-        err << prefix << report::diagnosticLine(name, problem) << '\n';
+        messages.put(prefix);
+        messages.put(report::diagnosticLine(name, problem));
+        messages.put('\n');
     }
     if (!read.usable) {
         return std::nullopt;
     }
     ApplyCodes collected;
-    collected.codes = request.allCheats ? everyCode(table) : enabledCodes(table);
-    if (collected.codes.cheats.empty() && collected.codes.refused.empty() && table.size() != 0) {
-        err << "codeforge-cli: " << name
-            << ": no cheat is switched on; nothing written (--all applies every cheat of the "
-               "file)\n";
+    collected.codes = std::move(fromFile.codes);
+    if (collected.codes.cheats.empty() && collected.codes.refused.empty() && fromFile.cheats != 0) {
+        messages.put("codeforge-cli: " + name +
+                     ": no cheat is switched on; nothing written (--all applies every cheat of "
+                     "the file)\n");
         return std::nullopt;
     }
     for (const report::RefusedCode& refused : collected.codes.refused) {
-        err << report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused)
-            << '\n';
+        messages.put(report::skippedCodeLine(report::cheatLinePrefix(name, refused.line), refused));
+        messages.put('\n');
     }
     collected.refused = read.problems.size() + collected.codes.refused.size();
     return collected;
@@ -95,16 +98,20 @@ const std::filesystem::path& patchTarget(const ApplyRequest& request)
     return request.output ? *request.output : request.ips ? *request.ips : *request.bps;
 }
 
-/// Writes the summary, a line per code saying what became of it; returns
-/// how many were skipped, or none when standard output refused the summary.
-std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
-                                        const AppliedCheats& result)
+/// Writes the summary, a line per code of `cheats` (applied to `image` as
+/// `result` tells) saying what became of it, each row made as it is
+/// written; returns how many were skipped, or none when standard output
+/// refused the summary.
+std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout, const RomImage& image,
+                                        const AppliedCheats& result,
+                                        std::span<const LabeledCheat> cheats)
 {
     std::size_t skipped = 0;
     OutBuffer buffer(out);
     RecordWriter writer(buffer, layout, report::appliedCodeFields());
     writer.begin();
-    for (const AppliedCode& code : result.codes) {
+    for (std::size_t i = 0; i < cheats.size(); ++i) {
+        const AppliedCode code = appliedRow(image, result, cheats, i);
         const report::AppliedCodeRecord record(code);
         skipped += record.done() ? 0U : 1U;
         writer.write(record.values());
@@ -169,8 +176,10 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
     if (!codes) {
         return 2;
     }
+    // A row per code is made as the summary writes it, none kept: a cheat
+    // file may hold millions of codes.
     const report::RomPatch patch =
-        rom->apply(std::move(codes->codes), patchKind(request), request.fixChecksum);
+        rom->apply(codes->codes, patchKind(request), request.fixChecksum, false);
     if (!patch.applied) {
         err << "codeforge-cli: " << patch.applied.message() << '\n';
         return 2;
@@ -181,7 +190,7 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
     }
     if (!patch.file) {
         // Why each code was skipped, then that nothing was written.
-        if (!writeSummary(out, request.layout, result)) {
+        if (!writeSummary(out, request.layout, rom->image(), result, codes->codes.cheats)) {
             return outputFailed(err);
         }
         err << "codeforge-cli: " << patch.file.message() << '\n';
@@ -189,7 +198,8 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
     }
     // The file is written only once its summary is out: a command that
     // fails writes nothing.
-    const std::optional<std::size_t> skipped = writeSummary(out, request.layout, result);
+    const std::optional<std::size_t> skipped =
+        writeSummary(out, request.layout, rom->image(), result, codes->codes.cheats);
     if (!skipped) {
         return outputFailed(err);
     }

@@ -87,55 +87,84 @@ ApplyResult applyCheats(const RomImage& image, std::span<const LabeledCheat> che
     result.bytes.reserve(original.size());
     prepareToFill(std::span<char>(result.bytes.data(), result.bytes.capacity()));
     result.bytes.assign(original.begin(), original.end());
-    result.codes.reserve(cheats.size());
-    // File offset -> the row of the code that last set that byte.
-    std::unordered_map<std::size_t, std::size_t> writer;
+    result.replacedBy.assign(cheats.size(), kNotReplaced);
+    // File offset -> the code that last set that byte.
+    std::unordered_map<std::size_t, std::uint32_t> writer;
+    std::size_t repeats = 0;
 
-    for (const LabeledCheat& labeled : cheats) {
-        AppliedCode row;
-        row.label = labeled.label;
-        row.cheat = labeled.cheat;
-        row.newByte = labeled.cheat.value;
-        const RomByte byte = image.byteAt(labeled.cheat.address, result.mapping);
-        row.target = byte.target;
-        if (!byte) {
-            row.outcome =
-                byte.missing == NoRomByte::NotRom ? CodeOutcome::NotRom : CodeOutcome::PastEnd;
-            row.reason = byte.reason;
-            result.codes.push_back(std::move(row));
-            continue;
-        }
-        row.fileOffset = byte.fileOffset;
-        row.oldByte = byte.value;
+    for (std::uint32_t index = 0; index < cheats.size(); ++index) {
+        const LabeledCheat& labeled = cheats[index];
+        const std::optional<std::size_t> offset =
+            image.fileOffsetAt(labeled.cheat.address, result.mapping);
         // A compare code tests the ROM's own byte, not what an earlier code put there.
-        if (labeled.cheat.compare && *labeled.cheat.compare != *byte.value) {
-            row.outcome = CodeOutcome::CompareMismatch;
-            row.reason = "the byte there is " + std::string(byteText(*byte.value).view()) +
-                         ", not the compare byte " +
-                         std::string(byteText(*labeled.cheat.compare).view());
-            result.codes.push_back(std::move(row));
+        if (!offset || (labeled.cheat.compare &&
+                        *labeled.cheat.compare != static_cast<std::uint8_t>(original[*offset]))) {
             continue;
         }
-        const std::size_t index = result.codes.size();
-        const auto [earlier, first] = writer.try_emplace(byte.fileOffset, index);
+        const auto [earlier, first] = writer.try_emplace(*offset, index);
         if (!first) {
-            AppliedCode& previous = result.codes[earlier->second];
-            previous.outcome = CodeOutcome::Replaced;
-            previous.reason = "replaced by the later code " + row.label + " on the same byte";
-            result.warnings.push_back(previous.label + " and " + row.label +
-                                      " both change file offset " + offsetText(byte.fileOffset) +
-                                      "; the later, " + row.label + ", wins");
+            if (++repeats <= kRepeatsTold) {
+                const std::string& previous = cheats[earlier->second].label;
+                result.warnings.push_back(previous + " and " + labeled.label +
+                                          " both change file offset " + offsetText(*offset) +
+                                          "; the later, " + labeled.label + ", wins");
+            }
+            result.replacedBy[earlier->second] = index;
             --result.appliedCount;
             earlier->second = index;
         }
-        result.bytes[byte.fileOffset] = static_cast<char>(labeled.cheat.value);
+        result.bytes[*offset] = static_cast<char>(labeled.cheat.value);
         ++result.appliedCount;
-        result.codes.push_back(std::move(row));
+    }
+    if (repeats > kRepeatsTold) {
+        const std::size_t more = repeats - kRepeatsTold;
+        result.warnings.push_back(std::to_string(more) +
+                                  (more == 1 ? " more code repeats an earlier one."
+                                             : " more codes repeat an earlier one."));
     }
     if (options.fixChecksum) {
         fixChecksum(image, result);
     }
+    if (options.rows) {
+        result.codes.reserve(cheats.size());
+        for (std::size_t index = 0; index < cheats.size(); ++index) {
+            result.codes.push_back(appliedRow(image, result, cheats, index));
+        }
+        result.replacedBy = std::vector<std::uint32_t>();
+    }
     return result;
+}
+
+AppliedCode appliedRow(const RomImage& image, const AppliedCheats& applied,
+                       std::span<const LabeledCheat> cheats, std::size_t index)
+{
+    const LabeledCheat& labeled = cheats[index];
+    AppliedCode row;
+    row.label = labeled.label;
+    row.cheat = labeled.cheat;
+    row.newByte = labeled.cheat.value;
+    RomByte byte = image.byteAt(labeled.cheat.address, applied.mapping);
+    row.target = byte.target;
+    if (!byte) {
+        row.outcome =
+            byte.missing == NoRomByte::NotRom ? CodeOutcome::NotRom : CodeOutcome::PastEnd;
+        row.reason = std::move(byte.reason);
+        return row;
+    }
+    row.fileOffset = byte.fileOffset;
+    row.oldByte = byte.value;
+    if (labeled.cheat.compare && *labeled.cheat.compare != *byte.value) {
+        row.outcome = CodeOutcome::CompareMismatch;
+        row.reason = "the byte there is " + std::string(byteText(*byte.value).view()) +
+                     ", not the compare byte " +
+                     std::string(byteText(*labeled.cheat.compare).view());
+        return row;
+    }
+    if (const std::uint32_t later = applied.replacedBy[index]; later != kNotReplaced) {
+        row.outcome = CodeOutcome::Replaced;
+        row.reason = "replaced by the later code " + cheats[later].label + " on the same byte";
+    }
+    return row;
 }
 
 } // namespace codeforge

@@ -53,13 +53,29 @@ struct ApplyOptions {
     /// the header of the mapping used; only where a plausible header stands
     /// there (a warning otherwise: two words written into code would break it).
     bool fixChecksum = false;
+    /// Keep a row per code in AppliedCheats::codes. Off, codes is left empty
+    /// and replacedBy told instead, four bytes a code: appliedRow makes each
+    /// row when it is asked for (a list of millions of codes).
+    bool rows = true;
 };
+
+/// In AppliedCheats::replacedBy: no later code replaced this one.
+inline constexpr std::uint32_t kNotReplaced = 0xFFFFFFFF;
+
+/// How many codes that change a byte an earlier code changed are told one
+/// by one in AppliedCheats::warnings; one line counts the rest.
+inline constexpr std::size_t kRepeatsTold = 10;
 
 /// A patched copy and what each code did.
 struct AppliedCheats {
     Mapping mapping = Mapping::LoRom; ///< the mapping the codes were placed by
     std::vector<char> bytes;          ///< the whole file, copier header kept
-    std::vector<AppliedCode> codes;   ///< one row per code, in input order
+    std::vector<AppliedCode> codes;   ///< one row per code, in input order (ApplyOptions::rows)
+    /// Without ApplyOptions::rows: per code, the index of the later code that
+    /// replaced it on its byte, or kNotReplaced.
+    std::vector<std::uint32_t> replacedBy;
+    /// The mapping's, then two codes on one byte (the first kRepeatsTold, then
+    /// "N more codes repeat an earlier one."), then the checksum's.
     std::vector<std::string> warnings;
     std::size_t appliedCount = 0;
     std::optional<std::uint16_t> checksumWritten; ///< set when fixChecksum wrote one
@@ -76,5 +92,10 @@ using ApplyResult = Result<AppliedCheats>;
 /// names a chip that moves ROM (SA-1, SuperFX, S-DD1, SPC7110).
 ApplyResult applyCheats(const RomImage& image, std::span<const LabeledCheat> cheats,
                         const ApplyOptions& options = {});
+
+/// The row of code `index` of `cheats`, applied to `image` as `applied`
+/// tells, ApplyOptions::rows off: what codes[index] holds with it on.
+AppliedCode appliedRow(const RomImage& image, const AppliedCheats& applied,
+                       std::span<const LabeledCheat> cheats, std::size_t index);
 
 } // namespace codeforge

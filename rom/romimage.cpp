@@ -151,8 +151,12 @@ RomByte RomImage::byteAt(std::uint32_t busAddress, Mapping mapping) const
     found.target = busTarget(mapping, busAddress & 0xFFFFFF);
     if (found.target.region != Region::Rom) {
         found.missing = NoRomByte::NotRom;
-        found.reason = "reaches " + std::string(regionDescription(found.target.region)) +
-                       ", not cartridge ROM";
+        // Made in one piece: an apply of a million codes makes a million.
+        const std::string_view region = regionDescription(found.target.region);
+        constexpr std::string_view kBefore = "reaches ";
+        constexpr std::string_view kAfter = ", not cartridge ROM";
+        found.reason.reserve(kBefore.size() + region.size() + kAfter.size());
+        found.reason.append(kBefore).append(region).append(kAfter);
         return found;
     }
     found.fileOffset = m_copierHeaderSize + found.target.offset;
@@ -165,6 +169,16 @@ RomByte RomImage::byteAt(std::uint32_t busAddress, Mapping mapping) const
     }
     found.value = static_cast<std::uint8_t>(m_bytes[found.fileOffset]);
     return found;
+}
+
+std::optional<std::size_t> RomImage::fileOffsetAt(std::uint32_t busAddress, Mapping mapping) const
+{
+    const BusTarget target = busTarget(mapping, busAddress & 0xFFFFFF);
+    const std::size_t offset = m_copierHeaderSize + target.offset;
+    if (target.region != Region::Rom || offset >= m_bytes.size()) {
+        return std::nullopt;
+    }
+    return offset;
 }
 
 RomLoadResult loadRomImage(const std::filesystem::path& path)

@@ -64,6 +64,10 @@ public:
     /// `mapping`, through the memory map; no value, with the reason, for an
     /// address that reaches no ROM or ROM beyond the end of the file.
     [[nodiscard]] RomByte byteAt(std::uint32_t busAddress, Mapping mapping) const;
+    /// Where in the file (copier header counted) byteAt finds its byte; none
+    /// where it finds none. Without the reason: for going over many codes.
+    [[nodiscard]] std::optional<std::size_t> fileOffsetAt(std::uint32_t busAddress,
+                                                          Mapping mapping) const;
 
 private:
     friend struct RomImageMaker;

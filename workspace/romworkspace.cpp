@@ -174,15 +174,17 @@ report::PortedCode RomWorkspace::portCode(std::string_view text, const RomWorksp
                             {other.m_image, other.m_mapping, other.m_speed, kUntraced});
 }
 
-report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
-                           PatchKind kind, bool fixChecksum)
+report::RomPatch makePatch(const RomImage& image, Mapping mapping,
+                           const report::CollectedCodes& codes, PatchKind kind, bool fixChecksum,
+                           bool rows)
 {
     report::RomPatch patch;
     const bool none = codes.cheats.empty() && codes.refused.empty();
-    patch.refused = std::move(codes.refused);
+    patch.refused = codes.refused;
     ApplyOptions options;
     options.mapping = mapping;
     options.fixChecksum = fixChecksum;
+    options.rows = rows;
     patch.applied = applyCheats(image, codes.cheats, options);
     if (!patch.applied) {
         return patch;
@@ -204,10 +206,10 @@ report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::Colle
     return patch;
 }
 
-report::RomPatch RomWorkspace::apply(report::CollectedCodes codes, PatchKind kind,
-                                     bool fixChecksum) const
+report::RomPatch RomWorkspace::apply(const report::CollectedCodes& codes, PatchKind kind,
+                                     bool fixChecksum, bool rows) const
 {
-    return makePatch(m_image, m_mapping, std::move(codes), kind, fixChecksum);
+    return makePatch(m_image, m_mapping, codes, kind, fixChecksum, rows);
 }
 
 } // namespace codeforge::workspace

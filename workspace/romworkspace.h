@@ -63,9 +63,11 @@ std::string romTitle(const RomImage& image, const std::filesystem::path& path);
 /// Applies `codes` to a copy of `image` by `mapping` and makes the file
 /// `kind` asks for: the one apply of the command line, the page and the
 /// cheat list. When no code is applied, no file is made: the applied codes
-/// still say why each was skipped.
-report::RomPatch makePatch(const RomImage& image, Mapping mapping, report::CollectedCodes codes,
-                           PatchKind kind, bool fixChecksum);
+/// still say why each was skipped. `rows` false keeps no row per code
+/// (ApplyOptions::rows): appliedRow makes each from `codes`.
+report::RomPatch makePatch(const RomImage& image, Mapping mapping,
+                           const report::CollectedCodes& codes, PatchKind kind, bool fixChecksum,
+                           bool rows = true);
 
 /// A ROM image opened for the code tools.
 class RomWorkspace {
@@ -163,8 +165,8 @@ public:
                                               const RomWorkspace& other) const;
 
     /// makePatch() on this image by its mapping.
-    [[nodiscard]] report::RomPatch apply(report::CollectedCodes codes, PatchKind kind,
-                                         bool fixChecksum) const;
+    [[nodiscard]] report::RomPatch apply(const report::CollectedCodes& codes, PatchKind kind,
+                                         bool fixChecksum, bool rows = true) const;
 
 private:
     RomWorkspace(RomImage image, std::filesystem::path path, Mapping mapping, Speed speed,

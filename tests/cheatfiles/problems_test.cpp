@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, "cheats = 1, but the file holds 2 cheats"},
                     {5, "cheat1 lies beyond cheats = 1 (line 1): RetroArch does not read it"}},
                    2},
+        ProblemRow{"RetroArch count after the cheats it counts",
+                   kOneCheat + "cheat1_desc = \"B\"\ncheat1_code = \"\"\ncheat1_enable = false\n" +
+                       "cheat2_desc = \"C\"\ncheat2_code = \"\"\ncheat2_enable = false\n" +
+                       "cheats = 1\n",
+                   {{4, "cheat1 lies beyond cheats = 1 (line 10): RetroArch does not read it"},
+                    {7, "cheat2 lies beyond cheats = 1 (line 10): RetroArch does not read it"},
+                    {10, "cheats = 1, but the file holds 3 cheats"}},
+                   3},
         ProblemRow{"RetroArch without a count",
                    kOneCheat,
                    {{0, "no `cheats = N` line: RetroArch reads no cheat from this file"}},

@@ -3,6 +3,7 @@
 // BPS. Images are synthetic, built in the test code.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -290,6 +291,41 @@ TEST_F(RomCommands, ApplyTakesTheEnabledCheatsOfACheatFile)
     EXPECT_EQ(out[0x8001], image[0x8001]);
     const auto report = runCli({"rom", path("out.sfc"), "--format", "json"});
     EXPECT_EQ(json::parse(report.out)["checksum_valid"], true) << "--fix-checksum";
+}
+
+TEST_F(RomCommands, ApplyTellsTheFirstTenCodesOnAByteAnotherSetAndCountsTheRest)
+{
+    const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));
+    struct Case {
+        std::size_t codes; ///< on one byte, in one cheat of a plain list
+        std::string last;  ///< the last line on standard error
+    };
+    const std::vector<Case> cases{
+        {11, "codeforge-cli: warning: C08000:09 and C08000:0A both change file offset 0x8000; "
+             "the later, C08000:0A, wins\n"},
+        {12, "codeforge-cli: warning: 1 more code repeats an earlier one.\n"},
+        {500, "codeforge-cli: warning: 489 more codes repeat an earlier one.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (std::size_t i = 0; i < c.codes; ++i) {
+            std::array<char, 16> code{};
+            std::snprintf(code.data(), code.size(), "%sC08000:%02X", i == 0 ? "" : "+",
+                          static_cast<unsigned>(i & 0xFF));
+            line += code.data();
+        }
+        line += " Many on one byte\n";
+        write("many.txt", std::vector<char>(line.begin(), line.end()));
+        const auto result =
+            runCli({"apply", file, "--cheats", path("many.txt"), "--ips", path("p.ips")});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(lineCount(result.out), c.codes) << "a summary line for every code";
+        EXPECT_EQ(lineCount(result.err),
+                  std::min<std::size_t>(c.codes - 1, 10) + (c.codes - 1 > 10 ? 1 : 0))
+            << result.err;
+        ASSERT_GE(result.err.size(), c.last.size());
+        EXPECT_EQ(result.err.substr(result.err.size() - c.last.size()), c.last) << c.codes;
+    }
 }
 
 TEST_F(RomCommands, ApplyWritesNothingWhenItFails)

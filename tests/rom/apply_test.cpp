@@ -158,6 +158,106 @@ TEST(ApplyCheats, OfTwoCodesOnOneByteTheLaterWins)
               "first and second both change file offset 0x1234; the later, second, wins");
 }
 
+struct RepeatRow {
+    const char* name;
+    std::size_t repeats;             ///< codes after the first on one byte
+    std::optional<Mapping> mapping;  ///< named: its own warning comes first
+    bool fixChecksum;                ///< where no header is: its warning comes last
+    std::string offset;              ///< of the byte, as the warnings write it
+    std::vector<std::string> around; ///< the warnings other than the repeats told one by one
+};
+
+class Repeats : public ::testing::TestWithParam<RepeatRow> {};
+
+TEST_P(Repeats, TheFirstTenAreToldAndOneLineCountsTheRest)
+{
+    const RepeatRow& row = GetParam();
+    const RomImage image = loRomImage();
+    std::vector<LabeledCheat> cheats;
+    for (std::size_t i = 0; i <= row.repeats; ++i) {
+        cheats.push_back(code("c" + std::to_string(i), 0x009234, static_cast<std::uint8_t>(i)));
+    }
+    const ApplyResult result = applyCheats(image, cheats, options(row.mapping, row.fixChecksum));
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(result->appliedCount, 1U);
+    std::vector<std::string> told;
+    std::vector<std::string> others;
+    for (const std::string& warning : result->warnings) {
+        (warning.find("both change") != std::string::npos ? told : others).push_back(warning);
+    }
+    ASSERT_EQ(told.size(), std::min<std::size_t>(row.repeats, kRepeatsTold));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        const std::string later = "c" + std::to_string(i + 1);
+        std::string wanted = "c" + std::to_string(i);
+        wanted += " and " + later;
+        wanted += " both change file offset " + row.offset;
+        wanted += "; the later, " + later + ", wins";
+        EXPECT_EQ(told[i], wanted);
+    }
+    EXPECT_EQ(others, row.around);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Repeats,
+    ::testing::Values(RepeatRow{"one", 1, std::nullopt, false, "0x1234", {}},
+                      RepeatRow{"ten, each told", 10, std::nullopt, false, "0x1234", {}},
+                      RepeatRow{"eleven, the last counted",
+                                11,
+                                std::nullopt,
+                                false,
+                                "0x1234",
+                                {"1 more code repeats an earlier one."}},
+                      RepeatRow{"a thousand",
+                                1000,
+                                std::nullopt,
+                                false,
+                                "0x1234",
+                                {"990 more codes repeat an earlier one."}},
+                      RepeatRow{"between the mapping's warning and the checksum's",
+                                12,
+                                Mapping::HiRom,
+                                true,
+                                "0x9234",
+                                {"codes placed by hirom as asked; the header says lorom",
+                                 "2 more codes repeat an earlier one.",
+                                 "checksum not written: no plausible hirom header at its place"}}),
+    RowName{});
+
+TEST(ApplyCheats, RowsMadeOnDemandAreTheRowsKept)
+{
+    // Three codes on one byte: each is replaced by the next, not the last.
+    const RomImage image = loRomImage();
+    const std::vector<LabeledCheat> cheats{
+        code("a", 0x009234, 0x11),    code("ram", 0x7E0DBE, 0x09),
+        code("b", 0x809234, 0x22),    code("differs", 0x009234, 0x33, 0x7D),
+        code("past", 0x088000, 0xEA), code("c", 0x009234, 0x44),
+        code("alone", 0x009235, 0x55)};
+    ApplyOptions lean;
+    lean.rows = false;
+    const ApplyResult kept = applyCheats(image, cheats);
+    const ApplyResult onDemand = applyCheats(image, cheats, lean);
+    ASSERT_TRUE(kept) << kept.message();
+    ASSERT_TRUE(onDemand) << onDemand.message();
+    EXPECT_TRUE(onDemand->codes.empty());
+    EXPECT_EQ(onDemand->bytes, kept->bytes);
+    EXPECT_EQ(onDemand->warnings, kept->warnings);
+    EXPECT_EQ(onDemand->appliedCount, 2U);
+    ASSERT_EQ(kept->codes.size(), cheats.size());
+    for (std::size_t i = 0; i < cheats.size(); ++i) {
+        const AppliedCode row = appliedRow(image, *onDemand, cheats, i);
+        const AppliedCode& wanted = kept->codes[i];
+        EXPECT_EQ(row.label, wanted.label);
+        EXPECT_EQ(row.outcome, wanted.outcome) << row.label;
+        EXPECT_EQ(row.reason, wanted.reason) << row.label;
+        EXPECT_EQ(row.fileOffset, wanted.fileOffset) << row.label;
+        EXPECT_EQ(row.oldByte, wanted.oldByte) << row.label;
+        EXPECT_EQ(row.target, wanted.target) << row.label;
+    }
+    EXPECT_EQ(kept->codes[0].reason, "replaced by the later code b on the same byte");
+    EXPECT_EQ(kept->codes[2].reason, "replaced by the later code c on the same byte");
+    EXPECT_EQ(kept->codes[5].outcome, CodeOutcome::Applied);
+}
+
 TEST(ApplyCheats, ACompareCodeTestsTheRomsOwnByteNotAnEarlierCode)
 {
     const RomImage image = loRomImage();
