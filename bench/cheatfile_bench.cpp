@@ -30,7 +30,7 @@
 #include "cheatfiles/cheatfile.h"
 #include "cli/cli.h"
 #include "codes/codewriter.h"
-#include "tests/rom/testimage.h"
+#include "rom/sampleimage.h"
 
 namespace codeforge {
 namespace {
@@ -165,11 +165,11 @@ const fs::path& oneLineFile()
 const fs::path& imageFile()
 {
     static const fs::path path = [] {
-        testing::ImageSpec shape;
+        sample::ImageSpec shape;
         shape.mapping = Mapping::HiRom;
         shape.romSize = kImageSize;
         shape.fastRom = true;
-        const std::vector<char> image = testing::makeImage(shape);
+        const std::vector<char> image = sample::makeImage(shape);
         fs::path made = folder() / "game.sfc";
         writeFile(made, std::string(image.begin(), image.end()));
         return made;
