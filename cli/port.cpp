@@ -143,12 +143,14 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
             return 2;
         }
     }
-    const Result<workspace::RomWorkspace> from = openRomInput(request.from, in, {}, err);
+    const Result<workspace::RomWorkspace> from = openRomInput(
+        request.from, in, {.mapping = request.fromMapping, .namedBy = "with --from-mapping"}, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
     }
-    const Result<workspace::RomWorkspace> to = openRomInput(request.to, in, {}, err);
+    const Result<workspace::RomWorkspace> to = openRomInput(
+        request.to, in, {.mapping = request.toMapping, .namedBy = "with --to-mapping"}, err);
     if (!to) {
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;

@@ -25,6 +25,9 @@ RomPlacement placeImage(const RomImage& image, const Placement& how)
                                      std::string(mappingTitle(*how.fallbackMapping)) +
                                      ", the mapping chosen when the ROM was opened");
     }
+    if (!placement && !how.namedBy.empty()) {
+        placement.error = "no plausible SNES header: name its mapping " + how.namedBy;
+    }
     return placement;
 }
 

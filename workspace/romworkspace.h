@@ -42,6 +42,10 @@ struct Placement {
     /// is named, with a warning; none: such an image is refused.
     std::optional<Mapping> fallbackMapping = std::nullopt;
     Speed fallbackSpeed = Speed::SlowRom;
+    /// How the face has a mapping named ("with --from-mapping"), told when
+    /// an image without a plausible header is refused; empty: the refusal
+    /// names the mappings.
+    std::string namedBy = {};
 };
 
 /// The file an apply makes.

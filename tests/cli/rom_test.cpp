@@ -708,6 +708,71 @@ TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
     EXPECT_EQ(runCli({"port", "008003:09", "--from", a, "--to", b, "-o", path("x.cht")}).status, 2);
 }
 
+TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
+{
+    // Two versions without a header: at 00:8000 CLC, XCE, REP #$30,
+    // LDX #$9BF7 (a table's address), STA $0DBE, LDY #$9C07, BRA to
+    // itself; the reset vector at it. The second has 16 bytes more before
+    // the tables (and 16 fewer after them), so its code loads #$9C07 and
+    // #$9C17.
+    std::vector<char> first(0x10000, '\0');
+    const std::vector<unsigned char> code = {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0xF7, 0x9B, 0x8D,
+                                             0xBE, 0x0D, 0xA0, 0x07, 0x9C, 0x80, 0xFE};
+    std::copy(code.begin(), code.end(), first.begin());
+    first[0x7FFD] = '\x80';
+    std::vector<char> second(first);
+    second.insert(second.begin() + 0x1000, 16, '\x55');
+    second.erase(second.begin() + 0x4000, second.begin() + 0x4010);
+    second[5] = '\x07';
+    second[6] = '\x9C';
+    second[11] = '\x17';
+    const std::string a = put("first.sfc", first);
+    const std::string b = put("second.sfc", second);
+    ASSERT_EQ(runCli({"rom", a}).status, 1) << "no header";
+
+    // Without a mapping, each image names the option that gives it.
+    const auto noFrom = runCli({"port", "008007:EA", "--from", a, "--to", b});
+    EXPECT_EQ(noFrom.status, 2);
+    EXPECT_EQ(noFrom.err,
+              "codeforge-cli: \"" + a +
+                  "\": no plausible SNES header: name its mapping with --from-mapping\n");
+    const auto noTo =
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "lorom"});
+    EXPECT_EQ(noTo.status, 2);
+    EXPECT_NE(noTo.err.find("codeforge-cli: \"" + b +
+                            "\": no plausible SNES header: name its mapping with --to-mapping\n"),
+              std::string::npos)
+        << noTo.err;
+
+    // Both named (in any case): the code on the store moved with its
+    // instructions, the tables' addresses set aside.
+    const auto carried = runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping",
+                                 "LoRom", "--to-mapping", "lorom", "--format", "json"});
+    ASSERT_EQ(carried.status, 0) << carried.err;
+    const json moved = listing(carried.out).at(0);
+    EXPECT_EQ(moved["code"], "008007:EA");
+    EXPECT_EQ(moved["kind"], "operands");
+
+    // A mapping named against a header wins, and is told; a name that is
+    // no mapping is a usage error.
+    std::vector<char> hiRom = makeImage(shape(Mapping::HiRom, 0x80000));
+    std::copy(first.begin(), first.begin() + 0x20, hiRom.begin() + 0x20000);
+    const std::string c = put("hirom.sfc", hiRom);
+    const auto against = runCli({"port", "008007:EA", "--from", a, "--to", c, "--from-mapping",
+                                 "lorom", "--to-mapping", "lorom", "--format", "json"});
+    EXPECT_EQ(listing(against.out).at(0)["code"], "048007:EA") << against.err;
+    EXPECT_NE(against.err.find("\"" + c + "\": LoRom named, but the header says HiRom"),
+              std::string::npos)
+        << against.err;
+    const auto unknown =
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "sa1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("\"sa1\" names no mapping; give hirom, lorom, exhirom or exlorom"),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(lineCount(unknown.err), 1U) << unknown.err;
+}
+
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)
 {
     const std::string file = put("game.sfc", makeImage(shape(Mapping::HiRom, 0x100000)));

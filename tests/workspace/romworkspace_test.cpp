@@ -88,7 +88,14 @@ TEST(RomWorkspace, IsPlacedByTheHeaderANamedMappingOrTheFallback)
     }
     const Result<RomWorkspace> refused = RomWorkspace::fromBytes(blank, "blank.sfc", {});
     ASSERT_FALSE(refused) << "no header and nothing to read it by";
-    EXPECT_EQ(refused.message().rfind("\"blank.sfc\": ", 0), 0U) << refused.message();
+    EXPECT_EQ(refused.message(), "\"blank.sfc\": no plausible SNES header: name its mapping "
+                                 "(HiRom, LoRom, ExHiRom or ExLoRom)");
+    // A face that names the mapping its own way says how.
+    const Result<RomWorkspace> toldHow =
+        RomWorkspace::fromBytes(blank, "blank.sfc", {.namedBy = "with --from-mapping"});
+    ASSERT_FALSE(toldHow);
+    EXPECT_EQ(toldHow.message(),
+              "\"blank.sfc\": no plausible SNES header: name its mapping with --from-mapping");
 }
 
 TEST(RomWorkspace, TellsTheWarningsOfItsPlacementApartFromTheImagesOwn)
