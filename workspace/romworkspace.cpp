@@ -86,6 +86,18 @@ std::string RomWorkspace::title() const
     return romTitle(m_image, m_path);
 }
 
+bool RomWorkspace::pastItsSize(std::uint32_t busAddress) const
+{
+    const BusTarget target = busTarget(m_mapping, busAddress);
+    if (target.region != Region::Rom) {
+        return false;
+    }
+    const RomReport& report = m_image.report();
+    const bool pastDeclared = report.headerFound && report.declaredRomSize != 0 &&
+                              target.offset >= report.declaredRomSize;
+    return pastDeclared || target.offset >= m_image.rom().size();
+}
+
 Result<void> RomWorkspace::place(std::optional<Mapping> named)
 {
     return place(named, std::nullopt);

@@ -234,6 +234,70 @@ TEST_F(RomCommands, ARomWithoutHeaderNeedsAMapping)
     EXPECT_EQ(json::parse(named.out)["original"], "00");
 }
 
+TEST_F(RomCommands, TellsTheImagesOwnWarningsWhereTheyMatter)
+{
+    // A 512 KiB HiRom header on 1 MiB: C8:0000 and past lie beyond the size
+    // the header declares.
+    std::vector<char> overdump = makeImage(shape(Mapping::HiRom, 0x80000));
+    overdump.resize(0x100000, '\0');
+    const std::string file = put("game.sfc", overdump);
+    const std::string told = "codeforge-cli: warning: \"" + file +
+                             "\": the header gives 512 KiB of ROM, the file holds 1 MiB: an "
+                             "overdump or a wrong header\n";
+    const std::string named =
+        "codeforge-cli: warning: \"" + file + "\": LoRom named, but the header says HiRom\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::size_t times; ///< how often the image's own warning is told
+        bool placed;       ///< the mapping named against the header is told
+    };
+    const std::vector<Case> cases{
+        {"rom: about the image", {"rom", file}, "", 1, false},
+        {"apply: a copy of it", {"apply", file, "C00000:EA", "-o", path("out.sfc")}, "", 1, false},
+        {"a code inside", {"convert", "C00000:EA", "--rom", file}, "", 0, false},
+        {"codes past the size, told once",
+         {"convert", "C80000:EA", "C90000:EA", "--rom", file},
+         "",
+         1,
+         false},
+        {"a batch, told once",
+         {"convert", "-", "--rom", file},
+         "C00000:EA\nC80000:EA\nC90000:EA\n",
+         1,
+         false},
+        // The form's address counts a copier header: C1:0000, C8:0000.
+        {"encode inside", {"encode", "10200", "EA", "--rom", file}, "", 0, false},
+        {"encode past", {"encode", "80200", "EA", "--rom", file}, "", 1, false},
+        {"decode's batch past, told once",
+         {"decode", "-", "--rom", file},
+         "3CDD-7D4D\n3CDD-7D40\n",
+         1,
+         false},
+        {"disasm inside", {"disasm", file, "C00000", "--count", "1"}, "", 0, false},
+        {"disasm past", {"disasm", file, "C80000", "--count", "1"}, "", 1, false},
+        {"find: work RAM lands in no ROM", {"find", file, "--writes", "7E0DBE"}, "", 0, false},
+        {"port inside", {"port", "C00000:EA", "--from", file, "--to", file}, "", 0, false},
+        {"a mapping named: always said",
+         {"convert", "008000:EA", "--rom", file, "--lorom"},
+         "",
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runCli(c.args, c.input);
+        std::size_t times = 0;
+        for (std::size_t at = result.err.find(told); at != std::string::npos;
+             at = result.err.find(told, at + 1)) {
+            ++times;
+        }
+        EXPECT_EQ(times, c.times) << result.err;
+        EXPECT_EQ(result.err.find(named) != std::string::npos, c.placed) << result.err;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // apply
 
@@ -739,10 +803,8 @@ TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
     const auto noTo =
         runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "lorom"});
     EXPECT_EQ(noTo.status, 2);
-    EXPECT_NE(noTo.err.find("codeforge-cli: \"" + b +
-                            "\": no plausible SNES header: name its mapping with --to-mapping\n"),
-              std::string::npos)
-        << noTo.err;
+    EXPECT_EQ(noTo.err, "codeforge-cli: \"" + b +
+                            "\": no plausible SNES header: name its mapping with --to-mapping\n");
 
     // Both named (in any case): the code on the store moved with its
     // instructions, the tables' addresses set aside.
@@ -752,6 +814,9 @@ TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
     const json moved = listing(carried.out).at(0);
     EXPECT_EQ(moved["code"], "008007:EA");
     EXPECT_EQ(moved["kind"], "operands");
+    EXPECT_EQ(carried.err.find("warning"), std::string::npos)
+        << "a code inside the images: only where a named mapping disagrees\n"
+        << carried.err;
 
     // A mapping named against a header wins, and is told; a name that is
     // no mapping is a usage error.
