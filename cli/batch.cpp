@@ -113,9 +113,11 @@ ConverterForm::DetailsLookup detailsLookup(const CommandRequest& request, bool s
 /// fields, then with a ROM the byte the code replaces there.
 class FormRun {
 public:
+    /// With a ROM, `warnings` tells its own where a code reaches past its
+    /// size.
     FormRun(const CommandRequest& request, const FormRom& rom, ConverterForm::DetailsLookup lookup,
-            bool showDetails, OutBuffer& buffer)
-        : m_command(request.command), m_form(std::move(lookup)),
+            bool showDetails, OutBuffer& buffer, ImageWarnings* warnings)
+        : m_command(request.command), m_warnings(warnings), m_form(std::move(lookup)),
           m_record(request.command, showDetails),
           m_writer(buffer, layoutOf(request.format, request.batch),
                    columns(m_record, rom.rom.has_value()))
@@ -146,8 +148,11 @@ public:
             // The byte of the code the form shows: the one decoded, or the
             // one the encoding made.
             const std::span<const Value> own = m_record.values(m_form);
-            const std::span<const Value> more =
-                m_romFields->values(readLooseGameGenie(m_form.m_strCode));
+            const std::optional<Cheat> cheat = readLooseGameGenie(m_form.m_strCode);
+            if (cheat && m_warnings) {
+                m_warnings->reach(cheat->address);
+            }
+            const std::span<const Value> more = m_romFields->values(cheat);
             m_values.assign(own.begin(), own.end());
             m_values.insert(m_values.end(), more.begin(), more.end());
             m_writer.write(m_values);
@@ -170,6 +175,7 @@ private:
     }
 
     FormCommand m_command;
+    ImageWarnings* m_warnings;
     ConverterForm m_form;
     report::FormRecord m_record;
     std::optional<OpcodeTable> m_table; ///< with a ROM, the Details of its bytes
@@ -245,8 +251,14 @@ int runCommand(const CommandRequest& request, std::istream& in, std::ostream& ou
                              layoutOf(request.format, request.batch) == Layout::Block ||
                              request.command == FormCommand::Details;
     std::optional<OpcodeTable> table;
+    // The image's own warnings: told once a run, a batch's too.
+    std::optional<ImageWarnings> warnings;
+    if (rom->rom) {
+        warnings.emplace(*rom->rom, romFileName(*request.rom), err);
+    }
     OutBuffer buffer(out);
-    FormRun run(request, *rom, detailsLookup(request, showDetails, table), showDetails, buffer);
+    FormRun run(request, *rom, detailsLookup(request, showDetails, table), showDetails, buffer,
+                warnings ? &*warnings : nullptr);
     if (!request.batch) {
         convertArguments(run, request);
     } else if (!convertBatch(run, request.command, in, buffer)) {

@@ -19,8 +19,12 @@ namespace {
 /// Converts the codes of one line, a record each.
 class Converter {
 public:
-    Converter(const ConvertRequest& request, OutBuffer& out, const workspace::RomWorkspace* rom)
-        : m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
+    /// With a ROM, `warnings` tells its own where a code reaches past its
+    /// size.
+    Converter(const ConvertRequest& request, OutBuffer& out, const workspace::RomWorkspace* rom,
+              ImageWarnings* warnings)
+        : m_warnings(warnings),
+          m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
                     .speed = rom ? std::optional(rom->speed()) : request.speed,
                     // A table for other programs has no notes.
                     .notes = request.layout != Layout::Tsv}),
@@ -67,10 +71,14 @@ private:
     void code(std::string_view input, std::size_t number, std::string_view lineText)
     {
         m_record.read(input, number, lineText);
+        if (const std::optional<Cheat> cheat = m_record.code().cheat(); cheat && m_warnings) {
+            m_warnings->reach(cheat->address);
+        }
         m_anyError = m_anyError || !m_record.code().parsed();
         m_writer.write(m_record.values());
     }
 
+    ImageWarnings* m_warnings;
     std::optional<OpcodeTable> m_table;
     report::CodeInRomRecord m_record;
     RecordWriter m_writer;
@@ -83,6 +91,7 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
                std::ostream& err)
 {
     std::optional<workspace::RomWorkspace> rom;
+    std::optional<ImageWarnings> warnings;
     if (request.rom) {
         Result<workspace::RomWorkspace> opened =
             openRomFile(*request.rom, {.mapping = request.mapping, .speed = request.speed}, err);
@@ -91,9 +100,11 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
             return 2;
         }
         rom = std::move(*opened);
+        // Told once a run, a batch's too.
+        warnings.emplace(*rom, romFileName(*request.rom), err);
     }
     OutBuffer buffer(out);
-    Converter converter(request, buffer, rom ? &*rom : nullptr);
+    Converter converter(request, buffer, rom ? &*rom : nullptr, warnings ? &*warnings : nullptr);
     if (request.batch) {
         LineReader reader(in);
         std::string_view line;

@@ -34,6 +34,7 @@ int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out,
         }
         inputs.emplace_back();
     }
+    ImageWarnings warnings(*rom, romInputName(request.rom), err);
     int status = 0;
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::listingFields());
@@ -57,6 +58,7 @@ int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out,
             }
             address = *asked;
         }
+        warnings.reach(address);
         const std::vector<disasm::ListedInstruction> lines = disasm::listAround(
             map, bytes, address, request.before, request.count == 0 ? 0 : request.count - 1);
         if (lines.empty()) {

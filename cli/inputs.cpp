@@ -16,7 +16,12 @@ bool isStandardInput(const std::filesystem::path& name)
 
 std::string romInputName(const std::filesystem::path& name)
 {
-    return isStandardInput(name) ? std::string("standard input") : "\"" + name.string() + "\"";
+    return isStandardInput(name) ? std::string("standard input") : romFileName(name);
+}
+
+std::string romFileName(const std::filesystem::path& path)
+{
+    return "\"" + path.string() + "\"";
 }
 
 std::string cheatInputName(const std::filesystem::path& name)
@@ -54,8 +59,7 @@ Result<workspace::RomWorkspace> openRomFile(const std::filesystem::path& path,
 {
     Result<workspace::RomWorkspace> opened = workspace::RomWorkspace::open(path, how);
     if (opened) {
-        // A file named "-" is a file here.
-        writeRomWarnings("\"" + path.string() + "\"", opened->warnings(), err);
+        writeRomWarnings(romFileName(path), opened->placementWarnings(), err);
     }
     return opened;
 }
@@ -65,9 +69,23 @@ Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, 
 {
     Result<workspace::RomWorkspace> opened = loadRomInput(name, in, how);
     if (opened) {
-        writeRomWarnings(romInputName(name), opened->warnings(), err);
+        writeRomWarnings(romInputName(name), opened->placementWarnings(), err);
     }
     return opened;
+}
+
+ImageWarnings::ImageWarnings(const workspace::RomWorkspace& rom, std::string shownAs,
+                             std::ostream& err)
+    : m_rom(&rom), m_shownAs(std::move(shownAs)), m_err(&err)
+{
+}
+
+void ImageWarnings::reach(std::uint32_t busAddress)
+{
+    if (!m_told && m_rom->pastItsSize(busAddress)) {
+        writeRomWarnings(m_shownAs, m_rom->image().warnings(), *m_err);
+        m_told = true;
+    }
 }
 
 Result<std::vector<char>> readCheatInput(const std::filesystem::path& name, std::istream& in)

@@ -3,6 +3,7 @@
 // The inputs a command line names: a file, or standard input for "-".
 // Standard input is read once, so one input of a command at most is "-".
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -22,6 +23,10 @@ bool isStandardInput(const std::filesystem::path& name);
 /// in quotes.
 std::string romInputName(const std::filesystem::path& name);
 
+/// How a message names a ROM image file (--rom): its name in quotes, even
+/// "-".
+std::string romFileName(const std::filesystem::path& path);
+
 /// How a diagnostic line names a cheat file: "(standard input)", as cheats
 /// names it, or the file's name.
 std::string cheatInputName(const std::filesystem::path& name);
@@ -33,13 +38,36 @@ Result<workspace::RomWorkspace> loadRomInput(const std::filesystem::path& name, 
                                              const workspace::Placement& how);
 
 /// The ROM image at `path` (a file, even "-"), opened and placed as `how`
-/// says, its warnings written to `err`.
+/// says, the warnings of its placement written to `err` (a mapping named
+/// against its header's, ...); its own are told by ImageWarnings where they
+/// matter.
 Result<workspace::RomWorkspace> openRomFile(const std::filesystem::path& path,
                                             const workspace::Placement& how, std::ostream& err);
 
-/// loadRomInput, its warnings written to `err`.
+/// loadRomInput, the warnings of its placement written to `err`.
 Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, std::istream& in,
                                              const workspace::Placement& how, std::ostream& err);
+
+/// An image's own warnings (an odd size, a size its header disagrees with,
+/// a chip that moves its ROM, no header) told where they matter: once, when
+/// a code or address first reaches ROM past the size the header declares or
+/// past the end of the file. `rom` and apply tell them always.
+class ImageWarnings {
+public:
+    /// For `rom`, named `shownAs` ("standard input", a file's name in
+    /// quotes) on `err`; both must outlive this.
+    ImageWarnings(const workspace::RomWorkspace& rom, std::string shownAs, std::ostream& err);
+
+    /// Tells the warnings, unless they were told, when `busAddress` reaches
+    /// ROM past the image's size (RomWorkspace::pastItsSize).
+    void reach(std::uint32_t busAddress);
+
+private:
+    const workspace::RomWorkspace* m_rom;
+    std::string m_shownAs;
+    std::ostream* m_err;
+    bool m_told = false;
+};
 
 /// Writes `warnings` about the ROM image `shownAs` ("standard input", a
 /// file's name in quotes), a line each.

@@ -167,6 +167,26 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed,
     slow->excludes(fast);
 }
 
+const CLI::Validator kMappingName(
+    [](std::string& value) {
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        if (!mappingFromName(lower)) {
+            return "\"" + value + "\" names no mapping; give hirom, lorom, exhirom or exlorom";
+        }
+        value = lower;
+        return std::string();
+    },
+    "{hirom,lorom,exhirom,exlorom}");
+
+void addMappingOption(CLI::App& command, const std::string& name, std::string& mapping,
+                      const std::string& help)
+{
+    command.add_option(name, mapping, help)->transform(kMappingName)->type_name("NAME");
+}
+
 void addFormatOption(CLI::App& command, std::string& format, const std::string& help,
                      const std::vector<std::string>& choices)
 {

@@ -92,6 +92,16 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = tr
                      const std::string& byDefault = "each code's mapping is guessed from its "
                                                     "address");
 
+/// A mapping's name, as the mapping flags and `rom` name it: hirom, lorom,
+/// exhirom or exlorom, in any case ("HiRom" as messages write it); taken in
+/// lower case. The help lists the names.
+extern const CLI::Validator kMappingName;
+
+/// Adds `name` (--from-mapping), a mapping's name bound to `mapping` (in
+/// lower case: mappingFromName reads it); `help` says what it is read for.
+void addMappingOption(CLI::App& command, const std::string& name, std::string& mapping,
+                      const std::string& help);
+
 /// Adds --format with its choices ("text", "tsv", "json" or fewer), "text"
 /// by default.
 void addFormatOption(CLI::App& command, std::string& format, const std::string& help,

@@ -11,6 +11,7 @@
 #include "cli/inputs.h"
 #include "cli/outbuffer.h"
 #include "cli/streams.h"
+#include "codes/codeparser.h"
 #include "files/files.h"
 #include "report/cheatreport.h"
 #include "report/portrecord.h"
@@ -45,10 +46,14 @@ bool readPortCheats(const std::filesystem::path& cheats, CheatTable& table, std:
 /// a code without a single place is one line on `err` too.
 class Carrier {
 public:
+    /// `fromWarnings` and `toWarnings` tell each image's own where a code
+    /// reaches past its size: the code given in the first, the code carried
+    /// in the other.
     Carrier(const workspace::RomWorkspace& from, const workspace::RomWorkspace& to,
-            OutBuffer& buffer, Layout layout, std::ostream& err)
-        : m_from(from), m_to(to), m_buffer(buffer), m_writer(buffer, layout, report::portFields()),
-          m_err(err)
+            ImageWarnings& fromWarnings, ImageWarnings& toWarnings, OutBuffer& buffer,
+            Layout layout, std::ostream& err)
+        : m_from(from), m_to(to), m_fromWarnings(fromWarnings), m_toWarnings(toWarnings),
+          m_buffer(buffer), m_writer(buffer, layout, report::portFields()), m_err(err)
     {
         m_writer.begin();
     }
@@ -56,7 +61,15 @@ public:
     /// The code carried, or as it was when it found no single place.
     std::string carry(const std::string& text)
     {
+        if (const ParseResult given = parseCode(text)) {
+            m_fromWarnings.reach(given.code.cheat.address);
+        }
         const report::PortedCode ported = m_from.portCode(text, m_to);
+        if (ported.code) {
+            if (const ParseResult carried = parseCode(*ported.code)) {
+                m_toWarnings.reach(carried.code.cheat.address);
+            }
+        }
         m_writer.write(m_record.values(ported));
         if (!ported.ported) {
             m_err << "codeforge-cli: \"" << text << "\": " << ported.note << '\n';
@@ -103,6 +116,8 @@ public:
 private:
     const workspace::RomWorkspace& m_from;
     const workspace::RomWorkspace& m_to;
+    ImageWarnings& m_fromWarnings;
+    ImageWarnings& m_toWarnings;
     OutBuffer& m_buffer;
     RecordWriter m_writer;
     report::PortRecord m_record;
@@ -143,16 +158,20 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
             return 2;
         }
     }
-    const Result<workspace::RomWorkspace> from = openRomInput(request.from, in, {}, err);
+    const Result<workspace::RomWorkspace> from = openRomInput(
+        request.from, in, {.mapping = request.fromMapping, .namedBy = "with --from-mapping"}, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
         return 2;
     }
-    const Result<workspace::RomWorkspace> to = openRomInput(request.to, in, {}, err);
+    const Result<workspace::RomWorkspace> to = openRomInput(
+        request.to, in, {.mapping = request.toMapping, .namedBy = "with --to-mapping"}, err);
     if (!to) {
         err << "codeforge-cli: " << to.message() << '\n';
         return 2;
     }
+    ImageWarnings fromWarnings(*from, romInputName(request.from), err);
+    ImageWarnings toWarnings(*to, romInputName(request.to), err);
 
     // The codes: those given, or each code of each cheat of the file.
     CheatTable table;
@@ -160,7 +179,7 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
         return 2;
     }
     OutBuffer buffer(out);
-    Carrier carrier(*from, *to, buffer, request.layout, err);
+    Carrier carrier(*from, *to, fromWarnings, toWarnings, buffer, request.layout, err);
     if (!(request.cheats ? carrier.carryCheats(table) : carrier.carryCodes(request.codes))) {
         return outputFailed(err);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/records.h"
+#include "codes/memorymap.h"
 
 namespace codeforge::cli {
 
@@ -17,6 +18,10 @@ struct PortRequest {
     std::vector<std::string> codes;
     std::filesystem::path from; ///< the image the codes were made for
     std::filesystem::path to;   ///< the other version
+    /// The mappings named for each image (--from-mapping, --to-mapping);
+    /// none: its header's.
+    std::optional<Mapping> fromMapping;
+    std::optional<Mapping> toMapping;
     /// A cheat file whose codes are carried, in place of `codes`.
     std::optional<std::filesystem::path> cheats;
     /// Where the cheat file is written with its codes carried, in its own

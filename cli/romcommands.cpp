@@ -166,11 +166,13 @@ int runApply(const ApplyRequest& request, std::istream& in, std::ostream& out, s
         return 2;
     }
     const Result<workspace::RomWorkspace> rom =
-        openRomInput(request.rom, in, {.mapping = request.mapping}, err);
+        loadRomInput(request.rom, in, {.mapping = request.mapping});
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
+    // The copy is of the whole image: its own warnings are told as well.
+    writeRomWarnings(romInputName(request.rom), rom->warnings(), err);
     std::optional<ApplyCodes> codes =
         request.cheats ? cheatFileCodes(request, in, err) : argumentCodes(request, err);
     if (!codes) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "codes/memorymap.h"
 #include "disasm/find.h"
 
 namespace codeforge::disasm {
@@ -22,7 +23,7 @@ constexpr std::array<std::size_t, 4> kInstructions = {3, 6, 12, 24};
 
 /// Operands that hold an address, which moves when the code does: 16 and
 /// 24 bits (PEA's and the jumps' too), and BRL's and PER's long distance.
-/// A direct page address, a value and a short branch's distance stay.
+/// A direct page address and a short branch's distance stay.
 bool holdsAnAddress(const OpcodeInfo& op)
 {
     switch (op.operand) {
@@ -35,6 +36,22 @@ bool holdsAnAddress(const OpcodeInfo& op)
     default:
         return false;
     }
+}
+
+/// Whether the operand of `in` moves with the code: an address operand, or
+/// a 16-bit value that is an address of ROM in the instruction's own bank
+/// by `mapping` (LDX #$9BF7, a table's address). Other values stay.
+bool moves(const Instruction& in, Mapping mapping)
+{
+    if (holdsAnAddress(in.op())) {
+        return true;
+    }
+    if (in.op().operand != Operand::Immediate || in.length != 3) {
+        return false;
+    }
+    const std::uint32_t value = static_cast<std::uint32_t>(in.operand[0]) |
+                                (static_cast<std::uint32_t>(in.operand[1]) << 8U);
+    return busTarget(mapping, (in.address & 0xFF0000U) | value).region == Region::Rom;
 }
 
 std::string placesText(std::size_t count)
@@ -107,7 +124,8 @@ PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap
         return found(*place, matched, PortKind::Exact);
     }
 
-    // The instructions around it, their address operands set aside.
+    // The instructions around it, their address operands (and values that
+    // are addresses of ROM) set aside.
     const std::optional<std::uint32_t> address =
         busAddressOf(fromMap.mapping(), offset, Speed::SlowRom);
     if (!address) {
@@ -130,10 +148,10 @@ PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap
             }
             const Instruction& in = line.instruction;
             pattern.emplace_back(in.opcode);
-            const bool moves = holdsAnAddress(in.op());
+            const bool setAside = moves(in, fromMap.mapping());
             for (std::size_t i = 1; i < in.length; ++i) {
-                pattern.emplace_back(moves ? std::nullopt
-                                           : std::optional<std::uint8_t>(in.operand[i - 1]));
+                pattern.emplace_back(setAside ? std::nullopt
+                                              : std::optional<std::uint8_t>(in.operand[i - 1]));
             }
         }
         if (!contiguous || offset < first || offset - first >= pattern.size()) {

@@ -4,7 +4,8 @@
 // patched byte in one image are found in the other, the window widened
 // until the place is the only one; where the exact bytes are not there
 // (code that moved carries changed addresses), the instructions are matched
-// with their address operands set aside.
+// with their address operands set aside, and the 16-bit values that are
+// addresses of ROM in their own bank (a table's address loaded into X).
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,10 @@ namespace codeforge::disasm {
 
 /// How the place was found.
 enum class PortKind : std::uint8_t {
-    Exact,    ///< the bytes around it stand in the other image as they are
-    Operands, ///< the instructions around it, their address operands set aside
+    Exact, ///< the bytes around it stand in the other image as they are
+    /// the instructions around it, their address operands (and 16-bit values
+    /// that are addresses of ROM in their own bank) set aside
+    Operands,
 };
 
 /// "exact", "operands".

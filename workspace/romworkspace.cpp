@@ -25,6 +25,9 @@ RomPlacement placeImage(const RomImage& image, const Placement& how)
                                      std::string(mappingTitle(*how.fallbackMapping)) +
                                      ", the mapping chosen when the ROM was opened");
     }
+    if (!placement && !how.namedBy.empty()) {
+        placement.error = "no plausible SNES header: name its mapping " + how.namedBy;
+    }
     return placement;
 }
 
@@ -81,6 +84,18 @@ Result<RomWorkspace> RomWorkspace::fromBytes(std::vector<char> bytes, std::files
 std::string RomWorkspace::title() const
 {
     return romTitle(m_image, m_path);
+}
+
+bool RomWorkspace::pastItsSize(std::uint32_t busAddress) const
+{
+    const BusTarget target = busTarget(m_mapping, busAddress);
+    if (target.region != Region::Rom) {
+        return false;
+    }
+    const RomReport& report = m_image.report();
+    const bool pastDeclared = report.headerFound && report.declaredRomSize != 0 &&
+                              target.offset >= report.declaredRomSize;
+    return pastDeclared || target.offset >= m_image.rom().size();
 }
 
 Result<void> RomWorkspace::place(std::optional<Mapping> named)

@@ -42,6 +42,10 @@ struct Placement {
     /// is named, with a warning; none: such an image is refused.
     std::optional<Mapping> fallbackMapping = std::nullopt;
     Speed fallbackSpeed = Speed::SlowRom;
+    /// How the face has a mapping named ("with --from-mapping"), told when
+    /// an image without a plausible header is refused; empty: the refusal
+    /// names the mappings.
+    std::string namedBy = {};
 };
 
 /// The file an apply makes.
@@ -100,6 +104,10 @@ public:
     [[nodiscard]] const std::vector<std::string>& warnings() const { return m_warnings; }
     /// The internal title, or the file's name when no header was found.
     [[nodiscard]] std::string title() const;
+    /// Whether `busAddress` reaches ROM, by the mapping codes are read by,
+    /// past the size the header declares or past the end of the file: where
+    /// the image's own warnings (its size against its header's, ...) matter.
+    [[nodiscard]] bool pastItsSize(std::uint32_t busAddress) const;
     /// The ROM's bytes, copier header left out: what the trace reads.
     [[nodiscard]] std::span<const std::uint8_t> bytes() const
     {

@@ -38,13 +38,19 @@ public:
             ->required()
             ->check(kFileName)
             ->type_name("FILE");
+        addMappingOption(command, "--from-mapping", m_fromMapping,
+                         "the mapping --from's codes are read by (default: its header's)");
+        addMappingOption(command, "--to-mapping", m_toMapping,
+                         "the mapping the codes are written for in --to (default: its header's)");
         addFormatOption(command, m_format, "text: a line per code; tsv; json: an object per code");
         command.footer(
             "Each code's bytes around the patched byte in --from are found in --to, the window "
             "widened until they stand at one place only (match: exact); where the exact bytes "
-            "are nowhere, the instructions around it are matched with their address operands "
-            "set aside (match: operands). The new code keeps its form, for --to's mapping and "
-            "speed; a note says when the byte there differs. Work RAM codes are kept as they "
+            "are nowhere, the instructions around it are matched with their address operands, "
+            "and 16-bit values that are addresses of ROM in their own bank, set aside (match: "
+            "operands). The new code keeps its form, for --to's mapping (its header's, or "
+            "--to-mapping) and speed; a note says when the byte there differs. Work RAM codes are "
+            "kept as they "
             "are. Exit status: 0 every code carried; 1 some found no single place; 2 a usage "
             "error or no usable image.");
     }
@@ -57,6 +63,8 @@ public:
         }
         m_request.from = pathFromUtf8(m_from);
         m_request.to = pathFromUtf8(m_to);
+        m_request.fromMapping = mappingFromName(m_fromMapping);
+        m_request.toMapping = mappingFromName(m_toMapping);
         if (!m_cheats.empty()) {
             m_request.cheats = pathFromUtf8(m_cheats);
         }
@@ -80,6 +88,8 @@ private:
     std::string m_output;
     std::string m_from;
     std::string m_to;
+    std::string m_fromMapping;
+    std::string m_toMapping;
     std::string m_format = "text";
 };
 

@@ -235,6 +235,70 @@ TEST_F(RomCommands, ARomWithoutHeaderNeedsAMapping)
     EXPECT_EQ(json::parse(named.out)["original"], "00");
 }
 
+TEST_F(RomCommands, TellsTheImagesOwnWarningsWhereTheyMatter)
+{
+    // A 512 KiB HiRom header on 1 MiB: C8:0000 and past lie beyond the size
+    // the header declares.
+    std::vector<char> overdump = makeImage(shape(Mapping::HiRom, 0x80000));
+    overdump.resize(0x100000, '\0');
+    const std::string file = put("game.sfc", overdump);
+    const std::string told = "codeforge-cli: warning: \"" + file +
+                             "\": the header gives 512 KiB of ROM, the file holds 1 MiB: an "
+                             "overdump or a wrong header\n";
+    const std::string named =
+        "codeforge-cli: warning: \"" + file + "\": LoRom named, but the header says HiRom\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::size_t times; ///< how often the image's own warning is told
+        bool placed;       ///< the mapping named against the header is told
+    };
+    const std::vector<Case> cases{
+        {"rom: about the image", {"rom", file}, "", 1, false},
+        {"apply: a copy of it", {"apply", file, "C00000:EA", "-o", path("out.sfc")}, "", 1, false},
+        {"a code inside", {"convert", "C00000:EA", "--rom", file}, "", 0, false},
+        {"codes past the size, told once",
+         {"convert", "C80000:EA", "C90000:EA", "--rom", file},
+         "",
+         1,
+         false},
+        {"a batch, told once",
+         {"convert", "-", "--rom", file},
+         "C00000:EA\nC80000:EA\nC90000:EA\n",
+         1,
+         false},
+        // The form's address counts a copier header: C1:0000, C8:0000.
+        {"encode inside", {"encode", "10200", "EA", "--rom", file}, "", 0, false},
+        {"encode past", {"encode", "80200", "EA", "--rom", file}, "", 1, false},
+        {"decode's batch past, told once",
+         {"decode", "-", "--rom", file},
+         "3CDD-7D4D\n3CDD-7D40\n",
+         1,
+         false},
+        {"disasm inside", {"disasm", file, "C00000", "--count", "1"}, "", 0, false},
+        {"disasm past", {"disasm", file, "C80000", "--count", "1"}, "", 1, false},
+        {"find: work RAM lands in no ROM", {"find", file, "--writes", "7E0DBE"}, "", 0, false},
+        {"port inside", {"port", "C00000:EA", "--from", file, "--to", file}, "", 0, false},
+        {"a mapping named: always said",
+         {"convert", "008000:EA", "--rom", file, "--lorom"},
+         "",
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runCli(c.args, c.input);
+        std::size_t times = 0;
+        for (std::size_t at = result.err.find(told); at != std::string::npos;
+             at = result.err.find(told, at + 1)) {
+            ++times;
+        }
+        EXPECT_EQ(times, c.times) << result.err;
+        EXPECT_EQ(result.err.find(named) != std::string::npos, c.placed) << result.err;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // apply
 
@@ -742,6 +806,72 @@ TEST_F(RomCommands, PortCarriesCodesToAnotherVersionOfTheImage)
         EXPECT_EQ(lineCount(refused.err), 1U) << output << ": " << refused.err;
     }
     EXPECT_EQ(runCli({"port", "008003:09", "--from", a, "--to", b, "-o", path("x.cht")}).status, 2);
+}
+
+TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
+{
+    // Two versions without a header: at 00:8000 CLC, XCE, REP #$30,
+    // LDX #$9BF7 (a table's address), STA $0DBE, LDY #$9C07, BRA to
+    // itself; the reset vector at it. The second has 16 bytes more before
+    // the tables (and 16 fewer after them), so its code loads #$9C07 and
+    // #$9C17.
+    std::vector<char> first(0x10000, '\0');
+    const std::vector<unsigned char> code = {0x18, 0xFB, 0xC2, 0x30, 0xA2, 0xF7, 0x9B, 0x8D,
+                                             0xBE, 0x0D, 0xA0, 0x07, 0x9C, 0x80, 0xFE};
+    std::copy(code.begin(), code.end(), first.begin());
+    first[0x7FFD] = '\x80';
+    std::vector<char> second(first);
+    second.insert(second.begin() + 0x1000, 16, '\x55');
+    second.erase(second.begin() + 0x4000, second.begin() + 0x4010);
+    second[5] = '\x07';
+    second[6] = '\x9C';
+    second[11] = '\x17';
+    const std::string a = put("first.sfc", first);
+    const std::string b = put("second.sfc", second);
+    ASSERT_EQ(runCli({"rom", a}).status, 1) << "no header";
+
+    // Without a mapping, each image names the option that gives it.
+    const auto noFrom = runCli({"port", "008007:EA", "--from", a, "--to", b});
+    EXPECT_EQ(noFrom.status, 2);
+    EXPECT_EQ(noFrom.err,
+              "codeforge-cli: \"" + a +
+                  "\": no plausible SNES header: name its mapping with --from-mapping\n");
+    const auto noTo =
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "lorom"});
+    EXPECT_EQ(noTo.status, 2);
+    EXPECT_EQ(noTo.err, "codeforge-cli: \"" + b +
+                            "\": no plausible SNES header: name its mapping with --to-mapping\n");
+
+    // Both named (in any case): the code on the store moved with its
+    // instructions, the tables' addresses set aside.
+    const auto carried = runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping",
+                                 "LoRom", "--to-mapping", "lorom", "--format", "json"});
+    ASSERT_EQ(carried.status, 0) << carried.err;
+    const json moved = listing(carried.out).at(0);
+    EXPECT_EQ(moved["code"], "008007:EA");
+    EXPECT_EQ(moved["kind"], "operands");
+    EXPECT_EQ(carried.err.find("warning"), std::string::npos)
+        << "a code inside the images: only where a named mapping disagrees\n"
+        << carried.err;
+
+    // A mapping named against a header wins, and is told; a name that is
+    // no mapping is a usage error.
+    std::vector<char> hiRom = makeImage(shape(Mapping::HiRom, 0x80000));
+    std::copy(first.begin(), first.begin() + 0x20, hiRom.begin() + 0x20000);
+    const std::string c = put("hirom.sfc", hiRom);
+    const auto against = runCli({"port", "008007:EA", "--from", a, "--to", c, "--from-mapping",
+                                 "lorom", "--to-mapping", "lorom", "--format", "json"});
+    EXPECT_EQ(listing(against.out).at(0)["code"], "048007:EA") << against.err;
+    EXPECT_NE(against.err.find("\"" + c + "\": LoRom named, but the header says HiRom"),
+              std::string::npos)
+        << against.err;
+    const auto unknown =
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "sa1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("\"sa1\" names no mapping; give hirom, lorom, exhirom or exlorom"),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(lineCount(unknown.err), 1U) << unknown.err;
 }
 
 TEST_F(RomCommands, DisasmSaysWhichInputsItCannotList)

@@ -1,6 +1,7 @@
 // A code's place carried to another version of the image: bytes inserted
-// and removed around it, an address operand relocated, the same bytes at
-// two places, and bytes that are nowhere.
+// and removed around it, an address operand relocated, a table's address
+// loaded as a value relocated, the same bytes at two places, and bytes that
+// are nowhere.
 
 #include <cstdint>
 #include <random>
@@ -76,6 +77,61 @@ TEST_F(PortTest, AddressOperandsThatMovedAreSetAside)
     ASSERT_TRUE(operand.match) << operand.reason;
     EXPECT_EQ(operand.match->to, kStore + 1 + 0x100);
     EXPECT_TRUE(operand.match->byteDiffers);
+}
+
+TEST(PortValues, AValueThatIsAnAddressOfRomMovesWithTheTableItNames)
+{
+    // At 00:8000: CLC, XCE, REP #$30, LDX #table, STA $0DBE, LDY #table2,
+    // LDA #$0003, BRA to itself. The tables lie at offsets 1BF7 and 1C07:
+    // 00:9BF7 in LoRom; C0:1BF7 in HiRom, whose banks C0-FF are ROM
+    // throughout, so that there #$0003 is an address of ROM too.
+    struct Case {
+        const char* name;
+        Mapping mapping;
+        std::uint8_t tableHigh;     ///< the high byte of the tables' addresses
+        std::uint32_t code;         ///< the offset 00:8000 reaches
+        bool smallValueIsAnAddress; ///< C0:0003 is ROM; 00:0003 work RAM
+    };
+    for (const Case& c : {Case{"LoRom", Mapping::LoRom, 0x9B, 0x0000, false},
+                          Case{"HiRom", Mapping::HiRom, 0x1B, 0x8000, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> rom = noise(0x10000, 5);
+        const auto high = static_cast<std::uint8_t>(c.tableHigh + 1);
+        const std::vector<std::uint8_t> code = {0x18,        0xFB, 0xC2, 0x30, 0xA2, 0xF7,
+                                                c.tableHigh, 0x8D, 0xBE, 0x0D, 0xA0, 0x07,
+                                                high,        0xA9, 0x03, 0x00, 0x80, 0xFE};
+        std::copy(code.begin(), code.end(), rom.begin() + c.code);
+        rom[c.code + 0x7FFC] = 0x00;
+        rom[c.code + 0x7FFD] = 0x80;
+        const CodeMap map = traceCode(rom, c.mapping);
+        const std::uint32_t store = c.code + 7; // the STA's opcode
+
+        // The next revision: 16 bytes inserted before the tables, so the
+        // code loads #table+16 and #table2+16; every window around the
+        // store holds a changed byte.
+        std::vector<std::uint8_t> other = rom;
+        const std::vector<std::uint8_t> inserted = noise(16, 6);
+        other.insert(other.begin() + 0x1000, inserted.begin(), inserted.end());
+        const std::uint32_t moved = c.code == 0 ? 0 : 16; // the code after the insert
+        other[c.code + moved + 5] = 0x07;
+        other[c.code + moved + 6] = high;
+        other[c.code + moved + 11] = 0x17;
+        const PortResult found = portOffset(rom, map, other, store);
+        ASSERT_TRUE(found.match) << found.reason;
+        EXPECT_EQ(found.match->to, store + moved);
+        EXPECT_EQ(found.match->kind, PortKind::Operands);
+        EXPECT_FALSE(found.match->byteDiffers);
+        // A code on the value itself: the place, and that its byte differs.
+        const PortResult operand = portOffset(rom, map, other, c.code + 5);
+        ASSERT_TRUE(operand.match) << operand.reason;
+        EXPECT_EQ(operand.match->to, c.code + moved + 5);
+        EXPECT_TRUE(operand.match->byteDiffers);
+
+        // A value that is no address of ROM stays part of the match: where
+        // it differs, the code is not there.
+        other[c.code + moved + 14] = 0x04;
+        EXPECT_EQ(portOffset(rom, map, other, store).match.has_value(), c.smallValueIsAnAddress);
+    }
 }
 
 TEST_F(PortTest, SaysWhenThePlaceIsNotTheOnlyOneOrNowhere)

@@ -88,7 +88,46 @@ TEST(RomWorkspace, IsPlacedByTheHeaderANamedMappingOrTheFallback)
     }
     const Result<RomWorkspace> refused = RomWorkspace::fromBytes(blank, "blank.sfc", {});
     ASSERT_FALSE(refused) << "no header and nothing to read it by";
-    EXPECT_EQ(refused.message().rfind("\"blank.sfc\": ", 0), 0U) << refused.message();
+    EXPECT_EQ(refused.message(), "\"blank.sfc\": no plausible SNES header: name its mapping "
+                                 "(HiRom, LoRom, ExHiRom or ExLoRom)");
+    // A face that names the mapping its own way says how.
+    const Result<RomWorkspace> toldHow =
+        RomWorkspace::fromBytes(blank, "blank.sfc", {.namedBy = "with --from-mapping"});
+    ASSERT_FALSE(toldHow);
+    EXPECT_EQ(toldHow.message(),
+              "\"blank.sfc\": no plausible SNES header: name its mapping with --from-mapping");
+}
+
+TEST(RomWorkspace, TellsWhereAnAddressReachesPastItsSize)
+{
+    // A 512 KiB HiRom header: on a file of 1 MiB (an overdump) and of
+    // 256 KiB (cut short); and a file without a header, read as LoRom.
+    std::vector<char> overdump = hiRomImage();
+    overdump.resize(0x100000, '\0');
+    std::vector<char> cut = hiRomImage();
+    cut.resize(0x40000);
+    struct Case {
+        const char* name;
+        const std::vector<char>& bytes;
+        Placement how;
+        std::uint32_t address;
+        bool past;
+    };
+    const std::vector<char> blank(0x10000, '\0');
+    const std::vector<Case> cases{
+        {"inside both", overdump, {}, 0xC7FFFF, false},
+        {"past the size declared", overdump, {}, 0xC80000, true},
+        {"past the end of the file", cut, {}, 0xC40000, true},
+        {"past both", cut, {}, 0xC80000, true},
+        {"work RAM", cut, {}, 0x7E0DBE, false},
+        {"a register", cut, {}, 0x002100, false},
+        {"the same bank read as LoRom", cut, named(Mapping::LoRom), 0xC08000, true},
+        {"no header: inside the file", blank, named(Mapping::LoRom), 0x01FFFF, false},
+        {"no header: past its end", blank, named(Mapping::LoRom), 0x028000, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(opened(c.bytes, c.how).pastItsSize(c.address), c.past) << c.name;
+    }
 }
 
 TEST(RomWorkspace, TellsTheWarningsOfItsPlacementApartFromTheImagesOwn)
