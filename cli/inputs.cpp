@@ -5,6 +5,7 @@
 
 #include "cheatfiles/cheatfile.h"
 #include "cli/streams.h"
+#include "codes/memorymap.h"
 #include "files/files.h"
 
 namespace codeforge::cli {
@@ -82,7 +83,11 @@ ImageWarnings::ImageWarnings(const workspace::RomWorkspace& rom, std::string sho
 
 void ImageWarnings::reach(std::uint32_t busAddress)
 {
-    if (!m_told && m_rom->pastItsSize(busAddress)) {
+    // A chip that moves the ROM (SA-1, Super FX, ...) matters to every code
+    // on ROM: no file offset is sure for any.
+    const bool moved = !m_rom->image().report().addressesCovered &&
+                       busTarget(m_rom->mapping(), busAddress).region == Region::Rom;
+    if (!m_told && (moved || m_rom->pastItsSize(busAddress))) {
         writeRomWarnings(m_shownAs, m_rom->image().warnings(), *m_err);
         m_told = true;
     }

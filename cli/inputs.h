@@ -51,7 +51,8 @@ Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, 
 /// An image's own warnings (an odd size, a size its header disagrees with,
 /// a chip that moves its ROM, no header) told where they matter: once, when
 /// a code or address first reaches ROM past the size the header declares or
-/// past the end of the file. `rom` and apply tell them always.
+/// past the end of the file, or any ROM of a cartridge whose chip moves it.
+/// `rom` and apply tell them always.
 class ImageWarnings {
 public:
     /// For `rom`, named `shownAs` ("standard input", a file's name in
