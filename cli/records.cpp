@@ -193,6 +193,7 @@ void RecordWriter::write(std::span<const Value> values)
 {
     switch (m_layout) {
     case Layout::Block:
+    case Layout::Screen: // a screen's rows, labelled, as a block
         writeBlock(values);
         break;
     case Layout::TextLine:

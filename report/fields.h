@@ -13,14 +13,17 @@
 namespace codeforge::report {
 
 /// How records are shown: a labelled block per record (text for
-/// arguments), or one line per record (text for a batch, tsv, json).
-enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json };
+/// arguments), or one line per record (text for a batch, tsv, json); or on
+/// a screen, the rows and columns a person reads in the window and on the
+/// page.
+enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json, Screen };
 
 /// Layouts as bits, for the layouts a field appears in.
 constexpr std::uint8_t layoutBit(Layout layout)
 {
     return static_cast<std::uint8_t>(1U << static_cast<unsigned>(layout));
 }
+/// Every layout of the command line; a field a screen shows says so.
 inline constexpr std::uint8_t kEveryLayout = 0xF;
 inline constexpr std::uint8_t kLineLayouts =
     layoutBit(Layout::TextLine) | layoutBit(Layout::Tsv) | layoutBit(Layout::Json);

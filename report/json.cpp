@@ -163,16 +163,21 @@ void JsonText::array(std::span<const Value> values)
     close(']');
 }
 
-void JsonText::object(std::span<const Field> fields, std::span<const Value> values)
+void JsonText::object(std::span<const Field> fields, std::span<const Value> values, Layout layout)
 {
     open('{');
+    members(fields, values, layout);
+    close('}');
+}
+
+void JsonText::members(std::span<const Field> fields, std::span<const Value> values, Layout layout)
+{
     for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-        if (fields[i].shownIn(Layout::Json)) {
+        if (fields[i].shownIn(layout)) {
             key(fields[i].key);
             value(values[i]);
         }
     }
-    close('}');
 }
 
 void JsonText::labels(std::span<const Field> fields)
