@@ -104,10 +104,10 @@ std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout,
     OutBuffer buffer(out);
     RecordWriter writer(buffer, layout, report::appliedCodeFields());
     writer.begin();
-    for (const AppliedCode& code : result.codes) {
-        const report::AppliedCodeRecord record(code);
-        skipped += record.done() ? 0U : 1U;
-        writer.write(record.values());
+    report::ApplyRecord record(result);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        skipped += record.done(i) ? 0U : 1U;
+        writer.write(record.values(i));
     }
     buffer.flush();
     if (!buffer.good()) {

@@ -594,8 +594,9 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
 
     JsonText summary;
     summary.open('[');
-    for (const AppliedCode& code : result.codes) {
-        summary.array(report::AppliedCodeRecord(code).values());
+    report::ApplyRecord record(result);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        summary.array(record.values(i));
     }
     summary.close(']');
     answer.summary = summary.take();
