@@ -41,16 +41,13 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
     }
     const std::vector<disasm::AccessCandidate> found =
         rom->findAccesses(address, {.access = request.access, .directPage = request.directPage});
-    const std::span<const std::uint8_t> bytes = rom->bytes();
-    const disasm::CodeMap& map = rom->code();
-
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::findFields());
     writer.begin();
     report::FindRecord record(request.target, rom->image().copierHeaderSize());
     for (const disasm::AccessCandidate& candidate : found) {
-        writer.write(record.values(candidate, report::instructionBefore(map, bytes, candidate),
-                                   disasm::proposals(candidate, map, bytes, value)));
+        record.read(rom->code(), rom->bytes(), candidate, value);
+        writer.write(record.values());
         if (!buffer.good()) {
             return outputFailed(err);
         }

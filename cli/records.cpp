@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "report/json.h"
 
 namespace codeforge::cli {
 
@@ -193,6 +193,7 @@ void RecordWriter::write(std::span<const Value> values)
 {
     switch (m_layout) {
     case Layout::Block:
+    case Layout::Screen: // a screen's rows, labelled, as a block
         writeBlock(values);
         break;
     case Layout::TextLine:
@@ -310,38 +311,9 @@ void RecordWriter::writeLine(std::span<const Value> values, char separator)
 
 void RecordWriter::writeJson(std::span<const Value> values)
 {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < m_columns.size() && i < values.size(); ++i) {
-        if (!shown(m_columns[i])) {
-            continue;
-        }
-        const std::string key(m_columns[i].key);
-        const Value& value = values[i];
-        switch (value.kind) {
-        case Value::Kind::Text:
-            object[key] = std::string(value.text);
-            break;
-        case Value::Kind::Number:
-            object[key] = value.number;
-            break;
-        case Value::Kind::Flag:
-            object[key] = value.number != 0;
-            break;
-        case Value::Kind::Null:
-            object[key] = nullptr;
-            break;
-        case Value::Kind::List: {
-            nlohmann::ordered_json items = nlohmann::ordered_json::array();
-            for (const std::string& item : value.items) {
-                items.push_back(item);
-            }
-            object[key] = std::move(items);
-            break;
-        }
-        }
-    }
-    // Texts are bytes; any that are not UTF-8 are written as U+FFFD.
-    m_out.put(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    report::JsonText json;
+    json.object(m_columns, values);
+    m_out.put(json.take());
     m_out.put('\n');
 }
 

@@ -110,11 +110,11 @@ std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout, const 
     OutBuffer buffer(out);
     RecordWriter writer(buffer, layout, report::appliedCodeFields());
     writer.begin();
-    for (std::size_t i = 0; i < cheats.size(); ++i) {
-        const AppliedCode code = appliedRow(image, result, cheats, i);
-        const report::AppliedCodeRecord record(code);
-        skipped += record.done() ? 0U : 1U;
-        writer.write(record.values());
+    // Each row made as it is written: a cheat file may hold millions of codes.
+    report::ApplyRecord record(image, result, cheats);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        skipped += record.done(i) ? 0U : 1U;
+        writer.write(record.values(i));
     }
     buffer.flush();
     if (!buffer.good()) {

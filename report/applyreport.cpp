@@ -10,6 +10,8 @@ namespace codeforge::report {
 
 namespace {
 
+enum FieldIndex : std::uint8_t { kCode, kAddress, kFileOffset, kOld, kNew, kOutcome, kReason };
+
 constexpr std::array<Field, 7> kFields{{
     {"code", "Code"},
     {"address", "Bus Address"},
@@ -56,57 +58,45 @@ std::string checksumWrittenText(std::uint16_t checksum)
     return "checksum " + hex4(checksum) + " written";
 }
 
-ApplySummary summarizeApply(const RomPatch& patch)
-{
-    ApplySummary summary;
-    std::size_t done = 0;
-    for (const AppliedCode& code : patch.applied->codes) {
-        const bool applied =
-            code.outcome == CodeOutcome::Applied || code.outcome == CodeOutcome::Replaced;
-        if (!applied) {
-            summary.skipped.push_back(code.label + ": " + std::string(outcomeName(code.outcome)) +
-                                      ": " + code.reason);
-            continue;
-        }
-        ++done;
-        std::string line = code.label + ": " + std::string(outcomeName(code.outcome));
-        if (code.fileOffset) {
-            line += " at file offset " +
-                    std::string(hexText(static_cast<std::uint32_t>(*code.fileOffset)).view());
-        }
-        if (code.oldByte) {
-            line += ", " + std::string(byteText(*code.oldByte).view()) + " to " +
-                    std::string(byteText(code.newByte).view());
-        }
-        if (!code.reason.empty()) {
-            line += ": " + code.reason;
-        }
-        summary.applied.push_back(std::move(line));
-    }
-    for (const RefusedCode& refused : patch.refused) {
-        summary.skipped.push_back(refusedCodeText(refused));
-    }
-    summary.warnings = patch.applied->warnings;
-    if (patch.applied->checksumWritten) {
-        summary.warnings.push_back(checksumWrittenText(*patch.applied->checksumWritten));
-    }
-    const std::size_t total = patch.applied->codes.size() + patch.refused.size();
-    summary.headline = std::to_string(done) + " of " + std::to_string(total) +
-                       (total == 1 ? " code applied" : " codes applied");
-    summary.headline +=
-        summary.skipped.empty() ? "." : "; " + std::to_string(summary.skipped.size()) + " skipped.";
-    return summary;
-}
-
 std::span<const Field> appliedCodeFields()
 {
     return kFields;
 }
 
-AppliedCodeRecord::AppliedCodeRecord(const AppliedCode& code)
-    : m_address(busAddressText(code.cheat.address)), m_new(byteText(code.newByte)),
-      m_done(code.outcome == CodeOutcome::Applied || code.outcome == CodeOutcome::Replaced)
+ApplyRecord::ApplyRecord(const AppliedCheats& applied, std::span<const RefusedCode> refused)
+    : m_applied(applied), m_refused(refused)
 {
+}
+
+ApplyRecord::ApplyRecord(const RomImage& image, const AppliedCheats& applied,
+                         std::span<const LabeledCheat> cheats)
+    : m_applied(applied), m_image(&image), m_cheats(cheats)
+{
+}
+
+const AppliedCode& ApplyRecord::row(std::size_t index) const
+{
+    if (m_image == nullptr) {
+        return m_applied.codes[index];
+    }
+    if (m_madeIndex != index) {
+        m_made = appliedRow(*m_image, m_applied, m_cheats, index);
+        m_madeIndex = index;
+    }
+    return m_made;
+}
+
+bool ApplyRecord::done(std::size_t index) const
+{
+    const CodeOutcome outcome = row(index).outcome;
+    return outcome == CodeOutcome::Applied || outcome == CodeOutcome::Replaced;
+}
+
+std::span<const Value> ApplyRecord::values(std::size_t index)
+{
+    const AppliedCode& code = row(index);
+    m_address = busAddressText(code.cheat.address);
+    m_new = byteText(code.newByte);
     if (code.fileOffset) {
         m_offset = hexText(static_cast<std::uint32_t>(*code.fileOffset));
     }
@@ -122,6 +112,74 @@ AppliedCodeRecord::AppliedCodeRecord(const AppliedCode& code)
         Value::made(outcomeName(code.outcome)),
         code.reason.empty() ? Value::null() : Value::of(code.reason),
     };
+    return m_values;
+}
+
+std::string ApplyRecord::line(std::size_t index)
+{
+    const std::span<const Value> row = values(index);
+    const auto text = [&row](std::size_t field) { return std::string(row[field].text); };
+    std::string out = text(kCode) + ": " + text(kOutcome);
+    if (!done(index)) {
+        return out + ": " + text(kReason);
+    }
+    if (!row[kFileOffset].isNull()) {
+        out += " at file offset " + text(kFileOffset);
+    }
+    if (!row[kOld].isNull()) {
+        out += ", " + text(kOld) + " to " + text(kNew);
+    }
+    if (!row[kReason].isNull()) {
+        out += ": " + text(kReason);
+    }
+    return out;
+}
+
+std::string ApplyRecord::headline()
+{
+    std::size_t applied = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        applied += done(i) ? 1U : 0U;
+    }
+    const std::size_t total = size() + m_refused.size();
+    const std::size_t skipped = total - applied;
+    std::string out = std::to_string(applied) + " of " + std::to_string(total) +
+                      (total == 1 ? " code applied" : " codes applied");
+    return out + (skipped == 0 ? "." : "; " + std::to_string(skipped) + " skipped.");
+}
+
+std::vector<std::string> ApplyRecord::skipped()
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (!done(i)) {
+            lines.push_back(line(i));
+        }
+    }
+    for (const RefusedCode& refused : m_refused) {
+        lines.push_back(refusedCodeText(refused));
+    }
+    return lines;
+}
+
+std::vector<std::string> ApplyRecord::warnings() const
+{
+    std::vector<std::string> lines = m_applied.warnings;
+    if (m_applied.checksumWritten) {
+        lines.push_back(checksumWrittenText(*m_applied.checksumWritten));
+    }
+    return lines;
+}
+
+std::vector<std::string> ApplyRecord::applied()
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (done(i)) {
+            lines.push_back(line(i));
+        }
+    }
+    return lines;
 }
 
 } // namespace codeforge::report

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,17 +58,6 @@ struct RomPatch {
     }
 };
 
-/// What an apply did, for a person.
-struct ApplySummary {
-    std::string headline;              ///< "3 of 5 codes applied; 2 skipped."
-    std::vector<std::string> skipped;  ///< a line per code not applied, with why
-    std::vector<std::string> warnings; ///< two codes on one byte, the checksum, ...
-    std::vector<std::string> applied;  ///< a line per code applied: where, old and new byte
-};
-
-/// The summary of a patch made.
-ApplySummary summarizeApply(const RomPatch& patch);
-
 /// "checksum 0F3A written", when an apply wrote one.
 std::string checksumWrittenText(std::uint16_t checksum);
 
@@ -75,25 +65,57 @@ std::string checksumWrittenText(std::uint16_t checksum);
 /// file_offset, old, new, outcome, reason.
 std::span<const Field> appliedCodeFields();
 
-/// The appliedCodeFields() values of one code, valid while the record and
-/// the code live.
-class AppliedCodeRecord {
+/// What an apply did: a row of appliedCodeFields() per code, and what a
+/// person is told of the whole. Valid while the apply it reads lives.
+class ApplyRecord {
 public:
-    explicit AppliedCodeRecord(const AppliedCode& code);
-    AppliedCodeRecord(const AppliedCodeRecord&) = delete;
-    AppliedCodeRecord& operator=(const AppliedCodeRecord&) = delete;
+    /// The codes of `applied`, and the pieces `refused` that were no code.
+    explicit ApplyRecord(const AppliedCheats& applied, std::span<const RefusedCode> refused = {});
+    /// The codes `cheats` of an apply that kept no row per code
+    /// (ApplyOptions::rows off) on `image`: each row made as it is asked for.
+    ApplyRecord(const RomImage& image, const AppliedCheats& applied,
+                std::span<const LabeledCheat> cheats);
+    ApplyRecord(const ApplyRecord&) = delete;
+    ApplyRecord& operator=(const ApplyRecord&) = delete;
 
-    [[nodiscard]] std::span<const Value> values() const { return m_values; }
-    /// Applied, or applied and then replaced by a later code.
-    [[nodiscard]] bool done() const { return m_done; }
+    /// How many codes there are rows of.
+    [[nodiscard]] std::size_t size() const
+    {
+        return m_image != nullptr ? m_cheats.size() : m_applied.codes.size();
+    }
+    /// The values of code `index`, valid until the next call.
+    std::span<const Value> values(std::size_t index);
+    /// Whether code `index` was applied, or applied and then replaced by a
+    /// later code.
+    [[nodiscard]] bool done(std::size_t index) const;
+
+    /// "3 of 5 codes applied; 2 skipped."
+    [[nodiscard]] std::string headline();
+    /// A line per code not applied and per piece that is no code, with why.
+    [[nodiscard]] std::vector<std::string> skipped();
+    /// Two codes on one byte, the checksum written, ...
+    [[nodiscard]] std::vector<std::string> warnings() const;
+    /// A line per code applied: where, the old and the new byte.
+    [[nodiscard]] std::vector<std::string> applied();
 
 private:
+    /// The row of code `index` as a line: "7E0DBE09: not ROM: reaches work
+    /// RAM, ...", "3C6D-7DDD: applied at file offset 8000, AD to EA".
+    std::string line(std::size_t index);
+    /// Code `index`'s row: kept by the apply, or made now.
+    [[nodiscard]] const AppliedCode& row(std::size_t index) const;
+
+    const AppliedCheats& m_applied;
+    const RomImage* m_image = nullptr; ///< set when rows are made on demand
+    std::span<const LabeledCheat> m_cheats;
+    mutable AppliedCode m_made;
+    mutable std::size_t m_madeIndex = SIZE_MAX;
+    std::span<const RefusedCode> m_refused;
     std::array<Value, 7> m_values{};
     CodeText m_address;
     CodeText m_offset;
     CodeText m_old;
     CodeText m_new;
-    bool m_done = false;
 };
 
 } // namespace codeforge::report

@@ -9,18 +9,23 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace codeforge::report {
 
 /// How records are shown: a labelled block per record (text for
-/// arguments), or one line per record (text for a batch, tsv, json).
-enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json };
+/// arguments), or one line per record (text for a batch, tsv, json); or on
+/// a screen, the rows and columns a person reads in the window and on the
+/// page.
+enum class Layout : std::uint8_t { Block, TextLine, Tsv, Json, Screen };
 
 /// Layouts as bits, for the layouts a field appears in.
 constexpr std::uint8_t layoutBit(Layout layout)
 {
     return static_cast<std::uint8_t>(1U << static_cast<unsigned>(layout));
 }
+/// Every layout of the command line; a field a screen shows says so.
 inline constexpr std::uint8_t kEveryLayout = 0xF;
 inline constexpr std::uint8_t kLineLayouts =
     layoutBit(Layout::TextLine) | layoutBit(Layout::Tsv) | layoutBit(Layout::Json);
@@ -35,12 +40,17 @@ inline constexpr std::uint8_t kNotInTsv = kEveryLayout & ~layoutBit(Layout::Tsv)
 /// in a text block, and the layouts it appears in. A value of several lines
 /// ("\r\n" between them) is shown in a block one line per label of
 /// `lineLabels`, further lines under a blank label; on one line its line
-/// breaks become " | ".
+/// breaks become " | ". On a screen a field is headed by its `word` where
+/// that is not its label ("Speed" for fastrom).
 struct Field {
     std::string_view key;
     std::string_view label;
     std::uint8_t layouts = kEveryLayout;
     std::span<const std::string_view> lineLabels = {};
+    std::string_view word = {};
+
+    /// What heads the field on a screen.
+    [[nodiscard]] constexpr std::string_view heading() const { return word.empty() ? label : word; }
 
     [[nodiscard]] constexpr bool shownIn(Layout layout) const
     {
@@ -51,7 +61,8 @@ struct Field {
 /// One value of a record. Text is shown as it stands (json: bytes that are
 /// not UTF-8 as U+FFFD); a number and a flag are json numbers and booleans;
 /// null is json null, "-" on a text line, an empty tsv field, and left out of
-/// a block.
+/// a block and a screen. On a screen a value reads as its `word` where it
+/// has one ("work RAM" for wram, "yes" for a flag).
 struct Value {
     enum class Kind : std::uint8_t { Text, Number, Flag, Null, List };
     Kind kind = Kind::Null;
@@ -62,19 +73,37 @@ struct Value {
     std::int64_t number = 0;
     /// A list: a json array of texts, joined by ", " elsewhere.
     std::span<const std::string> items;
+    std::string_view word;
 
-    static Value of(std::string_view text) { return {Kind::Text, false, text, 0, {}}; }
+    static Value of(std::string_view text) { return {Kind::Text, false, text, 0, {}, {}}; }
     /// A text the program made, with no tab, CR or LF in it.
-    static Value made(std::string_view text) { return {Kind::Text, true, text, 0, {}}; }
-    static Value of(std::int64_t number) { return {Kind::Number, true, {}, number, {}}; }
-    static Value flag(bool on) { return {Kind::Flag, true, {}, on ? 1 : 0, {}}; }
+    static Value made(std::string_view text) { return {Kind::Text, true, text, 0, {}, {}}; }
+    static Value of(std::int64_t number) { return {Kind::Number, true, {}, number, {}, {}}; }
+    static Value flag(bool on) { return {Kind::Flag, true, {}, on ? 1 : 0, {}, {}}; }
     static Value list(std::span<const std::string> items)
     {
-        return {Kind::List, false, {}, 0, items};
+        return {Kind::List, false, {}, 0, items, {}};
     }
     static Value null() { return {}; }
 
+    /// This value, read on a screen as `screenWord`.
+    [[nodiscard]] Value saying(std::string_view screenWord) const
+    {
+        Value said = *this;
+        said.word = screenWord;
+        return said;
+    }
+
     [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
 };
+
+/// A value as a screen shows it: its word, else its text, its number, "yes"
+/// or "no", its items joined by ", "; "" for null.
+std::string screenText(const Value& value);
+
+/// The rows a screen shows of a record: each field it shows that has a
+/// value, under its heading.
+std::vector<std::pair<std::string_view, std::string>> screenRows(std::span<const Field> fields,
+                                                                 std::span<const Value> values);
 
 } // namespace codeforge::report

@@ -3,7 +3,6 @@
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/context.h"
-#include "report/json.h"
 
 namespace codeforge::report {
 
@@ -22,6 +21,8 @@ constexpr std::array kFindFields = {
     Field{"why", "Why", kNotOnATextLine},
     Field{"before", "Before", kNotOnATextLine},
     Field{"codes", "Codes", kNotInTsv, kCodesLabels},
+    Field{"line", "Instruction or code", layoutBit(Layout::Screen)},
+    Field{"about", "What it is, what it does", layoutBit(Layout::Screen)},
 };
 
 } // namespace
@@ -63,83 +64,34 @@ std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap
     return std::nullopt;
 }
 
-std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
-                                                 std::span<const std::uint8_t> rom,
-                                                 std::uint32_t address,
-                                                 std::optional<std::uint8_t> value,
-                                                 const disasm::FindOptions& options)
-{
-    std::vector<InstructionFound> found;
-    for (const disasm::AccessCandidate& candidate :
-         disasm::findAccesses(map, rom, address, options)) {
-        InstructionFound one;
-        one.line = disasm::alignedLine(" ", candidate.line.instruction).substr(2);
-        one.how = disasm::howName(candidate.line.how);
-        one.reach = disasm::reachName(candidate.reach);
-        one.why = candidate.why;
-        if (const std::optional<disasm::ListedInstruction> before =
-                instructionBefore(map, rom, candidate)) {
-            one.before = disasm::assemblyText(before->instruction);
-        }
-        for (const disasm::Proposal& proposal : disasm::proposals(candidate, map, rom, value)) {
-            one.choices.push_back({gameGenieCodes(proposal).value_or(""), proposal.what});
-        }
-        found.push_back(std::move(one));
-    }
-    return found;
-}
-
-std::string instructionsJson(const std::vector<InstructionFound>& found)
-{
-    JsonText json;
-    json.open('[');
-    for (const InstructionFound& one : found) {
-        json.open('{');
-        json.key("line");
-        json.string(one.line);
-        json.key("how");
-        json.string(one.how);
-        json.key("reach");
-        json.string(one.reach);
-        json.key("why");
-        json.string(one.why);
-        json.key("before");
-        json.string(one.before);
-        json.key("choices");
-        json.open('[');
-        for (const CodeChoice& choice : one.choices) {
-            json.open('[');
-            json.string(choice.codes);
-            json.string(choice.what);
-            json.close(']');
-        }
-        json.close(']');
-        json.close('}');
-    }
-    json.close(']');
-    return json.take();
-}
-
 FindRecord::FindRecord(std::string_view input, std::size_t copierHeader)
     : m_input(input), m_copierHeader(copierHeader)
 {
 }
 
-std::span<const Value> FindRecord::values(const disasm::AccessCandidate& candidate,
-                                          const std::optional<disasm::ListedInstruction>& before,
-                                          const std::vector<disasm::Proposal>& proposals)
+void FindRecord::read(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
+                      const disasm::AccessCandidate& candidate, std::optional<std::uint8_t> value)
 {
     const disasm::Instruction& in = candidate.line.instruction;
+    const std::optional<disasm::ListedInstruction> before = instructionBefore(map, rom, candidate);
     m_address = busAddressText(in.address).view();
     m_offset = hexText(static_cast<std::uint32_t>(candidate.line.offset + m_copierHeader)).view();
     m_bytes = disasm::bytesText(in);
     m_instruction = disasm::assemblyText(in);
     m_before = before ? disasm::assemblyText(before->instruction) : std::string();
+    m_line = disasm::alignedLine(" ", in).substr(2);
+    const std::string_view how = disasm::howName(candidate.line.how);
+    const std::string_view reach = disasm::reachName(candidate.reach);
+    m_about = std::string(how) + ", " + std::string(reach) + ": " + candidate.why;
+    if (before) {
+        m_about += "; after " + m_before;
+    }
+    m_choices.clear();
     m_codes.clear();
-    for (const disasm::Proposal& proposal : proposals) {
+    for (const disasm::Proposal& proposal : disasm::proposals(candidate, map, rom, value)) {
         const std::optional<std::string> codes = gameGenieCodes(proposal);
-        m_codes.push_back((codes ? *codes : std::string("no Game Genie code")) + ": " +
-                          proposal.what);
+        m_codes.push_back(codes.value_or("no Game Genie code") + ": " + proposal.what);
+        m_choices.push_back({codes.value_or(""), proposal.what});
     }
     m_values = {
         Value::of(m_input),
@@ -147,13 +99,14 @@ std::span<const Value> FindRecord::values(const disasm::AccessCandidate& candida
         Value::made(m_offset),
         Value::made(m_bytes),
         Value::made(m_instruction),
-        Value::made(disasm::howName(candidate.line.how)),
-        Value::made(disasm::reachName(candidate.reach)),
+        Value::made(how),
+        Value::made(reach),
         Value::made(candidate.why),
         before ? Value::made(m_before) : Value::null(),
         Value::list(m_codes),
+        Value::made(m_line),
+        Value::of(m_about),
     };
-    return m_values;
 }
 
 } // namespace codeforge::report

@@ -25,44 +25,24 @@ struct CodeChoice {
     std::string what;
 };
 
-/// An instruction behind a RAM address, told for a person.
-struct InstructionFound {
-    std::string line;   ///< "008006  8D BE 0D     STA $0DBE"
-    std::string how;    ///< "traced", "guessed", "not reached"
-    std::string reach;  ///< "sure", "may"
-    std::string why;    ///< "absolute $0DBE: low RAM, ..."
-    std::string before; ///< the instruction run just before it; "" if none
-    std::vector<CodeChoice> choices;
-};
-
 /// The instruction run just before `candidate`, where the trace tells one.
 std::optional<disasm::ListedInstruction>
 instructionBefore(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
                   const disasm::AccessCandidate& candidate);
 
-/// The instructions of `map` (the trace of `rom`) that write `address` (or
-/// read it, as `options` asks, its direct page forms read with the direct
-/// page it gives), and the codes that stop each write or make it store
-/// `value`.
-std::vector<InstructionFound> instructionsBehind(const disasm::CodeMap& map,
-                                                 std::span<const std::uint8_t> rom,
-                                                 std::uint32_t address,
-                                                 std::optional<std::uint8_t> value,
-                                                 const disasm::FindOptions& options = {});
-
-/// The instructions as JSON: [{"line":...,"how":...,"reach":...,"why":...,
-/// "before":...,"choices":[["codes","what"],...]},...].
-std::string instructionsJson(const std::vector<InstructionFound>& found);
-
-/// The fields of a candidate: input, address, file_offset, bytes,
-/// instruction, how, reach, why, before, codes.
+/// The fields of an instruction found: input, address, file_offset, bytes,
+/// instruction, how, reach, why, before, codes; on a screen, line (the
+/// instruction in aligned columns) and about (how, reach and why in a
+/// sentence).
 std::span<const Field> findFields();
 
 /// The Game Genie codes of `proposal`, joined by "+", each decoded back to
 /// its patch; none when a patch has no Game Genie code that does.
 std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal);
 
-/// The findFields() values of candidates.
+/// An instruction that writes (or reads) a RAM address, with the Game Genie
+/// codes that stop the write or change the value stored: the findFields()
+/// values, for find and for the window's and the page's lists.
 class FindRecord {
 public:
     /// `input` is the address or code asked for; `copierHeader` the bytes
@@ -71,22 +51,30 @@ public:
     FindRecord(const FindRecord&) = delete;
     FindRecord& operator=(const FindRecord&) = delete;
 
-    /// The values of `candidate`, with the instruction run just before it
-    /// (if any) and its proposals, valid until the next call. A proposal
-    /// without Game Genie codes is told as such.
-    std::span<const Value> values(const disasm::AccessCandidate& candidate,
-                                  const std::optional<disasm::ListedInstruction>& before,
-                                  const std::vector<disasm::Proposal>& proposals);
+    /// Reads `candidate` of `map` (the trace of `rom`): the instruction run
+    /// just before it, and the codes that stop it or make it store `value`.
+    void read(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
+              const disasm::AccessCandidate& candidate, std::optional<std::uint8_t> value);
+
+    /// The values in findFields() order, valid until the next read. A
+    /// proposal without Game Genie codes is told as such.
+    [[nodiscard]] std::span<const Value> values() const { return m_values; }
+    /// The codes of the proposals apart from what they do, for a face that
+    /// offers them.
+    [[nodiscard]] const std::vector<CodeChoice>& choices() const { return m_choices; }
 
 private:
     std::string m_input;
     std::size_t m_copierHeader = 0;
-    std::array<Value, 10> m_values{};
+    std::array<Value, 12> m_values{};
     std::string m_address;
     std::string m_offset;
     std::string m_bytes;
     std::string m_instruction;
     std::string m_before;
+    std::string m_line;
+    std::string m_about;
+    std::vector<CodeChoice> m_choices;
     std::vector<std::string> m_codes;
 };
 

@@ -16,6 +16,7 @@ enum FieldIndex : std::uint8_t {
     kChips,
     kAddressesCovered,
     kNotCoveredReason,
+    kNoHeader,
     kRomSize,
     kDeclaredRomSize,
     kSramSize,
@@ -34,29 +35,33 @@ enum FieldIndex : std::uint8_t {
     kFieldCount
 };
 
+/// On a screen (ROM Information) as well.
+constexpr std::uint8_t kShown = kEveryLayout | layoutBit(Layout::Screen);
+
 constexpr std::array<Field, kFieldCount> kFields{{
-    {"title", "Title"},
-    {"mapping", "Mapping"},
-    {"fastrom", "FastRom"},
-    {"cartridge", "Cartridge"},
+    {"title", "Title", kShown},
+    {"mapping", "Mapping", kShown},
+    {.key = "fastrom", .label = "FastRom", .layouts = kShown, .word = "Speed"},
+    {"cartridge", "Cartridge", kShown},
     {"chips", "Chips"},
     {"addresses_covered", "Addresses Covered"},
-    {"not_covered_reason", "Not Covered"},
-    {"rom_size", "ROM Size"},
-    {"declared_rom_size", "Declared ROM Size"},
-    {"sram_size", "SRAM Size"},
-    {"region", "Region"},
-    {"version", "Version"},
-    {"checksum", "Checksum"},
+    {"not_covered_reason", "Not Covered", kShown},
+    {"header", "Header", layoutBit(Layout::Screen)},
+    {"rom_size", "ROM Size", kShown},
+    {"declared_rom_size", "Declared ROM Size", kShown},
+    {"sram_size", "SRAM Size", kShown},
+    {"region", "Region", kShown},
+    {"version", "Version", kShown},
+    {"checksum", "Checksum", kShown},
     {"complement", "Complement"},
-    {"checksum_computed", "Computed Checksum"},
+    {"checksum_computed", "Computed Checksum", kShown},
     {"checksum_valid", "Checksum Valid"},
-    {"copier_header", "Copier Header"},
-    {"header_offset", "Header Offset"},
+    {"copier_header", "Copier Header", kShown},
+    {"header_offset", "Header Offset", kShown},
     {"score", "Score"},
     {"runner_up", "Runner-up"},
     {"runner_up_score", "Runner-up Score"},
-    {"candidates", "Header Places"},
+    {"candidates", "Header Places", kShown},
 }};
 
 std::string text(const CodeText& code)
@@ -102,6 +107,8 @@ HeaderRecord::HeaderRecord(const RomReport& r)
     }
     for (const HeaderCandidate& candidate : r.candidates) {
         m_candidates.push_back(placeText(mappingName(candidate.mapping), candidate));
+        m_places += m_places.empty() ? "" : ", ";
+        m_places += placeText(mappingTitle(candidate.mapping), candidate);
     }
     m_cartridge = describeCartridge(r);
     m_version = "1." + std::to_string(r.version);
@@ -109,28 +116,35 @@ HeaderRecord::HeaderRecord(const RomReport& r)
     m_complement = hex4(r.complement);
     m_computed = hex4(r.computedChecksum);
     m_headerOffset = hexText(static_cast<std::uint32_t>(r.headerOffset));
+    m_romSize = sizeText(r.romSize);
 
-    m_values[kRomSize] = Value::of(static_cast<std::int64_t>(r.romSize));
+    m_values[kRomSize] = Value::of(static_cast<std::int64_t>(r.romSize)).saying(m_romSize);
     m_values[kChecksumComputed] = Value::made(m_computed);
     m_values[kCopierHeader] = Value::flag(r.copierHeader);
-    m_values[kCandidates] = Value::list(m_candidates);
+    m_values[kCandidates] = Value::list(m_candidates).saying(m_places);
     if (!r.headerFound) {
+        m_values[kNoHeader] = Value::made("no plausible SNES header");
         return;
     }
+    m_declaredRomSize = sizeText(r.declaredRomSize);
+    m_sramSize = r.sramSize == 0 ? "none" : sizeText(r.sramSize);
+    m_checksumSaid =
+        m_checksum + ", complement " + m_complement + (r.checksumValid ? ": valid" : ": not valid");
     m_values[kTitle] = Value::of(r.title);
-    m_values[kMapping] = Value::made(mappingName(r.mapping));
-    m_values[kFastRom] = Value::flag(r.fastRom);
+    m_values[kMapping] = Value::made(mappingName(r.mapping)).saying(mappingTitle(r.mapping));
+    m_values[kFastRom] = Value::flag(r.fastRom).saying(r.fastRom ? "FastRom" : "SlowRom");
     m_values[kCartridge] = Value::made(m_cartridge);
     m_values[kChips] = Value::list(m_chips);
     m_values[kAddressesCovered] = Value::flag(r.addressesCovered);
     if (!r.addressesCovered) {
         m_values[kNotCoveredReason] = Value::of(r.notCoveredReason);
     }
-    m_values[kDeclaredRomSize] = Value::of(static_cast<std::int64_t>(r.declaredRomSize));
-    m_values[kSramSize] = Value::of(static_cast<std::int64_t>(r.sramSize));
+    m_values[kDeclaredRomSize] =
+        Value::of(static_cast<std::int64_t>(r.declaredRomSize)).saying(m_declaredRomSize);
+    m_values[kSramSize] = Value::of(static_cast<std::int64_t>(r.sramSize)).saying(m_sramSize);
     m_values[kRegion] = Value::made(r.region);
     m_values[kVersion] = Value::made(m_version);
-    m_values[kChecksum] = Value::made(m_checksum);
+    m_values[kChecksum] = Value::made(m_checksum).saying(m_checksumSaid);
     m_values[kComplement] = Value::made(m_complement);
     m_values[kChecksumValid] = Value::flag(r.checksumValid);
     m_values[kHeaderOffset] = Value::made(m_headerOffset.view());
@@ -139,48 +153,6 @@ HeaderRecord::HeaderRecord(const RomReport& r)
         m_values[kRunnerUp] = Value::made(mappingName(*r.runnerUp));
         m_values[kRunnerUpScore] = Value::of(std::int64_t{r.runnerUpScore});
     }
-}
-
-std::vector<std::pair<std::string, std::string>> romFacts(const RomReport& report)
-{
-    std::vector<std::pair<std::string, std::string>> facts;
-    auto add = [&facts](std::string label, std::string value) {
-        facts.emplace_back(std::move(label), std::move(value));
-    };
-    if (report.headerFound) {
-        add("Title", report.title);
-        add("Mapping", std::string(mappingTitle(report.mapping)));
-        add("Speed", report.fastRom ? "FastRom" : "SlowRom");
-        add("Cartridge", describeCartridge(report));
-        if (!report.addressesCovered) {
-            add("Not Covered", report.notCoveredReason);
-        }
-    } else {
-        add("Header", "no plausible SNES header");
-    }
-    add("ROM Size", sizeText(report.romSize));
-    if (report.headerFound) {
-        add("Declared ROM Size", sizeText(report.declaredRomSize));
-        add("SRAM Size", report.sramSize == 0 ? "none" : sizeText(report.sramSize));
-        add("Region", std::string(report.region));
-        add("Version", "1." + std::to_string(report.version));
-        add("Checksum", hex4(report.checksum) + ", complement " + hex4(report.complement) +
-                            (report.checksumValid ? ": valid" : ": not valid"));
-    }
-    add("Computed Checksum", hex4(report.computedChecksum));
-    add("Copier Header", report.copierHeader ? "yes" : "no");
-    if (report.headerFound) {
-        add("Header Offset", text(hexText(static_cast<std::uint32_t>(report.headerOffset))));
-    }
-    std::string places;
-    for (const HeaderCandidate& candidate : report.candidates) {
-        if (!places.empty()) {
-            places += ", ";
-        }
-        places += placeText(mappingTitle(candidate.mapping), candidate);
-    }
-    add("Header Places", places);
-    return facts;
 }
 
 } // namespace codeforge::report

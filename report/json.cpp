@@ -1,5 +1,6 @@
 #include "report/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -8,9 +9,16 @@ namespace codeforge::report {
 
 namespace {
 
-/// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are
-/// none (a stray continuation byte, an overlong form, a surrogate, a cut one).
-std::size_t utf8Length(std::string_view text, std::size_t at)
+/// The bytes at `at` that make one UTF-8 character (`whole`), or the
+/// longest start of one that the next byte (or the end) cuts short; none
+/// when the byte there starts no character (a stray continuation byte, the
+/// lead of an overlong form or of a number past U+10FFFF).
+struct Utf8Run {
+    std::size_t length = 0;
+    bool whole = false;
+};
+
+Utf8Run utf8Run(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) {
         return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0U;
@@ -30,17 +38,17 @@ std::size_t utf8Length(std::string_view text, std::size_t at)
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return 0;
+        return {};
     }
     if (byte(1) < low || byte(1) > high) {
-        return 0;
+        return {1, false};
     }
     for (std::size_t i = 2; i < length; ++i) {
         if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
+            return {i, false};
         }
     }
-    return length;
+    return {length, true};
 }
 
 } // namespace
@@ -74,12 +82,14 @@ void JsonText::string(std::string_view text)
         if (c < 0x80) {
             putAscii(static_cast<char>(c));
             ++i;
-        } else if (const std::size_t length = utf8Length(text, i); length != 0) {
-            m_text.append(text.substr(i, length));
-            i += length;
+        } else if (const Utf8Run run = utf8Run(text, i); run.whole) {
+            m_text.append(text.substr(i, run.length));
+            i += run.length;
         } else {
+            // One U+FFFD for each start of a character cut short, and for
+            // each byte that starts none.
             m_text += "\xEF\xBF\xBD";
-            ++i;
+            i += std::max<std::size_t>(run.length, 1);
         }
     }
     m_text += '"';
@@ -163,16 +173,21 @@ void JsonText::array(std::span<const Value> values)
     close(']');
 }
 
-void JsonText::object(std::span<const Field> fields, std::span<const Value> values)
+void JsonText::object(std::span<const Field> fields, std::span<const Value> values, Layout layout)
 {
     open('{');
+    members(fields, values, layout);
+    close('}');
+}
+
+void JsonText::members(std::span<const Field> fields, std::span<const Value> values, Layout layout)
+{
     for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-        if (fields[i].shownIn(Layout::Json)) {
+        if (fields[i].shownIn(layout)) {
             key(fields[i].key);
             value(values[i]);
         }
     }
-    close('}');
 }
 
 void JsonText::labels(std::span<const Field> fields)
@@ -200,10 +215,31 @@ void JsonText::separate()
 void JsonText::putAscii(char c)
 {
     static constexpr std::string_view kHex = "0123456789abcdef";
-    if (c == '"' || c == '\\') {
+    switch (c) {
+    case '"':
+    case '\\':
         m_text += '\\';
         m_text += c;
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        return;
+    case '\b':
+        m_text += "\\b";
+        return;
+    case '\t':
+        m_text += "\\t";
+        return;
+    case '\n':
+        m_text += "\\n";
+        return;
+    case '\f':
+        m_text += "\\f";
+        return;
+    case '\r':
+        m_text += "\\r";
+        return;
+    default:
+        break;
+    }
+    if (static_cast<unsigned char>(c) < 0x20) {
         m_text += "\\u00";
         m_text += kHex[static_cast<unsigned char>(c) >> 4];
         m_text += kHex[static_cast<unsigned char>(c) & 0xF];

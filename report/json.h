@@ -38,8 +38,11 @@ public:
     void value(const Value& value);
     /// The values of a record as an array, in field order.
     void array(std::span<const Value> values);
-    /// A record as an object of the fields json shows, in field order.
-    void object(std::span<const Field> fields, std::span<const Value> values);
+    /// A record as an object of the fields `layout` shows, in field order.
+    void object(std::span<const Field> fields, std::span<const Value> values,
+                Layout layout = Layout::Json);
+    /// The keys and values of an object: the fields `layout` shows.
+    void members(std::span<const Field> fields, std::span<const Value> values, Layout layout);
     /// The key and label of each field json shows, in field order:
     /// [[key,label],...], for a face that names them.
     void labels(std::span<const Field> fields);

@@ -97,6 +97,20 @@ RomPicture romPicture(const RomImage& image, const disasm::CodeMap& map,
         std::move(marks), maxCells);
 }
 
+std::string traceSummary(const disasm::CodeMap& map, const RomPicture& picture)
+{
+    const disasm::TraceCounts& counts = map.counts();
+    const auto percent = [&map](std::size_t bytes) {
+        return std::to_string(map.size() == 0 ? 0 : (bytes * 100 + map.size() / 2) / map.size());
+    };
+    return "Traced from the header's vectors as " + std::string(mappingTitle(map.mapping())) +
+           ": " + std::to_string(counts.instructions) + " instructions; " +
+           percent(counts.opcodeBytes + counts.operandBytes) + "% of the image is code, " +
+           percent(counts.dataBytes) + "% data, " + percent(counts.unreachedBytes) +
+           "% not reached. " + std::to_string(picture.cells.size()) + " cells of " +
+           std::to_string(picture.cellBytes) + " bytes.";
+}
+
 std::optional<PictureMark> markOf(const RomImage& image, Mapping mapping, std::string_view text)
 {
     const ParseResult parsed = parseCode(text);

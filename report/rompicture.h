@@ -79,6 +79,11 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
 RomPicture romPicture(const RomImage& image, const disasm::CodeMap& map,
                       std::vector<PictureMark> marks, std::size_t maxCells = kPictureCells);
 
+/// How the trace `map` read its image, and the cells of its `picture`: "Traced
+/// from the header's vectors as HiRom: 1520 instructions; 12% of the image is
+/// code, 3% data, 85% not reached. 4096 cells of 128 bytes."
+std::string traceSummary(const disasm::CodeMap& map, const RomPicture& picture);
+
 /// The mark of the code `text` on the picture of `image` read by `mapping`:
 /// none unless it is a code that patches a byte of the image.
 std::optional<PictureMark> markOf(const RomImage& image, Mapping mapping, std::string_view text);

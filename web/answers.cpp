@@ -386,8 +386,27 @@ std::string findInstructions(const std::string& code, const std::string& mapping
     if (!placed || !parsed || !disasm::workRamAddress(parsed.code.cheat.address)) {
         return "null";
     }
-    return report::instructionsJson(report::instructionsBehind(
-        rom->code(), rom->bytes(), parsed.code.cheat.address, parsed.code.cheat.value, options));
+    JsonText json;
+    json.open('[');
+    report::FindRecord record(code, rom->image().copierHeaderSize());
+    for (const disasm::AccessCandidate& candidate :
+         disasm::findAccesses(rom->code(), rom->bytes(), parsed.code.cheat.address, options)) {
+        record.read(rom->code(), rom->bytes(), candidate, parsed.code.cheat.value);
+        json.open('{');
+        json.members(report::findFields(), record.values(), report::Layout::Screen);
+        json.key("choices");
+        json.open('[');
+        for (const report::CodeChoice& choice : record.choices()) {
+            json.open('[');
+            json.string(choice.codes);
+            json.string(choice.what);
+            json.close(']');
+        }
+        json.close(']');
+        json.close('}');
+    }
+    json.close(']');
+    return json.take();
 }
 
 /// A cheat file read, format told from its content (the name breaks a tie):
@@ -575,8 +594,9 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
 
     JsonText summary;
     summary.open('[');
-    for (const AppliedCode& code : result.codes) {
-        summary.array(report::AppliedCodeRecord(code).values());
+    report::ApplyRecord record(result);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        summary.array(record.values(i));
     }
     summary.close(']');
     answer.summary = summary.take();

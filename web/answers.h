@@ -98,9 +98,11 @@ private:
 /// and --reads do, read by `mappingName` or the header's mapping, the
 /// direct page forms read with `directPage` (one to four hex digits, ""
 /// for 0000, as find --dp), each with Game Genie codes that stop the write
-/// or store the code's value (report::instructionsJson); "null" when no
-/// image is open, the image gives no mapping, or `code` is no work RAM
-/// code; {"error":"..."} for a direct page that is no such number.
+/// or store the code's value: [{"line":...,"about":...,"choices":[[codes,
+/// what],...]},...], the fields of report::FindRecord a screen shows and its
+/// choices; "null" when no image is open, the image gives no mapping, or
+/// `code` is no work RAM code; {"error":"..."} for a direct page that is no
+/// such number.
 std::string findInstructions(const std::string& code, const std::string& mappingName,
                              const std::string& access, const std::string& directPage);
 

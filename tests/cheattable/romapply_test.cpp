@@ -86,16 +86,25 @@ TEST_F(PatchRom, IpsAndBpsTurnTheRomIntoTheCopy)
 
 TEST_F(PatchRom, TheSummaryCountsAndSaysWhy)
 {
-    const report::ApplySummary summary =
-        report::summarizeApply(patchRom(*m_rom, m_table, PatchKind::Copy, false));
-    EXPECT_EQ(summary.headline, "1 of 4 codes applied; 3 skipped.");
-    ASSERT_EQ(summary.applied.size(), 1U);
-    EXPECT_EQ(summary.applied[0], "3C6D-7DDD: applied at file offset 8000, AD to EA");
-    ASSERT_EQ(summary.skipped.size(), 3U);
-    EXPECT_EQ(summary.skipped[0], "7E0DBE09: not ROM: reaches work RAM, not cartridge ROM");
-    EXPECT_TRUE(summary.skipped[1].starts_with("D00000:EA: past the end: ")) << summary.skipped[1];
-    EXPECT_TRUE(summary.skipped[2].starts_with("7E1090??: ")) << summary.skipped[2];
-    EXPECT_TRUE(summary.warnings.empty());
+    const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, false);
+    report::ApplyRecord summary(*patch.applied, patch.refused);
+    EXPECT_EQ(summary.headline(), "1 of 4 codes applied; 3 skipped.");
+    const std::vector<std::string> applied = summary.applied();
+    ASSERT_EQ(applied.size(), 1U);
+    EXPECT_EQ(applied[0], "3C6D-7DDD: applied at file offset 8000, AD to EA");
+    const std::vector<std::string> skipped = summary.skipped();
+    ASSERT_EQ(skipped.size(), 3U);
+    EXPECT_EQ(skipped[0], "7E0DBE09: not ROM: reaches work RAM, not cartridge ROM");
+    EXPECT_TRUE(skipped[1].starts_with("D00000:EA: past the end: ")) << skipped[1];
+    EXPECT_TRUE(skipped[2].starts_with("7E1090??: ")) << skipped[2];
+    EXPECT_TRUE(summary.warnings().empty());
+    // The rows of the command line and the page: the code applied first.
+    ASSERT_EQ(summary.size(), 3U);
+    const std::span<const report::Value> row = summary.values(0);
+    EXPECT_EQ(row[0].text, "3C6D-7DDD");
+    EXPECT_EQ(row[2].text, "8000");
+    EXPECT_EQ(row[5].text, "applied");
+    EXPECT_TRUE(row[6].isNull());
 }
 
 TEST_F(PatchRom, TheChecksumFixIsWrittenAndTold)
@@ -103,10 +112,11 @@ TEST_F(PatchRom, TheChecksumFixIsWrittenAndTold)
     const report::RomPatch patch = patchRom(*m_rom, m_table, PatchKind::Copy, true);
     ASSERT_TRUE(patch) << patch.message();
     ASSERT_TRUE(patch.applied->checksumWritten);
-    const report::ApplySummary summary = report::summarizeApply(patch);
-    ASSERT_EQ(summary.warnings.size(), 1U);
-    EXPECT_TRUE(summary.warnings[0].starts_with("checksum ")) << summary.warnings[0];
-    EXPECT_TRUE(summary.warnings[0].ends_with(" written")) << summary.warnings[0];
+    const std::vector<std::string> warnings =
+        report::ApplyRecord(*patch.applied, patch.refused).warnings();
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_TRUE(warnings[0].starts_with("checksum ")) << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with(" written")) << warnings[0];
     // The header's checksum (HiRom FFC0 + 1E) is the one told.
     const auto low = static_cast<unsigned char>((*patch.file)[0xFFDE]);
     const auto high = static_cast<unsigned char>((*patch.file)[0xFFDF]);
@@ -117,7 +127,8 @@ TEST_F(PatchRom, OneCodeIsCountedInTheSingular)
 {
     CheatTable one(m_table.context());
     one.insert(0, {entry("3C6D-7DDD")});
-    EXPECT_EQ(report::summarizeApply(patchRom(*m_rom, one, PatchKind::Copy, false)).headline,
+    const report::RomPatch patch = patchRom(*m_rom, one, PatchKind::Copy, false);
+    EXPECT_EQ(report::ApplyRecord(*patch.applied, patch.refused).headline(),
               "1 of 1 code applied.");
 }
 

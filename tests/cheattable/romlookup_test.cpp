@@ -279,10 +279,21 @@ TEST(PlaceRom, AnImageWithoutAHeaderNeedsAMappingNamed)
     EXPECT_EQ(result->mapping(), Mapping::ExLoRom);
 }
 
-TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
+/// The rows ROM Information shows of an image's header.
+std::vector<std::pair<std::string, std::string>> headerRows(const RomReport& report)
+{
+    const report::HeaderRecord record(report);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [label, value] : report::screenRows(report::headerFields(), record.values())) {
+        rows.emplace_back(label, value);
+    }
+    return rows;
+}
+
+TEST(HeaderRows, NameTheHeadersFieldsInTheCommandsOrder)
 {
     const std::vector<std::pair<std::string, std::string>> facts =
-        report::romFacts(opened(hiRomWithLda()).image().report());
+        headerRows(opened(hiRomWithLda()).image().report());
     ASSERT_GE(facts.size(), 4U);
     EXPECT_EQ(facts[0], (std::pair<std::string, std::string>{"Title", "CHEAT TABLE TEST"}));
     EXPECT_EQ(facts[1], (std::pair<std::string, std::string>{"Mapping", "HiRom"}));
@@ -293,11 +304,11 @@ TEST(RomFacts, NameTheHeadersFieldsInTheCommandsOrder)
     EXPECT_EQ(size->second, "524288 bytes (512 KiB)");
 }
 
-TEST(RomFacts, WithoutAHeaderSayThatAndTheScores)
+TEST(HeaderRows, WithoutAHeaderSayThatAndTheScores)
 {
     const RomLoadResult loaded = romImageFromBytes(std::vector<char>(0x10000, '\0'));
     ASSERT_TRUE(loaded);
-    const auto facts = report::romFacts(loaded->report());
+    const auto facts = headerRows(loaded->report());
     ASSERT_FALSE(facts.empty());
     EXPECT_EQ(facts.front().first, "Header");
     EXPECT_EQ(facts.back().first, "Header Places");

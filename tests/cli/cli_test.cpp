@@ -3,6 +3,7 @@
 // and inputs no one should send.
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 
 #include "cli/cli.h"
 #include "cli/linereader.h"
+#include "cli/records.h"
 #include "tests/cli/clirun.h"
 #include "tests/named_rows.h"
 
@@ -382,6 +384,47 @@ TEST(CliJson, BytesThatAreNotUtf8BecomeReplacementCharacters)
     EXPECT_EQ(line["code"], "ERROR IN MODIFIER 1! \xEF\xBF\xBD");
     EXPECT_EQ(line["value"], "\xC3\xA9");
     EXPECT_EQ(result.status, 1);
+}
+
+TEST(CliJson, TextsAreWrittenAsNlohmannJsonWritesThem)
+{
+    // Escapes, UTF-8 kept, and one U+FFFD for each start of a character cut
+    // short and for each byte that starts none, as nlohmann-json writes
+    // them: the texts that show each, then random bytes.
+    std::vector<std::string> texts = {
+        std::string("\0\x01\b\t\n\v\f\r\x1F \"\\/\x7F", 15),
+        "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE",
+        "\xC0\x80\xC1\xBF\xF5\x80\xFF\x80",
+        "\xE0\x80\x80\xED\xA0\x80\xF0\x80\xF4\x90\x80\x80",
+        "\xE2\x82z\xF0\x9F\x8E\xE2\xC3\xA9",
+        "cut at the end \xF0\x9F\x8E",
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(random() % 9, '\0');
+        for (char& c : text) {
+            // Mostly bytes past ASCII, where UTF-8 is made or broken.
+            const auto byte = random() % 4 == 0 ? random() % 0x80 : 0x80 + random() % 0x80;
+            c = static_cast<char>(byte);
+        }
+        texts.push_back(text);
+    }
+    const std::array<cli::Field, 1> fields{{{"text", "Text"}}};
+    for (const std::string& text : texts) {
+        std::ostringstream out;
+        {
+            cli::OutBuffer buffer(out);
+            cli::RecordWriter writer(buffer, cli::Layout::Json, fields);
+            const std::array<cli::Value, 1> values{cli::Value::of(text)};
+            writer.write(values);
+            buffer.flush();
+        }
+        const nlohmann::ordered_json object = {{"text", text}};
+        ASSERT_EQ(out.str(),
+                  object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                      "\n")
+            << ::testing::PrintToString(text);
+    }
 }
 
 TEST(CliJson, BinaryLineGivesOneValidLine)

@@ -28,14 +28,16 @@ struct JsonRow {
 const JsonRow kJsonRows[] = {
     {"plain text", "LDA #$03", "\"LDA #$03\""},
     {"quote and backslash", R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
-    {"control characters and DEL", std::string("a\tb\nc\x01\x7F", 7),
-     R"("a\u0009b\u000ac\u0001\u007f")"},
+    {"control characters, DEL kept", std::string("a\tb\nc\x01\x7F\b\f\r", 10),
+     std::string(R"("a\tb\nc\u0001)") + "\x7F" + R"(\b\f\r")"},
     {"UTF-8 kept", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE",
      "\"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE\""},
     {"a stray continuation byte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
     {"an overlong form", "\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"a surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-    {"a sequence cut at the end", "ok\xE2\x82", "\"ok\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"a sequence cut at the end", "ok\xE2\x82", "\"ok\xEF\xBF\xBD\""},
+    {"a sequence cut short by a letter", "\xF0\x9F\x8Ez", "\"\xEF\xBF\xBDz\""},
+    {"a lead byte cut short by another", "\xE2\xC3\xA9", "\"\xEF\xBF\xBD\xC3\xA9\""},
 };
 
 class JsonStrings : public ::testing::TestWithParam<JsonRow> {};

@@ -55,6 +55,10 @@ TEST(RomPicture, ColoursEachCellByWhatTheTraceFound)
 
     EXPECT_EQ(pictureJson(picture), R"({"rom_size":65536,"cell_bytes":16384,"cells":"chdn",)"
                                     R"("marks":[[0,5,"A"],[2,36864,"B"]]})");
+    // ROM Information's line, rounded to whole percents.
+    EXPECT_EQ(traceSummary(map, picture),
+              "Traced from the header's vectors as LoRom: 5 instructions; 0% of the image is "
+              "code, 0% data, 100% not reached. 4 cells of 16384 bytes.");
 }
 
 TEST(RomPicture, CellsArePowersOfTwoAndCoverAnOddSize)

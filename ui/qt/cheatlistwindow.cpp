@@ -745,14 +745,16 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
         QMessageBox::warning(this, tr("Apply to ROM"), fromUtf8(patch.message()));
         return false;
     }
-    const report::ApplySummary summary = report::summarizeApply(patch);
+    report::ApplyRecord summary(*patch.applied, patch.refused);
+    std::vector<std::string> told = summary.skipped();
+    for (std::string& warning : summary.warnings()) {
+        told.push_back(std::move(warning));
+    }
     if (!patch.file) {
         // Nothing written: say why, and why each code was skipped.
         QMessageBox box(QMessageBox::Warning, tr("Apply to ROM"),
-                        tr("%1 %2").arg(fromUtf8(patch.message()), fromUtf8(summary.headline)),
+                        tr("%1 %2").arg(fromUtf8(patch.message()), fromUtf8(summary.headline())),
                         QMessageBox::Ok, this);
-        std::vector<std::string> told = summary.skipped;
-        told.insert(told.end(), summary.warnings.begin(), summary.warnings.end());
         box.setInformativeText(lines(told));
         box.exec();
         return false;
@@ -767,15 +769,14 @@ bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)
         return false;
     }
 
-    QMessageBox box(QMessageBox::Information, tr("Apply to ROM"),
-                    tr("Wrote %1. %2").arg(QFileInfo(path).fileName(), fromUtf8(summary.headline)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Information, tr("Apply to ROM"),
+        tr("Wrote %1. %2").arg(QFileInfo(path).fileName(), fromUtf8(summary.headline())),
+        QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("applySummary"));
-    std::vector<std::string> told = summary.skipped;
-    told.insert(told.end(), summary.warnings.begin(), summary.warnings.end());
     box.setInformativeText(lines(told));
-    if (!summary.applied.empty()) {
-        box.setDetailedText(lines(summary.applied));
+    if (const std::vector<std::string> applied = summary.applied(); !applied.empty()) {
+        box.setDetailedText(lines(applied));
     }
     box.exec();
     return true;

@@ -76,8 +76,16 @@ FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& ro
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("instructions"));
-    m_tree->setColumnCount(2);
-    m_tree->setHeaderLabels({tr("Instruction or code"), tr("What it is, what it does")});
+    // The instruction found, then what it is and does: the record's
+    // columns on a screen; under each, its codes.
+    QStringList headings;
+    for (const report::Field& field : report::findFields()) {
+        if (field.shownIn(report::Layout::Screen)) {
+            headings << fromUtf8(field.label);
+        }
+    }
+    m_tree->setColumnCount(static_cast<int>(headings.size()));
+    m_tree->setHeaderLabels(headings);
     m_tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     layout->addWidget(m_tree, 1);
@@ -118,11 +126,12 @@ void FindInstructionsDialog::search()
     options.directPage = static_cast<std::uint16_t>(m_directPage->text().toUInt(nullptr, 16));
     const QSignalBlocker quiet(m_tree);
     m_tree->clear();
+    report::FindRecord record({}, m_rom.image().copierHeaderSize());
     for (const Cheat& code : m_codes) {
-        const std::vector<report::InstructionFound> found =
-            m_rom.traced() ? report::instructionsBehind(*m_rom.traced(), m_rom.bytes(),
-                                                        code.address, code.value, options)
-                           : std::vector<report::InstructionFound>{};
+        const std::vector<disasm::AccessCandidate> found =
+            m_rom.traced()
+                ? disasm::findAccesses(*m_rom.traced(), m_rom.bytes(), code.address, options)
+                : std::vector<disasm::AccessCandidate>{};
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
         if (found.empty()) {
             auto* none = new QTreeWidgetItem(m_tree);
@@ -132,15 +141,17 @@ void FindInstructionsDialog::search()
                                  : tr("No instruction the trace can tell writes this address."));
             continue;
         }
-        for (const report::InstructionFound& one : found) {
+        for (const disasm::AccessCandidate& candidate : found) {
+            record.read(*m_rom.traced(), m_rom.bytes(), candidate, code.value);
             auto* item = new QTreeWidgetItem(m_tree);
-            item->setText(0, fromUtf8(one.line));
-            item->setText(
-                1,
-                tr("%1, %2: %3").arg(fromUtf8(one.how), fromUtf8(one.reach), fromUtf8(one.why)) +
-                    (one.before.empty() ? QString() : tr("; after %1").arg(fromUtf8(one.before))));
+            int column = 0;
+            for (std::size_t i = 0; i < report::findFields().size(); ++i) {
+                if (report::findFields()[i].shownIn(report::Layout::Screen)) {
+                    item->setText(column++, fromUtf8(record.values()[i].text));
+                }
+            }
             item->setToolTip(1, item->text(1));
-            for (const report::CodeChoice& choice : one.choices) {
+            for (const report::CodeChoice& choice : record.choices()) {
                 auto* child = new QTreeWidgetItem(item);
                 child->setText(0, choice.codes.empty() ? tr("(no Game Genie code)")
                                                        : fromUtf8(choice.codes));

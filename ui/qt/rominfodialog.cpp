@@ -223,7 +223,9 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
         facts->addRow(label, shown);
     };
     if (opened) {
-        for (const auto& [label, value] : report::romFacts(opened->image().report())) {
+        const report::HeaderRecord header(opened->image().report());
+        for (const auto& [label, value] :
+             report::screenRows(report::headerFields(), header.values())) {
             addFact(tr("%1:").arg(fromUtf8(label)), fromUtf8(value));
         }
         for (const std::string& warning : opened->warnings()) {
@@ -321,20 +323,7 @@ void RomInformationDialog::refresh()
     }
     const disasm::CodeMap& map = *rom->traced();
     report::RomPicture picture = report::romPicture(rom->image(), map, m_marks);
-    const disasm::TraceCounts& counts = map.counts();
-    const auto percent = [&map](std::size_t bytes) {
-        return map.size() == 0 ? 0 : static_cast<int>((bytes * 100 + map.size() / 2) / map.size());
-    };
-    m_status->setText(
-        tr("Traced from the header's vectors as %1: %2 instructions; %3% of the image is code, "
-           "%4% data, %5% not reached. %6 cells of %7 bytes.")
-            .arg(fromUtf8(mappingTitle(map.mapping())))
-            .arg(counts.instructions)
-            .arg(percent(counts.opcodeBytes + counts.operandBytes))
-            .arg(percent(counts.dataBytes))
-            .arg(percent(counts.unreachedBytes))
-            .arg(picture.cells.size())
-            .arg(picture.cellBytes));
+    m_status->setText(fromUtf8(report::traceSummary(map, picture)));
 
     // Start where a person looks first: the first code marked, else the
     // reset vector's code.

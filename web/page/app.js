@@ -390,8 +390,7 @@
       const line = document.createElement('code');
       line.textContent = one.line;
       const why = document.createElement('span');
-      why.textContent = ' ' + one.how + ', ' + one.reach + ': ' + one.why +
-        (one.before ? '; after ' + one.before : '');
+      why.textContent = ' ' + one.about;
       const list = document.createElement('ul');
       for (const [codes, what] of one.choices) {
         const item = document.createElement('li');
