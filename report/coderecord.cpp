@@ -33,25 +33,28 @@ enum FieldIndex : std::uint8_t {
     kFieldCount
 };
 
+/// In every layout, and a column of the page's table.
+constexpr std::uint8_t kColumn = kEveryLayout | layoutBit(Layout::Screen);
+
 constexpr std::array<Field, kFieldCount> kCodeFields{{
-    {"line", "Line", kNotOnATextLine},
-    {"input", "Input"},
-    {"form", "Form"},
+    {"line", "Line", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"input", "Input", kColumn},
+    {"form", "Form", kColumn},
     {"ambiguous", "Ambiguous", kNotOnATextLine},
-    {"address", "Bus Address"},
-    {"value", "Value"},
-    {"compare", "Compare"},
-    {"region", "Region"},
-    {"mapping", "Mapping"},
+    {"address", "Bus Address", kColumn},
+    {"value", "Value", kColumn},
+    {"compare", "Compare", kColumn},
+    {"region", "Region", kColumn},
+    {"mapping", "Mapping", kColumn},
     {"mapping_guessed", "Mapping Guessed", kNotOnATextLine},
-    {"rom_offset", "ROM Offset", kNotOnATextLine},
-    {"rom_address", "ROM Address"},
-    {"snesadvance", "SNESAdvance Patch"},
-    {"mirror", "Mirror"},
-    {"game_genie", "Game Genie"},
-    {"mirror_game_genie", "Mirror Game Genie", kNotOnATextLine},
-    {"action_replay", "Action Replay"},
-    {"raw", "Raw"},
+    {"rom_offset", "ROM Offset", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"rom_address", "ROM Address", kColumn},
+    {"snesadvance", "SNESAdvance Patch", kColumn},
+    {"mirror", "Mirror", kColumn},
+    {"game_genie", "Game Genie", kColumn},
+    {"mirror_game_genie", "Mirror Game Genie", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"action_replay", "Action Replay", kColumn},
+    {"raw", "Raw", kColumn},
     {"note", "Note", kNotInTsv},
     {"error", "Error"},
 }};

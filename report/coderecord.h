@@ -21,7 +21,9 @@ namespace codeforge::report {
 /// The fields of a code's record, in order: line, input, form, ambiguous,
 /// address, value, compare, region, mapping, mapping_guessed, rom_offset,
 /// rom_address, snesadvance, mirror, game_genie, mirror_game_genie,
-/// action_replay, raw, note, error.
+/// action_replay, raw, note, error. On a screen (the page's table) the
+/// columns from line to raw but ambiguous and mapping_guessed, which the
+/// form and the mapping tell, and note and error, which take a row.
 std::span<const Field> codeFields();
 
 /// At most `max` bytes of `input`, cut before a UTF-8 character rather than
