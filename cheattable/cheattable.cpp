@@ -24,11 +24,6 @@ std::string text(const CodeText& code)
     return std::string(code.view());
 }
 
-std::string text(const std::optional<CodeText>& code)
-{
-    return code ? std::string(code->view()) : std::string();
-}
-
 CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
                   std::optional<Mapping> mapping, std::optional<Speed> speed, CodeLean lean,
                   const ListLean& list)
@@ -68,38 +63,34 @@ CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
     return code;
 }
 
-/// The part of one code a column shows; "" when it has none.
-std::string part(const EntryCode& read, const CodeFacts& code, CheatColumn column)
+/// Where the field of each column is in a code's record; none for the
+/// columns that are no field of it.
+std::size_t codeFieldOf(CheatColumn column)
 {
-    if (!read.parsed) {
-        return column == CheatColumn::Form ? "not a code" : std::string();
-    }
-    const Cheat& cheat = read.parsed.code.cheat;
-    const CodeReport& told = code.report;
-    switch (column) {
-    case CheatColumn::Form:
-        return std::string(report::familyTitle(familyOf(read.parsed.code.style)));
-    case CheatColumn::Address:
-        return text(busAddressText(cheat.address));
-    case CheatColumn::Region:
-        return std::string(regionDescription(told.target.region));
-    case CheatColumn::RomOffset:
-        return told.inRom() ? text(hexText(told.target.offset)) : std::string();
-    case CheatColumn::Original:
+    static const std::array<std::size_t, kCheatColumnCount> kAt = [] {
+        std::array<std::size_t, kCheatColumnCount> at{};
+        const std::span<const report::Field> codes = report::codeFields();
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const std::string_view key = report::cheatListFields()[i].key;
+            at[i] = static_cast<std::size_t>(std::ranges::find(codes, key, &report::Field::key) -
+                                             codes.begin());
+        }
+        return at;
+    }();
+    return kAt[static_cast<std::size_t>(column)];
+}
+
+/// The part of one code a column shows, in words; "" when it has none.
+std::string part(report::CodeRecord& record, const EntryCode& read, const CodeFacts& code,
+                 CheatColumn column)
+{
+    if (column == CheatColumn::Original) {
         return code.rom && code.rom->original ? text(byteText(*code.rom->original)) : std::string();
-    case CheatColumn::GameGenie:
-        return text(told.gameGenie);
-    case CheatColumn::ActionReplay:
-        return text(told.actionReplay);
-    case CheatColumn::Raw:
-        return text(told.raw);
-    case CheatColumn::Enabled:
-    case CheatColumn::Description:
-    case CheatColumn::Code:
-    case CheatColumn::Note:
-        break;
     }
-    return {};
+    record.tell(read.text, 0, read.parsed, code.report);
+    const std::size_t field = codeFieldOf(column);
+    return field < record.values().size() ? report::screenText(record.values()[field])
+                                          : std::string();
 }
 
 /// The row's work RAM codes as written, joined with "+"; "" for none.
@@ -305,13 +296,17 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     default:
         break;
     }
+    // The codes' own fields, in words: a column of each code's record.
+    report::CodeRecord record({.mapping = {}, .speed = {}, .notes = false});
     std::string out;
+    std::string first;
     bool any = false;
     bool allAlike = true;
     for (std::size_t i = 0; i < r.codes.size(); ++i) {
-        const std::string piece = part(r.codes[i], r.facts[i], column);
+        const std::string piece = part(record, r.codes[i], r.facts[i], column);
+        first = i == 0 ? piece : first;
         any = any || !piece.empty();
-        allAlike = allAlike && piece == part(r.codes.front(), r.facts.front(), column);
+        allAlike = allAlike && piece == first;
         if (i != 0) {
             out += '+';
         }
@@ -320,7 +315,7 @@ std::string CheatTable::cell(std::size_t index, CheatColumn column) const
     // Codes of one form on one kind of memory say so once.
     const bool kind = column == CheatColumn::Form || column == CheatColumn::Region;
     if (kind && allAlike && !r.codes.empty()) {
-        return part(r.codes.front(), r.facts.front(), column);
+        return first;
     }
     return any ? out : std::string();
 }

@@ -33,25 +33,28 @@ enum FieldIndex : std::uint8_t {
     kFieldCount
 };
 
+/// In every layout, and a column of the page's table.
+constexpr std::uint8_t kColumn = kEveryLayout | layoutBit(Layout::Screen);
+
 constexpr std::array<Field, kFieldCount> kCodeFields{{
-    {"line", "Line", kNotOnATextLine},
-    {"input", "Input"},
-    {"form", "Form"},
+    {"line", "Line", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"input", "Input", kColumn},
+    {"form", "Form", kColumn},
     {"ambiguous", "Ambiguous", kNotOnATextLine},
-    {"address", "Bus Address"},
-    {"value", "Value"},
-    {"compare", "Compare"},
-    {"region", "Region"},
-    {"mapping", "Mapping"},
+    {"address", "Bus Address", kColumn},
+    {"value", "Value", kColumn},
+    {"compare", "Compare", kColumn},
+    {"region", "Region", kColumn},
+    {"mapping", "Mapping", kColumn},
     {"mapping_guessed", "Mapping Guessed", kNotOnATextLine},
-    {"rom_offset", "ROM Offset", kNotOnATextLine},
-    {"rom_address", "ROM Address"},
-    {"snesadvance", "SNESAdvance Patch"},
-    {"mirror", "Mirror"},
-    {"game_genie", "Game Genie"},
-    {"mirror_game_genie", "Mirror Game Genie", kNotOnATextLine},
-    {"action_replay", "Action Replay"},
-    {"raw", "Raw"},
+    {"rom_offset", "ROM Offset", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"rom_address", "ROM Address", kColumn},
+    {"snesadvance", "SNESAdvance Patch", kColumn},
+    {"mirror", "Mirror", kColumn},
+    {"game_genie", "Game Genie", kColumn},
+    {"mirror_game_genie", "Mirror Game Genie", kNotOnATextLine | layoutBit(Layout::Screen)},
+    {"action_replay", "Action Replay", kColumn},
+    {"raw", "Raw", kColumn},
     {"note", "Note", kNotInTsv},
     {"error", "Error"},
 }};
@@ -114,6 +117,20 @@ std::optional<Cheat> CodeRecord::cheat() const
 
 void CodeRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
 {
+    const ParseResult parsed = parseCode(input);
+    tell(input, line, parsed,
+         parsed ? reportCode(parsed.code.cheat, m_options.mapping) : CodeReport{});
+    if (const std::optional<std::string> code =
+            parsed ? std::nullopt : dashlessGameGenie(lineText)) {
+        m_error +=
+            "; the line looks like the Game Genie code " + *code + " written without its dash";
+        m_values[kError] = Value::made(m_error);
+    }
+}
+
+void CodeRecord::tell(std::string_view input, std::size_t line, const ParseResult& parsed,
+                      const CodeReport& told)
+{
     static_assert(std::tuple_size_v<decltype(m_values)> == kFieldCount);
     m_values.fill(Value::null());
     m_values[kLine] = Value::of(static_cast<std::int64_t>(line));
@@ -123,22 +140,20 @@ void CodeRecord::read(std::string_view input, std::size_t line, std::string_view
     } else {
         m_values[kInput] = Value::of(input);
     }
-    m_parsed = parseCode(input);
+    m_parsed = parsed;
     if (!m_parsed) {
         m_error = describe(m_parsed.error);
-        if (const std::optional<std::string> code = dashlessGameGenie(lineText)) {
-            m_error +=
-                "; the line looks like the Game Genie code " + *code + " written without its dash";
-        }
+        m_values[kForm] = Value::null().saying("not a code");
         m_values[kError] = Value::made(m_error);
         return;
     }
+    m_report = told;
     const Cheat& code = m_parsed.code.cheat;
-    m_report = reportCode(code, m_options.mapping);
     const CodeReport& report = m_report;
+    const CodeFamily family = familyOf(m_parsed.code.style);
     m_address = busAddressText(code.address);
     m_value = byteText(code.value);
-    m_values[kForm] = Value::made(familyName(familyOf(m_parsed.code.style)));
+    m_values[kForm] = Value::made(familyName(family)).saying(familyTitle(family));
     m_values[kAmbiguous] = Value::flag(m_parsed.code.ambiguous);
     m_values[kAddress] = Value::made(m_address.view());
     m_values[kValue] = Value::made(m_value.view());
@@ -146,7 +161,8 @@ void CodeRecord::read(std::string_view input, std::size_t line, std::string_view
         m_compare = byteText(*code.compare);
         m_values[kCompare] = Value::made(m_compare.view());
     }
-    m_values[kRegion] = Value::made(regionName(report.target.region));
+    m_values[kRegion] = Value::made(regionName(report.target.region))
+                            .saying(regionDescription(report.target.region));
     // The console's own addresses (work RAM, registers) read alike under
     // every mapping: none is shown for them, given or not.
     if (report.mappingMatters) {

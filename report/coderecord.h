@@ -21,7 +21,9 @@ namespace codeforge::report {
 /// The fields of a code's record, in order: line, input, form, ambiguous,
 /// address, value, compare, region, mapping, mapping_guessed, rom_offset,
 /// rom_address, snesadvance, mirror, game_genie, mirror_game_genie,
-/// action_replay, raw, note, error.
+/// action_replay, raw, note, error. On a screen (the page's table) the
+/// columns from line to raw but ambiguous and mapping_guessed, which the
+/// form and the mapping tell, and note and error, which take a row.
 std::span<const Field> codeFields();
 
 /// At most `max` bytes of `input`, cut before a UTF-8 character rather than
@@ -50,6 +52,13 @@ public:
     /// code of input line `line`, whose whole text is `lineText` when known
     /// (a line that is a Game Genie code written without its dash says so).
     void read(std::string_view input, std::size_t line, std::string_view lineText = {});
+    /// Tells the code `input` of input line `line` as read() does, from
+    /// what was read of it already: `parsed`, and when it is a code,
+    /// `report`, what it does under the record's mapping. On a screen its
+    /// form and region read in words ("Game Genie", "work RAM"), and the
+    /// form of no code as "not a code".
+    void tell(std::string_view input, std::size_t line, const ParseResult& parsed,
+              const CodeReport& report);
 
     /// The values in codeFields() order, valid until the next read.
     [[nodiscard]] std::span<const Value> values() const { return m_values; }
@@ -79,10 +88,11 @@ private:
 /// columns and tool tips).
 
 /// The cheat list's columns, in order: a cheat's switch, description and
-/// code line as written, then what its codes are and reach, under the keys
-/// of codeFields() where they tell the same (form, address, region,
-/// rom_offset, game_genie, action_replay, raw, note) and the headings a
-/// person reads ("On", "Description", "Code", "Form", "Address", ...).
+/// code line as written, then its codes' fields under the keys of
+/// codeFields() (form, address, region, rom_offset, game_genie,
+/// action_replay, raw), the byte a ROM holds (original, of
+/// replacedByteFields()) and a note, under the headings a person reads
+/// ("On", "Description", "Code", "Form", "Address", ...).
 std::span<const Field> cheatListFields();
 
 /// "Game Genie", "Action Replay" or "raw".

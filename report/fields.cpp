@@ -2,6 +2,20 @@
 
 namespace codeforge::report {
 
+std::string grouped(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string counted(std::size_t number, std::string_view one, std::string_view many)
+{
+    return grouped(number) + " " + std::string(number == 1 ? one : many);
+}
+
 std::string screenText(const Value& value)
 {
     if (!value.word.empty()) {

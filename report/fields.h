@@ -97,6 +97,12 @@ struct Value {
     [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
 };
 
+/// 1234567 as "1,234,567".
+std::string grouped(std::size_t number);
+
+/// A count and its noun: "1 code", "10,000 codes".
+std::string counted(std::size_t number, std::string_view one, std::string_view many);
+
 /// A value as a screen shows it: its word, else its text, its number, "yes"
 /// or "no", its items joined by ", "; "" for null.
 std::string screenText(const Value& value);

@@ -23,12 +23,15 @@ constexpr std::array<std::string_view, 5> kDetailsLabels{
 /// In a block and json: a sentence, too long for a line of a batch.
 constexpr std::uint8_t kBlockAndJson = layoutBit(Layout::Block) | layoutBit(Layout::Json);
 
+/// In every layout, and a column of the page's table.
+constexpr std::uint8_t kColumn = kEveryLayout | layoutBit(Layout::Screen);
+
 constexpr std::array<Field, 9> kFields{{
-    {"file_offset", "File Offset"},
-    {"original", "Original"},
+    {"file_offset", "File Offset", kColumn},
+    {"original", "Original", kColumn},
     {"original_details", "Original Details", kEveryLayout, kDetailsLabels},
-    {"changes", "Changes"},
-    {"rom_note", "ROM Note"},
+    {"changes", "Changes", kColumn},
+    {"rom_note", "ROM Note", kColumn},
     {"context", "Context", kBlockAndJson},
     {"instruction", "Instruction", kNotOnATextLine},
     {"becomes", "Becomes", kNotOnATextLine},

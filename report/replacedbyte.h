@@ -100,7 +100,8 @@ std::string opcodeSummary(std::string_view details);
 
 /// The fields a ROM image adds to a code's record: file_offset, original,
 /// original_details, changes, rom_note, and with the image's code traced,
-/// context (a sentence), instruction, becomes and listing (json only).
+/// context (a sentence), instruction, becomes and listing (json only). On a
+/// screen, the columns file_offset, original, changes and rom_note.
 std::span<const Field> replacedByteFields();
 
 /// The replacedByteFields() values of codes looked up in one image.

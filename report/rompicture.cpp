@@ -6,6 +6,7 @@
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/context.h"
+#include "report/fields.h"
 #include "report/json.h"
 
 namespace codeforge::report {
@@ -126,16 +127,6 @@ std::optional<PictureMark> markOf(const RomImage& image, Mapping mapping, std::s
 }
 
 namespace {
-
-/// 1234567 as "1,234,567".
-std::string grouped(std::size_t number)
-{
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, 1, ',');
-    }
-    return digits;
-}
 
 /// Six hex digits: a file offset as the listing writes it.
 std::string offsetText(std::size_t offset)

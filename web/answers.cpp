@@ -216,40 +216,89 @@ std::string CodeList::summary() const
         return json.take();
     }
     json.null();
+    const report::Field description{"description", "Description", report::kEveryLayout};
     std::vector<report::Field> fields = report::codeInRomFields(m_withRom);
-    fields.push_back({"description", "Description", report::kEveryLayout});
+    fields.push_back(description);
     json.key("fields");
     json.open('[');
     for (const report::Field& field : fields) {
         json.string(field.key);
     }
     json.close(']');
-    json.key("labels");
-    json.labels(fields);
-    json.key("lines");
-    json.number(m_lines);
+    // The table's columns: the fields a screen shows, and the description
+    // after the input when some code has one.
+    const auto column = [&json](const report::Field& field) {
+        json.open('[');
+        json.string(field.key);
+        json.string(field.label);
+        json.close(']');
+    };
+    json.key("columns");
+    json.open('[');
+    for (const report::Field& field : fields) {
+        if (field.shownIn(report::Layout::Screen)) {
+            column(field);
+        }
+        if (field.key == "input" && m_described != 0) {
+            column(description);
+        }
+    }
+    json.close(']');
     json.key("codes");
     json.number(m_pieces.size());
     json.key("errors");
     json.number(m_errors);
-    json.key("ambiguous");
-    json.number(m_ambiguous);
     json.key("problems");
     json.number(m_problems.size());
     json.key("described");
     json.number(m_described);
     json.key("passedOver");
     json.number(m_passedOver.size());
-    json.key("passedOverLines");
-    json.open('[');
-    for (std::size_t i = 0; i < m_passedOver.size() && i < kMaxPassedOverListed; ++i) {
-        json.number(m_passedOver[i]);
-    }
-    json.close(']');
+    json.key("passedOverTold");
+    json.string(passedOverText());
+    json.key("told");
+    json.string(m_pieces.empty() ? std::string() : countsText());
     json.key("warnings");
     json.strings(m_romWarnings);
     json.close('}');
     return json.take();
+}
+
+std::string CodeList::countsText() const
+{
+    const std::size_t codes = m_pieces.size();
+    std::string told = report::counted(codes, "code", "codes") + " on " +
+                       report::counted(m_lines, "line", "lines") + ": " +
+                       report::counted(codes - m_errors, "read", "read");
+    if (m_errors != 0) {
+        told += ", " + report::counted(m_errors, "error", "errors");
+    }
+    if (m_ambiguous != 0) {
+        told += ", " + report::counted(m_ambiguous, "ambiguous", "ambiguous");
+    }
+    told += '.';
+    if (!m_passedOver.empty()) {
+        told += ' ' + passedOverText();
+    }
+    return told;
+}
+
+std::string CodeList::passedOverText() const
+{
+    const std::size_t count = m_passedOver.size();
+    if (count == 0) {
+        return {};
+    }
+    std::string told = count == 1 ? "Line " : "Lines ";
+    const std::size_t listed = std::min(count, kMaxPassedOverListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        told += (i == 0 ? "" : ", ") + report::grouped(m_passedOver[i]);
+    }
+    if (count > listed) {
+        told += " and " + report::grouped(count - listed) + " more";
+    }
+    return told + (count == 1 ? " starts with no code and was passed over as text."
+                              : " start with no code and were passed over as text.");
 }
 
 namespace {
@@ -532,7 +581,8 @@ void closeRom()
 /// the codes of `text` (`fromCheats` false), or the cheats that are on in
 /// the cheat file `cheatBytes`. `output` is "copy", "ips" or "bps". The
 /// answer is an object: bytes (a Uint8Array), name, summary (JSON:
-/// [[code,address,file_offset,old,new,outcome,reason],...]), refused,
+/// [[code,address,file_offset,old,new,outcome,reason],...]) and the key and
+/// label of each of those fields (fields), refused,
 /// warnings (JSON lists of texts), checksum ("" unless one was written) and
 /// error ("" unless nothing could be done).
 AppliedCodes applyToRom(const std::string& romName, const std::string& text, bool fromCheats,
@@ -600,6 +650,9 @@ AppliedCodes applyToRom(const std::string& romName, const std::string& text, boo
     }
     summary.close(']');
     answer.summary = summary.take();
+    JsonText fields;
+    fields.labels(report::appliedCodeFields());
+    answer.fields = fields.take();
     JsonText refusedJson;
     refusedJson.strings(refused);
     answer.refused = refusedJson.take();

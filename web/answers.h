@@ -36,14 +36,18 @@ public:
     CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
              bool withRom);
 
-    /// {"fields":[...],"labels":[[key,label],...],"lines":N,"codes":N,
-    ///  "errors":N,"ambiguous":N,"problems":N,"described":N,"passedOver":N,
-    ///  "passedOverLines":[...],"warnings":[...],"error":null}: the fields
+    /// {"error":null,"fields":[...],"columns":[[key,label],...],"codes":N,
+    ///  "errors":N,"problems":N,"described":N,"passedOver":N,
+    ///  "passedOverTold":"...","told":"...","warnings":[...]}: the fields
     /// of a code's record (with a ROM image, of the byte too) and last
-    /// "description"; "described" counts the codes with a description,
-    /// "passedOverLines" lists the first of the lines passed over.
-    /// "error" holds a text, and there are no codes, when the open image
-    /// gives no mapping.
+    /// "description"; the columns of the table (the fields a screen shows,
+    /// the description after the input when some code has one);
+    /// "described" counts the codes with a description; "told" the codes
+    /// read ("7 codes on 9 lines: 5 read, 2 errors, 3 ambiguous."), and the
+    /// lines passed over as text, which "passedOverTold" tells alone ("Lines
+    /// 3, 9 start with no code and were passed over as text."). "error"
+    /// holds a text, and there are no codes, when the open image gives no
+    /// mapping.
     [[nodiscard]] std::string summary() const;
 
     /// The records of `count` codes from the `first` (0-based), or of the
@@ -69,6 +73,10 @@ private:
     };
 
     void readLine(std::string_view line, std::string_view all);
+    /// The codes read, and the lines passed over.
+    [[nodiscard]] std::string countsText() const;
+    /// The lines passed over as text; "" for none.
+    [[nodiscard]] std::string passedOverText() const;
 
     std::string m_text;
     std::optional<Mapping> m_mapping;
@@ -145,6 +153,7 @@ struct AppliedCodes {
     std::vector<char> bytes;     ///< the copy or the patch
     std::string name;            ///< the file name offered
     std::string summary = "[]";  ///< JSON [[code,address,file_offset,old,new,outcome,reason],...]
+    std::string fields = "[]";   ///< JSON [[key,label],...] of the summary's values
     std::string refused = "[]";  ///< JSON list of texts: codes and problems left out
     std::string warnings = "[]"; ///< JSON list of texts
     std::string checksum;        ///< "" unless one was written

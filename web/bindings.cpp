@@ -41,8 +41,8 @@ emscripten::val writeCheatsForPage(const std::string& bytes, const std::string& 
     return answer;
 }
 
-/// applyToRom as an object: bytes (a Uint8Array), name, summary, refused,
-/// warnings, checksum and error.
+/// applyToRom as an object: bytes (a Uint8Array), name, summary, fields,
+/// refused, warnings, checksum and error.
 emscripten::val applyToRomForPage(const std::string& romName, const std::string& text,
                                   bool fromCheats, const std::string& cheatBytes,
                                   const std::string& cheatName, const std::string& mappingName,
@@ -54,6 +54,7 @@ emscripten::val applyToRomForPage(const std::string& romName, const std::string&
     answer.set("bytes", bytesOf(applied.bytes.data(), applied.bytes.size()));
     answer.set("name", applied.name);
     answer.set("summary", applied.summary);
+    answer.set("fields", applied.fields);
     answer.set("refused", applied.refused);
     answer.set("warnings", applied.warnings);
     answer.set("checksum", applied.checksum);

@@ -173,6 +173,40 @@ TEST(CodeRecords, SayWhenTheLineIsAGameGenieCodeWithoutItsDash)
     EXPECT_EQ(record.values().back().text.find("Game Genie code DD62"), std::string_view::npos);
 }
 
+TEST(CodeRecords, TellACodeReadAlreadyAsReadingItDoesAndInWordsOnAScreen)
+{
+    const auto at = [](std::string_view key) {
+        const std::span<const Field> fields = codeFields();
+        return static_cast<std::size_t>(std::ranges::find(fields, key, &Field::key) -
+                                        fields.begin());
+    };
+    struct Case {
+        const char* input;
+        const char* form;   ///< on a screen
+        const char* region; ///< on a screen
+    };
+    for (const Case& c :
+         {Case{"3C6D-7DDD", "Game Genie", "cartridge ROM"},
+          Case{"7E0DBE09", "Action Replay", "work RAM"},
+          Case{"C08000=AD?EA", "raw", "cartridge ROM"}, Case{"N/A", "not a code", ""}}) {
+        CodeRecord read({.mapping = Mapping::HiRom, .speed = {}, .notes = true});
+        CodeRecord told({.mapping = Mapping::HiRom, .speed = {}, .notes = true});
+        read.read(c.input, 3);
+        const ParseResult parsed = parseCode(c.input);
+        told.tell(c.input, 3, parsed,
+                  parsed ? reportCode(parsed.code.cheat, Mapping::HiRom) : CodeReport{});
+        for (std::size_t i = 0; i < codeFields().size(); ++i) {
+            const Value& a = read.values()[i];
+            const Value& b = told.values()[i];
+            EXPECT_TRUE(a.kind == b.kind && a.text == b.text && a.number == b.number &&
+                        screenText(a) == screenText(b))
+                << c.input << " " << codeFields()[i].key;
+        }
+        EXPECT_EQ(screenText(told.values()[at("form")]), c.form) << c.input;
+        EXPECT_EQ(screenText(told.values()[at("region")]), c.region) << c.input;
+    }
+}
+
 TEST(CheatListFields, TellWhatTheCodeAndRomRecordsTellUnderTheirKeys)
 {
     // A column of the cheat list that shows what a code's record or the

@@ -127,14 +127,10 @@
 
   // ---- Codes in any form ---------------------------------------------------
 
-  // The columns of the table: a record field each, titled by the module's
-  // labels; the form tells an ambiguous code, the mapping a guessed one.
-  // Notes and errors take a row.
-  const codeKeys = ['line', 'input', 'form', 'address', 'value', 'compare', 'region', 'mapping',
-    'rom_offset', 'rom_address', 'snesadvance', 'mirror', 'game_genie', 'mirror_game_genie',
-    'action_replay', 'raw'];
-  // With a ROM image open: the byte each code replaces there.
-  const romKeys = ['file_offset', 'original', 'changes', 'rom_note'];
+  // The columns of the table, [key, label] each, as the module gives them
+  // (with a ROM image open, the byte each code replaces there too); the form
+  // tells an ambiguous code, the mapping a guessed one. Notes and errors
+  // take a row.
   let columns = [];
   const pageRows = 50;
   // The largest paste converted at once.
@@ -146,7 +142,7 @@
   const codesPager = $('codes-pager');
   const onlyProblems = $('codes-problems');
   let codeList = null; // the module's list of the codes last converted
-  let codes = null; // its summary: {fields, lines, codes, errors, ambiguous, problems}
+  let codes = null; // its summary: {fields, columns, codes, errors, problems, told, ...}
   let firstRow = 0;
 
   // The module's objects live until deleted.
@@ -155,10 +151,11 @@
     codeList = null;
   }
 
-  function tableHead() {
-    const head = codesTable.tHead.rows[0];
+  // The head of `table`: a column per [key, label] of `fields`.
+  function tableHead(table, fields) {
+    const head = table.tHead.rows[0];
     head.textContent = '';
-    for (const [, title] of columns) {
+    for (const [, title] of fields) {
       const th = document.createElement('th');
       th.scope = 'col';
       th.textContent = title;
@@ -205,39 +202,21 @@
     const at = {};
     codes.fields.forEach((name, i) => { at[name] = i; });
     codes.at = at;
-    const labels = Object.fromEntries(codes.labels);
-    // A description column only when some line has one.
-    const keys = codes.described ? ['line', 'input', 'description'].concat(codeKeys.slice(2)) : codeKeys;
-    columns = (at.file_offset === undefined ? keys : keys.concat(romKeys))
-      .map((key) => [key, labels[key]]);
-    tableHead();
+    columns = codes.columns;
+    tableHead(codesTable, columns);
     firstRow = 0;
     renderCodes();
     const took = performance.now() - started;
     codesTable.dataset.milliseconds = took.toFixed(1);
+    // Lines of text before any code ("Infinite lives: 7E0DBE09") are not
+    // read; the module says which.
     if (codes.codes === 0) {
       say(codesSummary, text.trim() === '' ? 'Paste or type some codes first.'
-        : codes.passedOver ? 'No code found: no line starts with a code. ' + passedOverText()
+        : codes.passedOver ? 'No code found: no line starts with a code. ' + codes.passedOverTold
           : 'No code found: the text holds only blanks, separators and comments.', 'bad');
       return;
     }
-    let summary = plural(codes.codes, 'code', 'codes') + ' on ' + plural(codes.lines, 'line', 'lines') +
-      ': ' + plural(codes.codes - codes.errors, 'read', 'read');
-    if (codes.errors) summary += ', ' + plural(codes.errors, 'error', 'errors');
-    if (codes.ambiguous) summary += ', ' + plural(codes.ambiguous, 'ambiguous', 'ambiguous');
-    summary += '.';
-    if (codes.passedOver) summary += ' ' + passedOverText();
-    say(codesSummary, summary, codes.errors ? 'bad' : 'ok');
-  }
-
-  // Lines of text before any code ("Infinite lives: 7E0DBE09") are not
-  // read; say which.
-  function passedOverText() {
-    const listed = codes.passedOverLines.map(count);
-    const more = codes.passedOver > listed.length ? ' and ' + count(codes.passedOver - listed.length) + ' more' : '';
-    return (codes.passedOver === 1 ? 'Line ' : 'Lines ') + listed.join(', ') + more +
-      (codes.passedOver === 1 ? ' starts' : ' start') + ' with no code and ' +
-      (codes.passedOver === 1 ? 'was' : 'were') + ' passed over as text.';
+    say(codesSummary, codes.told, codes.errors ? 'bad' : 'ok');
   }
 
   function cellText(record, field) {
@@ -866,13 +845,17 @@
       return;
     }
     const summary = JSON.parse(answer.summary);
+    // A column per field of the module's record of each code.
+    const fields = JSON.parse(answer.fields);
+    tableHead($('rom-summary'), fields);
+    const outcome = fields.findIndex(([key]) => key === 'outcome');
     const body = $('rom-summary').tBodies[0];
     body.textContent = '';
     let applied = 0;
     for (const row of summary) {
       const tr = document.createElement('tr');
-      if (row[5] === 'applied') ++applied;
-      else if (row[5] !== 'replaced') tr.className = 'error';
+      if (row[outcome] === 'applied') ++applied;
+      else if (row[outcome] !== 'replaced') tr.className = 'error';
       for (const value of row) {
         const td = document.createElement('td');
         td.textContent = value === null ? '' : value;
