@@ -151,8 +151,8 @@ CodeList::CodeList(std::string text, const std::string& mappingName, const std::
         m_romWarnings = rom.warnings();
         m_withRom = true;
     }
-    // Line by line as a plain list, and so a paste into the cheat list, is
-    // read (pastedCheats).
+    // Its lines read as a plain list's are, and so a paste into the cheat
+    // list (pastedCheats).
     const std::string_view all(m_text);
     TextLines lines(all);
     TextLine line;
