@@ -123,6 +123,22 @@ PlainLine splitPlainLine(std::string_view text)
     return split;
 }
 
+std::optional<PlainListLine> readPlainLine(std::string_view line)
+{
+    std::string_view s = trimBlanks(line);
+    if (s.empty()) {
+        return std::nullopt;
+    }
+    if (s.front() != '#') {
+        return PlainListLine{splitPlainLine(s), true};
+    }
+    s = skipBlanks(s.substr(1));
+    if (!isAllCodesOrPlaceholders(firstWord(s))) {
+        return std::nullopt; // a comment
+    }
+    return PlainListLine{splitPlainLine(s), false};
+}
+
 CheatReadResult readPlainList(std::string_view text)
 {
     CheatReadResult result;
@@ -130,26 +146,16 @@ CheatReadResult readPlainList(std::string_view text)
     TextLines lines(text);
     TextLine line;
     while (lines.next(line)) {
-        std::string_view s = trimBlanks(line.text);
-        if (s.empty()) {
+        const std::optional<PlainListLine> read = readPlainLine(line.text);
+        if (!read) {
             continue;
         }
-        if (s.front() == '#') {
-            s = skipBlanks(s.substr(1));
-            if (!isAllCodesOrPlaceholders(firstWord(s))) {
-                continue; // a comment
-            }
-            result.list.entries.push_back(cheatOf(splitPlainLine(s), line.number, false));
-            continue;
-        }
-        const PlainLine split = splitPlainLine(s);
-        const std::string_view first = firstWord(s);
-        if (!split.opensWithCode) {
-            result.problems.push_back({line.number, quotedText(first) +
+        if (read->enabled && !read->split.opensWithCode) {
+            result.problems.push_back({line.number, quotedText(firstWord(read->split.codes)) +
                                                         " holds no code; the line is read as a "
                                                         "cheat with it as its code all the same"});
         }
-        result.list.entries.push_back(cheatOf(split, line.number, true));
+        result.list.entries.push_back(cheatOf(read->split, line.number, read->enabled));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "cheatfiles/cheatlist.h"
@@ -34,10 +35,21 @@ struct PlainLine {
 /// into codes and a description.
 PlainLine splitPlainLine(std::string_view text);
 
-/// Reads a plain list. A line starting with `#` is a comment, or a cheat
-/// that is turned off when its first word is codes (placeholders such as
-/// "7E1090??" count). A cheat line whose first word holds no code at all is
-/// read all the same and reported with its line.
+/// A cheat line of a plain list, read.
+struct PlainListLine {
+    PlainLine split;
+    bool enabled = true; ///< false: a cheat turned off ("# 7E0DBE09 Lives")
+};
+
+/// Reads one line of a plain list (or of pasted text, which is read the
+/// same way): none for a blank line or a comment. A line starting with `#`
+/// is a comment, or a cheat that is turned off when its first word is codes
+/// (placeholders such as "7E1090??" count).
+std::optional<PlainListLine> readPlainLine(std::string_view line);
+
+/// Reads a plain list, line by line (readPlainLine). A cheat line whose
+/// first word holds no code at all is read all the same and reported with
+/// its line.
 CheatReadResult readPlainList(std::string_view text);
 
 /// Writes a plain list, LF line ends: `CODES DESCRIPTION`, `# CODES

@@ -72,8 +72,10 @@ std::size_t codeFieldOf(CheatColumn column)
         const std::span<const report::Field> codes = report::codeFields();
         for (std::size_t i = 0; i < at.size(); ++i) {
             const std::string_view key = report::cheatListFields()[i].key;
-            at[i] = static_cast<std::size_t>(std::ranges::find(codes, key, &report::Field::key) -
-                                             codes.begin());
+            at[i] = static_cast<std::size_t>(
+                std::find_if(codes.begin(), codes.end(),
+                             [key](const report::Field& field) { return field.key == key; }) -
+                codes.begin());
         }
         return at;
     }();

@@ -25,6 +25,19 @@ constexpr std::array kFindFields = {
     Field{"about", "What it is, what it does", layoutBit(Layout::Screen)},
 };
 
+/// The instruction run just before `candidate`, where the trace tells one.
+std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap& map,
+                                                           std::span<const std::uint8_t> rom,
+                                                           const disasm::AccessCandidate& candidate)
+{
+    const std::vector<disasm::ListedInstruction> around =
+        disasm::listAround(map, rom, candidate.line.instruction.address, 1, 0);
+    if (around.size() == 2 && around[1].offset == candidate.line.offset) {
+        return around[0];
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::span<const Field> findFields()
@@ -50,18 +63,6 @@ std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal)
         codes += code->view();
     }
     return codes.empty() ? std::nullopt : std::optional(codes);
-}
-
-std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap& map,
-                                                           std::span<const std::uint8_t> rom,
-                                                           const disasm::AccessCandidate& candidate)
-{
-    const std::vector<disasm::ListedInstruction> around =
-        disasm::listAround(map, rom, candidate.line.instruction.address, 1, 0);
-    if (around.size() == 2 && around[1].offset == candidate.line.offset) {
-        return around[0];
-    }
-    return std::nullopt;
 }
 
 FindRecord::FindRecord(std::string_view input, std::size_t copierHeader)

@@ -25,11 +25,6 @@ struct CodeChoice {
     std::string what;
 };
 
-/// The instruction run just before `candidate`, where the trace tells one.
-std::optional<disasm::ListedInstruction>
-instructionBefore(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
-                  const disasm::AccessCandidate& candidate);
-
 /// The fields of an instruction found: input, address, file_offset, bytes,
 /// instruction, how, reach, why, before, codes; on a screen, line (the
 /// instruction in aligned columns) and about (how, reach and why in a

@@ -151,36 +151,27 @@ CodeList::CodeList(std::string text, const std::string& mappingName, const std::
         m_romWarnings = rom.warnings();
         m_withRom = true;
     }
+    // Its lines read as a plain list's are, and so a paste into the cheat
+    // list (pastedCheats).
     const std::string_view all(m_text);
-    for (std::size_t start = 0; start < all.size();) {
-        std::size_t end = all.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
-        end = end == std::string_view::npos ? all.size() : end;
-        std::string_view line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        ++m_lines;
-        readLine(line, all);
-        start = next;
+    TextLines lines(all);
+    TextLine line;
+    while (lines.next(line)) {
+        m_lines = line.number;
+        readLine(line.text, all);
     }
 }
 
 void CodeList::readLine(std::string_view line, std::string_view all)
 {
-    std::string_view text = trimBlanks(line);
-    if (text.empty()) {
+    // Blank lines and comments are passed over; "# 7E0DBE09 Lives" is a
+    // cheat turned off, its codes read all the same.
+    const std::optional<PlainListLine> read = readPlainLine(line);
+    if (!read) {
         return;
     }
-    if (text.front() == '#') {
-        // A comment, or a cheat turned off: "# 7E0DBE09 Lives".
-        text = trimBlanks(text.substr(1));
-        if (!isAllCodesOrPlaceholders(text.substr(0, text.find_first_of(" \t")))) {
-            return;
-        }
-    }
-    const PlainLine split = splitPlainLine(text);
-    if (!split.opensWithCode && split.codes.size() < text.size()) {
+    const PlainLine& split = read->split;
+    if (!split.opensWithCode && !split.description.empty()) {
         m_passedOver.push_back(static_cast<std::uint32_t>(m_lines));
         return;
     }

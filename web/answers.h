@@ -19,14 +19,14 @@
 
 namespace codeforge::web {
 
-/// The codes of a pasted text, read once, line by line as the cheat list
-/// window reads pasted lines: one line per "\n" (a "\r" before it, or at
-/// the very end, belongs to the line end); the codes first, joined by "+",
-/// ",", ";" or blanks, and the rest of the line the description of each
-/// ("7E1090?? Pick a level"). A line whose first word holds no code is
-/// read as a code (its error shown) when it is that word alone, and passed
-/// over as text when more follows ("Infinite lives: 7E0DBE09"), its number
-/// told; a line starting with "#" is a comment unless codes follow the "#".
+/// The codes of a pasted text, read once, line by line as a plain list and
+/// the cheat list window's paste read them (readPlainLine, pastedCheats):
+/// lines end with LF, CRLF or CR; the codes first, joined by "+", ",", ";"
+/// or blanks, and the rest of the line the description of each ("7E1090??
+/// Pick a level"). A line whose first word holds no code is read as a code
+/// (its error shown) when it is that word alone, and passed over as text
+/// when more follows ("Infinite lives: 7E0DBE09"), its number told; a line
+/// starting with "#" is a comment unless codes follow the "#".
 /// The page asks for the records of the rows it shows; each is made when
 /// asked for. With `withRom` and an image open, as `convert --rom`: the
 /// mapping and speed not named come from its header, and each record tells

@@ -1,9 +1,11 @@
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cheatfiles/cheatfile.h"
+#include "cheatfiles/plainlist.h"
 #include "tests/cheatfiles/fixtures.h"
 #include "tests/named_rows.h"
 
@@ -222,6 +224,48 @@ TEST(ReadBinary, SavedByteFlagDoesNotPartCodesOfOneCheat)
     ASSERT_EQ(result.list.entries.size(), 2U);
     EXPECT_EQ(result.list.entries[0].codes, "7E0DBE=09+7E0DBF=09");
 }
+
+struct PlainLineRow {
+    const char* name;
+    const char* line;
+    bool cheat; ///< false: a blank line or a comment
+    bool enabled;
+    const char* codes;
+    const char* description;
+    bool opensWithCode;
+};
+
+const PlainLineRow kPlainLineRows[] = {
+    {"blanks", " \t ", false, true, "", "", false},
+    {"a comment", "# Codes for the game", false, true, "", "", false},
+    {"codes and a description", "  7E0DBE09+3C6D-7DDD  Infinite lives ", true, true,
+     "7E0DBE09+3C6D-7DDD", "Infinite lives", true},
+    {"a cheat turned off", "#7E0DBE05 Five lives", true, false, "7E0DBE05", "Five lives", true},
+    {"a placeholder opens a cheat", "7E1090?? Pick a level", true, true, "7E1090??", "Pick a level",
+     true},
+    // What a paste passes over as text, and what it reads as a code past
+    // reading: a first word of no code, with more after it or alone.
+    {"prose", "Infinite lives: 7E0DBE09", true, true, "Infinite", "lives: 7E0DBE09", false},
+    {"a word of no code alone", "N/A", true, true, "N/A", "", false},
+};
+
+class PlainLines : public ::testing::TestWithParam<PlainLineRow> {};
+
+TEST_P(PlainLines, AreCheatsOnOrOffWithCodesThenADescription)
+{
+    const PlainLineRow& row = GetParam();
+    const std::optional<PlainListLine> read = readPlainLine(row.line);
+    ASSERT_EQ(read.has_value(), row.cheat);
+    if (!read) {
+        return;
+    }
+    EXPECT_EQ(read->enabled, row.enabled);
+    EXPECT_EQ(read->split.codes, row.codes);
+    EXPECT_EQ(read->split.description, row.description);
+    EXPECT_EQ(read->split.opensWithCode, row.opensWithCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlainLines, ::testing::ValuesIn(kPlainLineRows), testing::RowName{});
 
 } // namespace
 } // namespace codeforge
