@@ -14,6 +14,7 @@
 
 namespace codeforge::cli {
 
+// cppcheck-suppress constParameter ; standard input may hold the image
 int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const Result<std::uint32_t> asked = report::listingAddress(request.target);
@@ -76,6 +77,7 @@ constexpr std::size_t kLongestPattern = 65536;
 
 } // namespace
 
+// cppcheck-suppress constParameter ; standard input may hold the image
 int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const std::optional<disasm::BytePattern> pattern = disasm::bytePattern(request.target);

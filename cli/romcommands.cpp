@@ -125,6 +125,7 @@ std::optional<std::size_t> writeSummary(std::ostream& out, Layout layout, const 
 
 } // namespace
 
+// cppcheck-suppress constParameter ; standard input may hold the image
 int runRom(const std::filesystem::path& file, Layout layout, std::istream& in, std::ostream& out,
            std::ostream& err)
 {

@@ -274,7 +274,7 @@ bool isWindowsDevice(const std::filesystem::path& path)
         return true;
     }
     std::wstring stem = path.filename().wstring();
-    stem = stem.substr(0, stem.find(L'.'));
+    stem.resize(std::min(stem.size(), stem.find(L'.')));
     while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':')) {
         stem.pop_back();
     }

@@ -117,19 +117,19 @@ std::span<const Value> ApplyRecord::values(std::size_t index)
 
 std::string ApplyRecord::line(std::size_t index)
 {
-    const std::span<const Value> row = values(index);
-    const auto text = [&row](std::size_t field) { return std::string(row[field].text); };
+    const std::span<const Value> cells = values(index);
+    const auto text = [&cells](std::size_t field) { return std::string(cells[field].text); };
     std::string out = text(kCode) + ": " + text(kOutcome);
     if (!done(index)) {
         return out + ": " + text(kReason);
     }
-    if (!row[kFileOffset].isNull()) {
+    if (!cells[kFileOffset].isNull()) {
         out += " at file offset " + text(kFileOffset);
     }
-    if (!row[kOld].isNull()) {
+    if (!cells[kOld].isNull()) {
         out += ", " + text(kOld) + " to " + text(kNew);
     }
-    if (!row[kReason].isNull()) {
+    if (!cells[kReason].isNull()) {
         out += ": " + text(kReason);
     }
     return out;
@@ -137,15 +137,15 @@ std::string ApplyRecord::line(std::size_t index)
 
 std::string ApplyRecord::headline()
 {
-    std::size_t applied = 0;
+    std::size_t appliedCount = 0;
     for (std::size_t i = 0; i < size(); ++i) {
-        applied += done(i) ? 1U : 0U;
+        appliedCount += done(i) ? 1U : 0U;
     }
     const std::size_t total = size() + m_refused.size();
-    const std::size_t skipped = total - applied;
-    std::string out = std::to_string(applied) + " of " + std::to_string(total) +
+    const std::size_t skippedCount = total - appliedCount;
+    std::string out = std::to_string(appliedCount) + " of " + std::to_string(total) +
                       (total == 1 ? " code applied" : " codes applied");
-    return out + (skipped == 0 ? "." : "; " + std::to_string(skipped) + " skipped.");
+    return out + (skippedCount == 0 ? "." : "; " + std::to_string(skippedCount) + " skipped.");
 }
 
 std::vector<std::string> ApplyRecord::skipped()

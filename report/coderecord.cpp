@@ -117,11 +117,11 @@ std::optional<Cheat> CodeRecord::cheat() const
 
 void CodeRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
 {
-    const ParseResult parsed = parseCode(input);
-    tell(input, line, parsed,
-         parsed ? reportCode(parsed.code.cheat, m_options.mapping) : CodeReport{});
+    const ParseResult reading = parseCode(input);
+    tell(input, line, reading,
+         reading ? reportCode(reading.code.cheat, m_options.mapping) : CodeReport{});
     if (const std::optional<std::string> code =
-            parsed ? std::nullopt : dashlessGameGenie(lineText)) {
+            reading ? std::nullopt : dashlessGameGenie(lineText)) {
         m_error +=
             "; the line looks like the Game Genie code " + *code + " written without its dash";
         m_values[kError] = Value::made(m_error);

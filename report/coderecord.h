@@ -58,7 +58,7 @@ public:
     /// form and region read in words ("Game Genie", "work RAM"), and the
     /// form of no code as "not a code".
     void tell(std::string_view input, std::size_t line, const ParseResult& parsed,
-              const CodeReport& report);
+              const CodeReport& told);
 
     /// The values in codeFields() order, valid until the next read.
     [[nodiscard]] std::span<const Value> values() const { return m_values; }

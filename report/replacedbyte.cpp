@@ -85,7 +85,7 @@ std::optional<std::string> headerByteText(const RomImage& image, Mapping mapping
     }
     const std::span<const char> rom = image.rom();
     const auto byte = [&rom](std::size_t i) { return static_cast<std::uint8_t>(rom[i]); };
-    std::string text = capitalised(*name) + ", in the internal header, not code";
+    std::string said = capitalised(*name) + ", in the internal header, not code";
     if (isVectorByte(at)) {
         const std::size_t low = place + static_cast<std::size_t>(at & ~std::ptrdiff_t{1});
         const auto word = [](std::uint8_t lo, std::uint8_t hi) {
@@ -94,11 +94,11 @@ std::optional<std::string> headerByteText(const RomImage& image, Mapping mapping
         const std::string holds = word(byte(low), byte(low + 1));
         const std::string made =
             offset == low ? word(value, byte(low + 1)) : word(byte(low), value);
-        text += "; the vector holds " + holds;
-        return text +
+        said += "; the vector holds " + holds;
+        return said +
                (made == holds ? ", and the code leaves it so" : ", and the code makes it " + made);
     }
-    return text + (value == byte(offset)
+    return said + (value == byte(offset)
                        ? "; the code leaves it as it is"
                        : "; the code makes it " + std::string(byteText(value).view()));
 }

@@ -392,7 +392,7 @@ TEST(CliJson, TextsAreWrittenAsNlohmannJsonWritesThem)
     // short and for each byte that starts none, as nlohmann-json writes
     // them: the texts that show each, then random bytes.
     std::vector<std::string> texts = {
-        std::string("\0\x01\b\t\n\v\f\r\x1F \"\\/\x7F", 15),
+        std::string("\0\x01\b\t\n\v\f\r\x1F \"\\/\x7F", 14),
         "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\xAE",
         "\xC0\x80\xC1\xBF\xF5\x80\xFF\x80",
         "\xE0\x80\x80\xED\xA0\x80\xF0\x80\xF4\x90\x80\x80",
