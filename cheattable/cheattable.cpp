@@ -11,6 +11,7 @@
 #include "codes/codewriter.h"
 #include "disasm/context.h"
 #include "report/coderecord.h"
+#include "report/replacedbyte.h"
 
 namespace codeforge {
 
@@ -26,7 +27,7 @@ std::string text(const CodeText& code)
 
 CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
                   std::optional<Mapping> mapping, std::optional<Speed> speed, CodeLean lean,
-                  const ListLean& list)
+                  const ListLean& list, const report::CodesEntered& entered)
 {
     CodeFacts code;
     if (!read.parsed) {
@@ -54,7 +55,7 @@ CodeFacts factsOf(const EntryCode& read, const CheatContext& context,
         code.reasons.push_back(report::noGameGenieReason(code.report));
     }
     if (context.rom) {
-        code.rom = context.rom->lookUp(parsed.cheat, context.lookup, false);
+        code.rom = context.rom->lookUp(parsed.cheat, context.lookup, false, entered);
         if (code.rom->pastEnd) {
             code.marks |= MarkOutsideRom;
             code.reasons.push_back(code.rom->text);
@@ -146,10 +147,22 @@ CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,
         leans.push_back(read.parsed ? leanOf(read.parsed.code, mapping) : CodeLean::Either);
         own.add(leans.back());
     }
+    // A cheat's codes are entered together: the instruction each belongs to
+    // is read with the others on.
+    report::CodesEntered entered;
+    if (context.rom && row.codes.size() > 1) {
+        std::vector<Cheat> cheats;
+        for (const EntryCode& read : row.codes) {
+            if (read.parsed) {
+                cheats.push_back(read.parsed.code.cheat);
+            }
+        }
+        entered = report::CodesEntered(context.rom->image(), context.rom->mapping(), cheats);
+    }
     row.facts.reserve(row.codes.size());
     for (std::size_t i = 0; i < row.codes.size(); ++i) {
-        row.facts.push_back(
-            factsOf(row.codes[i], context, mapping, speed, leans[i], list.value_or(own)));
+        row.facts.push_back(factsOf(row.codes[i], context, mapping, speed, leans[i],
+                                    list.value_or(own), entered));
         row.marks |= row.facts.back().marks;
     }
     return row;

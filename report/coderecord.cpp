@@ -115,7 +115,8 @@ std::optional<Cheat> CodeRecord::cheat() const
     return m_parsed ? std::optional(m_parsed.code.cheat) : std::nullopt;
 }
 
-void CodeRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
+void CodeRecord::read(std::string_view input, std::size_t line, std::string_view lineText,
+                      std::optional<ListReading> weighed)
 {
     const ParseResult reading = parseCode(input);
     tell(input, line, reading,
@@ -125,6 +126,10 @@ void CodeRecord::read(std::string_view input, std::size_t line, std::string_view
         m_error +=
             "; the line looks like the Game Genie code " + *code + " written without its dash";
         m_values[kError] = Value::made(m_error);
+    }
+    // The Game Genie reading stays in the note, as a cheat's tool tip keeps it.
+    if (reading && weighed) {
+        m_values[kAmbiguous] = Value::flag(*weighed == ListReading::Ambiguous);
     }
 }
 

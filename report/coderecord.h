@@ -51,7 +51,11 @@ public:
     /// Reads `input`, one code (or no code at all: the record says why), the
     /// code of input line `line`, whose whole text is `lineText` when known
     /// (a line that is a Game Genie code written without its dash says so).
-    void read(std::string_view input, std::size_t line, std::string_view lineText = {});
+    /// `weighed`, when given, is how the code's list reads it (readingIn):
+    /// eight digits the list reads as Action Replay beyond doubt are then
+    /// not marked ambiguous (the note still gives their Game Genie reading).
+    void read(std::string_view input, std::size_t line, std::string_view lineText = {},
+              std::optional<ListReading> weighed = std::nullopt);
     /// Tells the code `input` of input line `line` as read() does, from
     /// what was read of it already: `parsed`, and when it is a code,
     /// `report`, what it does under the record's mapping. On a screen its

@@ -312,9 +312,10 @@ void CodeInRomRecord::lookIn(const RomImage& image, Mapping mapping, OpcodeLooku
     m_fields = codeInRomFields(true);
 }
 
-void CodeInRomRecord::read(std::string_view input, std::size_t line, std::string_view lineText)
+void CodeInRomRecord::read(std::string_view input, std::size_t line, std::string_view lineText,
+                           std::optional<ListReading> weighed)
 {
-    m_code.read(input, line, lineText);
+    m_code.read(input, line, lineText, weighed);
     if (!m_rom) {
         return;
     }

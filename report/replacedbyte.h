@@ -163,8 +163,11 @@ public:
     /// The fields of the records, codeInRomFields().
     [[nodiscard]] std::span<const Field> fields() const { return m_fields; }
 
-    /// Reads `input`, one code of input line `line`.
-    void read(std::string_view input, std::size_t line, std::string_view lineText = {});
+    /// Reads `input`, one code of input line `line` (all of whose codes are
+    /// in `lineText`, and judged together), weighed by its list as
+    /// CodeRecord::read takes it.
+    void read(std::string_view input, std::size_t line, std::string_view lineText = {},
+              std::optional<ListReading> weighed = std::nullopt);
 
     /// The values in fields() order, valid until the next read.
     [[nodiscard]] std::span<const Value> values() const

@@ -160,6 +160,7 @@ CodeList::CodeList(std::string text, const std::string& mappingName, const std::
         m_lines = line.number;
         readLine(line.text, all);
     }
+    weighCodes();
 }
 
 void CodeList::readLine(std::string_view line, std::string_view all)
@@ -182,17 +183,41 @@ void CodeList::readLine(std::string_view line, std::string_view all)
     CodePiece piece;
     while (splitter.next(piece)) {
         const ParseResult parsed = parseCode(piece.text);
-        const bool ambiguous = parsed && parsed.code.ambiguous;
-        m_errors += parsed ? 0U : 1U;
-        m_ambiguous += ambiguous ? 1U : 0U;
-        m_described += split.description.empty() ? 0U : 1U;
-        if (!parsed || ambiguous) {
-            m_problems.push_back(static_cast<std::uint32_t>(m_pieces.size()));
+        Piece read{offset(piece.text), static_cast<std::uint32_t>(piece.text.size()),
+                   static_cast<std::uint32_t>(m_lines),
+                   split.description.empty() ? 0 : offset(split.description),
+                   static_cast<std::uint32_t>(split.description.size()), offset(line),
+                   static_cast<std::uint32_t>(line.size())};
+        read.read = static_cast<bool>(parsed);
+        if (parsed) {
+            read.lean = leanOf(parsed.code, m_mapping);
+            read.reading = parsed.code.ambiguous ? ListReading::Ambiguous : ListReading::OneWay;
+            m_leans.add(read.lean);
         }
-        m_pieces.push_back({offset(piece.text), static_cast<std::uint32_t>(piece.text.size()),
-                            static_cast<std::uint32_t>(m_lines),
-                            split.description.empty() ? 0 : offset(split.description),
-                            static_cast<std::uint32_t>(split.description.size())});
+        m_described += split.description.empty() ? 0U : 1U;
+        m_pieces.push_back(read);
+    }
+}
+
+void CodeList::weighCodes()
+{
+    // Eight digits are Action Replay beyond doubt in a list of Action Replay
+    // codes: only the list as a whole tells, so codes are weighed once all
+    // are read, as the cheat list weighs its cheats' codes.
+    const std::string_view all(m_text);
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        Piece& piece = m_pieces[i];
+        if (piece.reading == ListReading::Ambiguous) {
+            if (const ParseResult parsed = parseCode(all.substr(piece.at, piece.size))) {
+                piece.reading = readingIn(parsed.code, piece.lean, m_leans);
+            }
+        }
+        const bool ambiguous = piece.reading == ListReading::Ambiguous;
+        m_errors += piece.read ? 0U : 1U;
+        m_ambiguous += ambiguous ? 1U : 0U;
+        if (!piece.read || ambiguous) {
+            m_problems.push_back(static_cast<std::uint32_t>(i));
+        }
     }
 }
 
@@ -292,34 +317,6 @@ std::string CodeList::passedOverText() const
                               : " start with no code and were passed over as text.");
 }
 
-namespace {
-
-/// The short line around a four-character piece at `at` of `text`, for the
-/// record to tell a Game Genie code written without its dash; "" for any
-/// other piece or a longer line (no such code).
-std::string_view shortLineAround(std::string_view text, std::size_t at, std::size_t size)
-{
-    constexpr std::size_t kLongest = 24;
-    if (size != 4) {
-        return {};
-    }
-    std::size_t start = at;
-    while (start > 0 && text[start - 1] != '\n') {
-        if (at - --start > kLongest) {
-            return {};
-        }
-    }
-    std::size_t end = at + size;
-    while (end < text.size() && text[end] != '\n') {
-        if (++end - at > kLongest) {
-            return {};
-        }
-    }
-    return text.substr(start, end - start);
-}
-
-} // namespace
-
 std::string CodeList::records(std::size_t first, std::size_t count, bool problemsOnly) const
 {
     JsonText json;
@@ -337,8 +334,9 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     const std::size_t total = problemsOnly ? m_problems.size() : m_pieces.size();
     for (std::size_t i = first; i < total && i - first < count; ++i) {
         const Piece& piece = m_pieces[problemsOnly ? m_problems[i] : i];
-        record.read(std::string_view(m_text).substr(piece.at, piece.size), piece.line,
-                    shortLineAround(m_text, piece.at, piece.size));
+        const std::string_view text(m_text);
+        record.read(text.substr(piece.at, piece.size), piece.line,
+                    text.substr(piece.lineAt, piece.lineSize), piece.reading);
         json.open('[');
         for (const report::Value& value : record.values()) {
             json.value(value);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/listreading.h"
 #include "codes/memorymap.h"
 #include "form/converterform.h"
 #include "report/rompicture.h"
@@ -70,9 +71,16 @@ private:
         std::uint32_t line; ///< 1-based
         std::uint32_t descriptionAt = 0;
         std::uint32_t descriptionSize = 0;
+        std::uint32_t lineAt = 0; ///< its whole line, whose codes are judged together
+        std::uint32_t lineSize = 0;
+        bool read = false;
+        CodeLean lean = CodeLean::Either;
+        ListReading reading = ListReading::OneWay; ///< as the whole list weighs it
     };
 
     void readLine(std::string_view line, std::string_view all);
+    /// Weighs each code by the list's others, and counts what it tells.
+    void weighCodes();
     /// The codes read, and the lines passed over.
     [[nodiscard]] std::string countsText() const;
     /// The lines passed over as text; "" for none.
@@ -90,6 +98,7 @@ private:
     std::size_t m_lines = 0;
     std::size_t m_errors = 0;
     std::size_t m_ambiguous = 0;
+    ListLean m_leans; ///< the way the list's codes lean
     std::size_t m_described = 0;
     std::vector<std::uint32_t> m_passedOver; ///< line numbers
     mutable std::optional<report::RomPicture> m_picture;

@@ -222,6 +222,11 @@ TEST(WithARom, TheOriginalByteAndWhatTheCodeDoesShow)
               std::string::npos)
         << nops;
     EXPECT_EQ(nops.find("read differently"), std::string::npos) << nops;
+    // And so its tool tip.
+    const std::string nopsTip = table.toolTip(2);
+    EXPECT_NE(nopsTip.find("the codes entered with it make it NOP; NOP; NOP"), std::string::npos)
+        << nopsTip;
+    EXPECT_EQ(nopsTip.find("read differently"), std::string::npos) << nopsTip;
     table.setContext(romContext(rom));
     EXPECT_EQ(table.disassembly(0), "");
     // A work RAM code: why it is marked, once.

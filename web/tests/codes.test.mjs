@@ -4,7 +4,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { convertRecords, figure, launch, openPage, pageUrl, paste } from './harness.mjs';
 
-// One row per behaviour: the text pasted and the mapping and speed picked.
+// One row per behaviour: the text pasted, the mapping and speed picked, and
+// the eight-digit codes the page reads as Action Replay beyond doubt,
+// weighed by the list's other codes, where the command line, reading each
+// code alone, marks them ambiguous.
 const cases = [
   ['one Game Genie code', '3C6D-7DDD', '', ''],
   ['the command line example: two codes joined by +', '7E0DBE09+3C6D-7DDD', '', ''],
@@ -31,8 +34,9 @@ const columns = ['line', 'input', 'form', 'address', 'value', 'compare', 'region
   'rom_offset', 'rom_address', 'snesadvance', 'mirror', 'game_genie', 'mirror_game_genie',
   'action_replay', 'raw'];
 
-/// The row a record should give, as the page shows it.
-function expectedRow(record) {
+/// The row a record should give, as the page shows it; `byList` holds the
+/// inputs the list reads as Action Replay.
+function expectedRow(record, byList = []) {
   const text = (value) => (value === null || value === undefined ? '' : String(value));
   if (record.error !== null) {
     return {
@@ -42,10 +46,11 @@ function expectedRow(record) {
   }
   const cells = {};
   for (const column of columns) cells[column] = text(record[column]);
-  if (record.ambiguous) cells.form += ' (ambiguous)';
+  const ambiguous = record.ambiguous && !byList.includes(record.input);
+  if (ambiguous) cells.form += ' (ambiguous)';
   if (record.mapping !== null && record.mapping_guessed) cells.mapping += ' (guessed)';
   if (record.note !== null) cells.note = record.note;
-  return { kind: record.ambiguous ? 'ambiguous' : '', cells };
+  return { kind: ambiguous ? 'ambiguous' : '', cells };
 }
 
 /// The rows of the table, a code's note (the row under it) with its code.
@@ -87,13 +92,13 @@ describe('codes in any form', () => {
     await browser.close();
   });
 
-  for (const [name, text, mapping, speed] of cases) {
+  for (const [name, text, mapping, speed, byList = []] of cases) {
     test(name, async () => {
       const flags = [mappingFlag[mapping], speedFlag[speed]].filter(Boolean);
       const records = convertRecords(text, flags);
       assert.ok(records.length > 0);
       await convert(page, text, mapping, speed);
-      assert.deepEqual(await tableRows(page), records.map(expectedRow));
+      assert.deepEqual(await tableRows(page), records.map((r) => expectedRow(r, byList)));
       const errors = records.filter((r) => r.error !== null).length;
       const summary = await page.textContent('#codes-summary');
       assert.match(summary, new RegExp(`^${records.length} codes? on \\d+ lines?: ${records.length - errors} read`));
@@ -118,22 +123,24 @@ describe('codes in any form', () => {
     ];
     await convert(page, lines.map(([line]) => line).join('\n'));
     const records = convertRecords(lines.map(([, codes]) => codes).join('\n'));
+    // Most of the list's codes are Action Replay or raw: its eight digits
+    // are read as Action Replay beyond doubt.
     const described = records.map((record) => {
-      const row = expectedRow(record);
+      const row = expectedRow(record, ['7E0DBE09', '7E0DBF09']);
       row.cells.description = lines[record.line - 1][2] ?? '';
       return row;
     });
     assert.deepEqual(await tableRows(page), described);
     assert.equal(await page.textContent('#codes-table thead th:nth-child(3)'), 'Description');
     assert.equal(await page.textContent('#codes-summary'),
-      '7 codes on 9 lines: 5 read, 2 errors, 3 ambiguous. Lines 3, 9 start with no code and were passed over as text.');
+      '7 codes on 9 lines: 5 read, 2 errors. Lines 3, 9 start with no code and were passed over as text.');
 
     await convert(page, 'Infinite lives: 7E0DBE09');
     assert.equal(await page.textContent('#codes-summary'),
       'No code found: no line starts with a code. Line 1 starts with no code and was passed over as text.');
     // Without descriptions, no column for them.
     await convert(page, '3C6D-7DDD');
-    assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map(expectedRow));
+    assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map((r) => expectedRow(r)));
   });
 
   test('lines typed key by key, converted with Ctrl+Enter', async () => {
@@ -145,30 +152,35 @@ describe('codes in any form', () => {
     await page.keyboard.type('7E1090??');
     await page.keyboard.press('Control+Enter');
     const records = convertRecords('7e0dbe09+3c6d-7ddd\n7E1090??\n');
-    assert.deepEqual(await tableRows(page), records.map(expectedRow));
+    assert.deepEqual(await tableRows(page), records.map((r) => expectedRow(r)));
   });
 
   test('many codes come in pages of 50, and the filter shows only problems', async () => {
     const lines = [];
-    for (let i = 0; i < 250; ++i) lines.push(i % 25 === 7 ? 'N/A' : `7E${(0x1000 + i).toString(16).toUpperCase()}09`);
+    // As many Game Genie codes as Action Replay ones: the eight digits stay
+    // ambiguous.
+    for (let i = 0; i < 250; ++i) {
+      const code = i % 2 ? '3C6D-7DDD' : `7E${(0x1000 + i).toString(16).toUpperCase()}09`;
+      lines.push(i % 25 === 7 ? 'N/A' : code);
+    }
     const text = lines.join('\n');
     const records = convertRecords(text);
     await convert(page, text);
     assert.equal(await page.textContent('#codes-rows'), 'Codes 1\u201350 of 250');
-    assert.deepEqual(await tableRows(page), records.slice(0, 50).map(expectedRow));
+    assert.deepEqual(await tableRows(page), records.slice(0, 50).map((r) => expectedRow(r)));
     for (let i = 0; i < 4; ++i) await page.click('#codes-next');
     assert.equal(await page.textContent('#codes-rows'), 'Codes 201\u2013250 of 250');
-    assert.deepEqual(await tableRows(page), records.slice(200).map(expectedRow));
+    assert.deepEqual(await tableRows(page), records.slice(200).map((r) => expectedRow(r)));
     assert.equal(await page.isDisabled('#codes-next'), true);
     await page.click('#codes-prev');
-    assert.deepEqual(await tableRows(page), records.slice(150, 200).map(expectedRow));
+    assert.deepEqual(await tableRows(page), records.slice(150, 200).map((r) => expectedRow(r)));
     await page.check('#codes-problems');
     const problems = records.filter((r) => r.error !== null || r.ambiguous);
     assert.ok(problems.length > 50);
     assert.equal(await page.textContent('#codes-rows'), `Codes 1\u201350 of ${problems.length}`);
-    assert.deepEqual(await tableRows(page), problems.slice(0, 50).map(expectedRow));
+    assert.deepEqual(await tableRows(page), problems.slice(0, 50).map((r) => expectedRow(r)));
     await page.click('#codes-next');
-    assert.deepEqual(await tableRows(page), problems.slice(50, 100).map(expectedRow));
+    assert.deepEqual(await tableRows(page), problems.slice(50, 100).map((r) => expectedRow(r)));
     await page.uncheck('#codes-problems');
     // One page or none: no pager to show.
     await convert(page, '3C6D-7DDD');
@@ -225,7 +237,7 @@ describe('codes in any form', () => {
       await page.click('#decode');
       assert.equal(await page.inputValue('#address'), '8200');
       await convert(page, '3C6D-7DDD');
-      assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map(expectedRow));
+      assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map((r) => expectedRow(r)));
     });
   }
 
@@ -241,7 +253,7 @@ describe('codes in any form', () => {
       'That is 37.7 million characters; paste at most 32 million at once.');
     assert.equal(await page.inputValue('#codes-input'), '3C6D-7DDD');
     await page.click('#codes-convert');
-    assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map(expectedRow));
+    assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map((r) => expectedRow(r)));
   });
 
   test('a long junk line is cut in the table', async () => {
