@@ -161,8 +161,8 @@ CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,
     }
     row.facts.reserve(row.codes.size());
     for (std::size_t i = 0; i < row.codes.size(); ++i) {
-        row.facts.push_back(factsOf(row.codes[i], context, mapping, speed, leans[i],
-                                    list.value_or(own), entered));
+        row.facts.push_back(
+            factsOf(row.codes[i], context, mapping, speed, leans[i], list.value_or(own), entered));
         row.marks |= row.facts.back().marks;
     }
     return row;

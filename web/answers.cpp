@@ -183,10 +183,12 @@ void CodeList::readLine(std::string_view line, std::string_view all)
     CodePiece piece;
     while (splitter.next(piece)) {
         const ParseResult parsed = parseCode(piece.text);
-        Piece read{offset(piece.text), static_cast<std::uint32_t>(piece.text.size()),
+        Piece read{offset(piece.text),
+                   static_cast<std::uint32_t>(piece.text.size()),
                    static_cast<std::uint32_t>(m_lines),
                    split.description.empty() ? 0 : offset(split.description),
-                   static_cast<std::uint32_t>(split.description.size()), offset(line),
+                   static_cast<std::uint32_t>(split.description.size()),
+                   offset(line),
                    static_cast<std::uint32_t>(line.size())};
         read.read = static_cast<bool>(parsed);
         if (parsed) {
