@@ -15,16 +15,18 @@ const cases = [
   ['a compare byte in each raw form', '009B4B=AD?EA\n009B4B?AD:EA\n009B4B/AD/EA', '', ''],
   ['raw forms with blanks beside their separators', '7E0DBE : 09\n7E0DBE= 09\nC08000 / EA', '', ''],
   ['lower case', '3c6d-7ddd 7e0dbe09 c08000:ea', '', ''],
-  ['work RAM, SRAM and registers', '7E0DBE09 7F0000:01 700000:01 002100:80 004200:00', '', ''],
+  ['work RAM, SRAM and registers', '7E0DBE09 7F0000:01 700000:01 002100:80 004200:00', '', '',
+    ['7E0DBE09']],
   ['placeholders, the letter O, N/A, wrong lengths',
     '7E1090??\nXX68-C34D\nB882BB:XX\n7EO0BE09\nN/A\n7E0DBE0\n7E0DBE0911\n3C6D-7DD', '', ''],
   ['junk between good codes', '7E0DBE09+!!+3C6D-7DDD\n<script>alert(1)</script>\n\u00e4\u00f6\u00fc+3C6D-7DDD', '', ''],
   ['blank lines and lines of joiners are passed over', '\n\n7E0DBE09\n   \n+;,\n\n3C6D-7DDD\n', '', ''],
   ['Windows line ends', '7E0DBE09\r\n3C6D-7DDD\r\n', '', ''],
-  ['LoRom given', '008000EA 018000:EA C08000:EA', 'lorom', ''],
-  ['HiRom given, FastRom: notes the mirror', '008000EA 408000:EA C08000:EA 3C6D-7DDD', 'hirom', 'fastrom'],
+  ['LoRom given', '008000EA 018000:EA C08000:EA', 'lorom', '', ['008000EA']],
+  ['HiRom given, FastRom: notes the mirror', '008000EA 408000:EA C08000:EA 3C6D-7DDD', 'hirom', 'fastrom',
+    ['008000EA']],
   ['ExLoRom and SlowRom', '008000EA 808000:EA 3C6D-DDD0', 'exlorom', 'slowrom'],
-  ['ExHiRom', '408000:EA C08000:EA 7E0DBE09', 'exhirom', ''],
+  ['ExHiRom', '408000:EA C08000:EA 7E0DBE09', 'exhirom', '', ['7E0DBE09']],
   ['FastRom without a mapping', '008000EA 3C6D-DDD0', '', 'fastrom'],
 ];
 
@@ -160,7 +162,7 @@ describe('codes in any form', () => {
     // As many Game Genie codes as Action Replay ones: the eight digits stay
     // ambiguous.
     for (let i = 0; i < 250; ++i) {
-      const code = i % 2 ? '3C6D-7DDD' : `7E${(0x1000 + i).toString(16).toUpperCase()}09`;
+      const code = i % 2 ? '3C6D-7DDD' : '7E0DBE09';
       lines.push(i % 25 === 7 ? 'N/A' : code);
     }
     const text = lines.join('\n');
