@@ -145,12 +145,18 @@ TryComparison compareRuns(const Outcome& without, const Outcome& with,
                 watched.values.push_back({frame, a[frame], b[frame]});
             }
         }
-        for (std::size_t frame = 0; frame < count; ++frame) {
-            if (!watched.parts && a[frame] != b[frame]) {
+        for (std::size_t frame = 0; frame < count && !watched.parts; ++frame) {
+            if (a[frame] != b[frame]) {
                 watched.parts = static_cast<std::uint32_t>(frame);
             }
-            watched.changesWithout = watched.changesWithout || a[frame] != a[0];
-            watched.changesWith = watched.changesWith || b[frame] != b[0];
+        }
+        // From the frame before they part: what both runs did alike until
+        // then (the game setting it up) is no change of the codes' making.
+        const std::size_t from =
+            watched.parts ? std::max<std::size_t>(*watched.parts, 1) - 1 : count;
+        for (std::size_t frame = from; frame < count; ++frame) {
+            watched.changesWithout = watched.changesWithout || a[frame] != a[from];
+            watched.changesWith = watched.changesWith || b[frame] != b[from];
         }
         comparison.watched.push_back(std::move(watched));
     }

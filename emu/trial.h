@@ -56,7 +56,8 @@ struct WatchedAddress {
     std::vector<WatchedValue> values;
     /// The first frame on which the two runs hold different values.
     std::optional<std::uint32_t> parts;
-    /// Whether it changes during the run without codes, and with them.
+    /// Whether it changes without codes, and with them, from the frame
+    /// before the runs part on (false for both when they never part).
     bool changesWithout = false;
     bool changesWith = false;
 };
