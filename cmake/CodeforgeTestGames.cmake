@@ -6,6 +6,10 @@ find_program(CODEFORGE_CA65 ca65 REQUIRED)
 find_program(CODEFORGE_LD65 ld65 REQUIRED)
 
 function(codeforge_assemble_game name source config)
+  # Made once, by the first folder that asks (the tests, or the benchmarks).
+  if(TARGET game_${name})
+    return()
+  endif()
   set(dir ${PROJECT_BINARY_DIR}/games)
   add_custom_command(
     OUTPUT ${dir}/${name}.sfc ${dir}/${name}.dbg
@@ -15,7 +19,5 @@ function(codeforge_assemble_game name source config)
             ${dir}/${name}.o
     DEPENDS ${source} ${config}
     VERBATIM)
-  if(NOT TARGET game_${name})
-    add_custom_target(game_${name} DEPENDS ${dir}/${name}.sfc ${dir}/${name}.dbg)
-  endif()
+  add_custom_target(game_${name} DEPENDS ${dir}/${name}.sfc ${dir}/${name}.dbg)
 endfunction()
