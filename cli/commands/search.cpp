@@ -25,10 +25,8 @@ public:
         auto* decreased = command.add_flag("--decreased", m_decreased, "kept: lower each time");
         auto* equals =
             command.add_option("--equals", m_equals, "kept: the value in the last state")
-                ->type_name("N")
                 ->check(CLI::Range(0, 255));
         auto* by = command.add_option("--by", m_by, "kept: changed by N each time (-1: one less)")
-                       ->type_name("N")
                        ->check(CLI::Range(-255, 255));
         const std::vector<CLI::Option*> tests = {changed, same, increased, decreased, equals, by};
         for (CLI::Option* one : tests) {

@@ -27,19 +27,27 @@ public:
             .add_option("--press", m_presses,
                         "buttons held on a frame or frames: A@10, START@1-5, A+RIGHT@30 (A B X "
                         "Y L R START SELECT UP DOWN LEFT RIGHT)")
-            ->type_name("BUTTON@FRAME");
+            ->type_name("BUTTON@FRAME")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         command.add_option("--state", m_state, "start both runs from this state of the core")
             ->type_name("FILE")
             ->check(kFileName);
         command
             .add_option("--watch", m_watch,
                         "work RAM addresses whose values are told (7E0100, 7E:0100, 000100)")
-            ->type_name("ADDRESS");
+            ->type_name("ADDRESS")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         command
             .add_option("--at", m_at,
                         "the frames whose values are told (default: the start, each press, the "
                         "frame after it, and the last)")
-            ->type_name("FRAME");
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         command.add_option("--shot", m_shot, "write the last frames side by side: without | with")
             ->type_name("FILE.png")
             ->check(kFileName);
