@@ -19,10 +19,10 @@ namespace codeforge::cli {
 namespace {
 
 /// Every command, in the order the help lists them.
-const std::array<const CommandEntry*, 12> kCommands{
-    &kDecodeCommand,  &kEncodeCommand, &kPatchCommand, &kDetailsCommand,
-    &kConvertCommand, &kCheatsCommand, &kRomCommand,   &kApplyCommand,
-    &kDisasmCommand,  &kFindCommand,   &kPortCommand,  &kSessionCommand,
+const std::array<const CommandEntry*, 14> kCommands{
+    &kDecodeCommand, &kEncodeCommand, &kPatchCommand,  &kDetailsCommand, &kConvertCommand,
+    &kCheatsCommand, &kRomCommand,    &kApplyCommand,  &kDisasmCommand,  &kFindCommand,
+    &kPortCommand,   &kTryCommand,    &kSearchCommand, &kSessionCommand,
 };
 
 /// A command made for one run, and the CLI::App its options were added to.

@@ -65,6 +65,8 @@ extern const CommandEntry kApplyCommand;
 extern const CommandEntry kDisasmCommand;
 extern const CommandEntry kFindCommand;
 extern const CommandEntry kPortCommand;
+extern const CommandEntry kTryCommand;
+extern const CommandEntry kSearchCommand;
 extern const CommandEntry kSessionCommand;
 
 } // namespace codeforge::cli

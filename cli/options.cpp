@@ -195,4 +195,18 @@ void addFormatOption(CLI::App& command, std::string& format, const std::string& 
         ->default_str("text");
 }
 
+void addCoreOptions(CLI::App& command, std::string& core, unsigned& timeout)
+{
+    command
+        .add_option("--core", core,
+                    "the libretro core's .so (default: Debian's bsnes-mercury core, from "
+                    "libretro-bsnes-mercury-performance)")
+        ->type_name("PATH")
+        ->check(kFileName);
+    command
+        .add_option("--timeout", timeout,
+                    "seconds of wall time before a core that hangs is stopped (default 60)")
+        ->check(numberIn(1, 3600));
+}
+
 } // namespace codeforge::cli

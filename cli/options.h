@@ -102,6 +102,9 @@ extern const CLI::Validator kMappingName;
 void addMappingOption(CLI::App& command, const std::string& name, std::string& mapping,
                       const std::string& help);
 
+/// --core PATH and --timeout SECONDS of try and search.
+void addCoreOptions(CLI::App& command, std::string& core, unsigned& timeout);
+
 /// Adds --format with its choices ("text", "tsv", "json" or fewer), "text"
 /// by default.
 void addFormatOption(CLI::App& command, std::string& format, const std::string& help,

@@ -118,8 +118,8 @@ run_checks() {
                         fail "$command $option takes a folder but offers files"
                     fi
                     ;;
-                ADDRESS* | XX*)
-                    # An address, a code or hex digits: typed, nothing offered.
+                ADDRESS* | XX* | BUTTON@FRAME*)
+                    # An address, a code, hex digits or buttons: typed, nothing offered.
                     checks=$((checks + 1))
                     [[ -z $(offered codeforge-cli "$command" x "$option" probe-) ]] ||
                         fail "$command $option takes typed hex but offers words"

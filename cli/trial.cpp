@@ -1,0 +1,259 @@
+#include "cli/trial.h"
+
+#include <chrono>
+#include <span>
+
+#include "cli/find.h"
+#include "cli/inputs.h"
+#include "cli/outbuffer.h"
+#include "cli/streams.h"
+#include "codes/codewriter.h"
+#include "disasm/find.h"
+#include "emu/png.h"
+#include "emu/run.h"
+#include "files/files.h"
+#include "report/listingrecord.h"
+#include "report/tryrecord.h"
+
+namespace codeforge::cli {
+
+namespace {
+
+/// The largest state file read: a state of the core is about 320 KiB.
+constexpr std::size_t kLargestState = std::size_t{16} << 20;
+
+/// The core of a run: the one named, else the installed one; the line that
+/// says there is none.
+Result<emu::Session> sessionFor(const CoreOptions& options)
+{
+    if (!emu::canLoadCores()) {
+        return failed(std::string(emu::kNoCoresHere));
+    }
+    emu::Session session;
+    if (!options.core.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(options.core, error)) {
+            return failed("no SNES core at \"" + options.core.string() +
+                          "\": name a libretro core's .so with --core PATH");
+        }
+        session.core = options.core;
+    } else if (const std::optional<std::filesystem::path> installed = emu::installedCore()) {
+        session.core = *installed;
+    } else {
+        return failed("no SNES core is installed: install Debian's "
+                      "libretro-bsnes-mercury-performance, or name a libretro core with --core "
+                      "PATH");
+    }
+    session.watchdog = std::chrono::seconds(options.timeout);
+    return session;
+}
+
+Result<std::vector<std::uint8_t>> readState(const std::filesystem::path& path)
+{
+    const Result<std::vector<char>> bytes = readWholeFile(path, kLargestState);
+    if (!bytes) {
+        return failed(bytes.message());
+    }
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+}
+
+/// The work RAM address of a --watch word: 7E0100, 7E:0100, 000100, or a code.
+Result<std::uint32_t> watchedAddress(const std::string& text)
+{
+    const Result<std::uint32_t> asked = report::listingAddress(text);
+    if (!asked) {
+        return failed("--watch: " + asked.message());
+    }
+    const std::optional<std::uint32_t> ram = disasm::workRamAddress(*asked);
+    if (!ram) {
+        return failed("--watch \"" + text + "\": " + std::string(busAddressText(*asked).view()) +
+                      " is not work RAM (7E0000-7FFFFF, or 0000-1FFF of banks 00-3F and 80-BF)");
+    }
+    return *ram;
+}
+
+int fail(std::ostream& err, const std::string& message, int status)
+{
+    err << "codeforge-cli: " << message << '\n';
+    return status;
+}
+
+} // namespace
+
+// cppcheck-suppress constParameter ; standard input may hold the image
+int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    Result<emu::Session> session = sessionFor(request.core);
+    if (!session) {
+        return fail(err, session.message(), 2);
+    }
+    const Result<emu::CodeSet> codes = emu::applyCodes(request.codes);
+    if (!codes) {
+        return fail(err, codes.message(), 2);
+    }
+    emu::Plan without;
+    without.frames = request.frames;
+    for (const std::string& text : request.presses) {
+        const Result<emu::Press> press = emu::readPress(text);
+        if (!press) {
+            return fail(err, press.message(), 2);
+        }
+        without.presses.push_back(*press);
+    }
+    std::vector<std::uint32_t> watch;
+    for (const std::string& text : request.watch) {
+        const Result<std::uint32_t> address = watchedAddress(text);
+        if (!address) {
+            return fail(err, address.message(), 2);
+        }
+        watch.push_back(*address);
+        without.watch.push_back(*address - 0x7E0000U);
+    }
+    std::vector<std::filesystem::path> inputs = inputFiles({request.rom});
+    if (!request.state.empty()) {
+        Result<std::vector<std::uint8_t>> state = readState(request.state);
+        if (!state) {
+            return fail(err, state.message(), 2);
+        }
+        without.state = std::move(*state);
+        inputs.push_back(request.state);
+    }
+    for (const std::filesystem::path& output : {request.shot, request.saveState}) {
+        if (output.empty()) {
+            continue;
+        }
+        if (const Result<void> can = checkOutput(output, inputs); !can) {
+            return fail(err, can.message(), 2);
+        }
+    }
+    const Result<workspace::RomWorkspace> rom = openRomInput(request.rom, in, {}, err);
+    if (!rom) {
+        return fail(err, rom.message(), 2);
+    }
+    session->rom.assign(rom->bytes().begin(), rom->bytes().end());
+
+    without.saveState = !request.saveState.empty();
+    emu::Plan with = without;
+    with.saveState = false;
+    with.coreCheats = codes->coreCheats;
+    with.ramWrites = codes->ramWrites;
+    const Result<std::vector<emu::Outcome>> runs = emu::runPlans(*session, {without, with});
+    if (!runs) {
+        return fail(err, runs.message(), 1);
+    }
+    const emu::Outcome& plain = (*runs)[0];
+    const emu::Outcome& coded = (*runs)[1];
+    if (!request.shot.empty()) {
+        const std::vector<char> png = emu::encodePng(emu::sideBySide(plain.picture, coded.picture));
+        if (const Result<void> written = writeFileAtomically(request.shot, png, inputs); !written) {
+            return fail(err, written.message(), 2);
+        }
+    }
+    if (!request.saveState.empty()) {
+        const std::span<const std::uint8_t> state = plain.state;
+        const std::vector<char> bytes(state.begin(), state.end());
+        if (const Result<void> written = writeFileAtomically(request.saveState, bytes, inputs);
+            !written) {
+            return fail(err, written.message(), 2);
+        }
+    }
+
+    const std::vector<std::uint32_t> frames =
+        request.at.empty() ? emu::framesToTell(request.frames, without.presses) : request.at;
+    const emu::TryComparison comparison = emu::compareRuns(plain, coded, watch, frames);
+    const report::TryRecord record(
+        romInputName(request.rom),
+        request.state.empty() ? "power-on" : "\"" + request.state.string() + "\"", request.frames,
+        codes->applied, comparison, request.shot.string());
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, request.layout, report::tryFields());
+    writer.begin();
+    writer.write(record.values());
+    buffer.flush();
+    return buffer.good() ? 0 : outputFailed(err);
+}
+
+// cppcheck-suppress constParameter ; find may read standard input
+int runSearch(const SearchRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    Result<emu::Session> session = sessionFor(request.core);
+    if (!session) {
+        return fail(err, session.message(), 2);
+    }
+    std::vector<std::vector<std::uint8_t>> states;
+    for (const std::filesystem::path& path : request.states) {
+        Result<std::vector<std::uint8_t>> state = readState(path);
+        if (!state) {
+            return fail(err, state.message(), 2);
+        }
+        states.push_back(std::move(*state));
+    }
+    // A state holds the whole machine; the game only has to be one the
+    // core takes. Without one named, a blank LoRom image stands in.
+    const std::filesystem::path game = request.rom.empty() ? request.thenFind : request.rom;
+    if (game.empty()) {
+        session->rom.assign(std::size_t{128} * 1024, 0);
+    } else {
+        const Result<workspace::RomWorkspace> rom = openRomInput(game, in, {}, err);
+        if (!rom) {
+            return fail(err, rom.message(), 2);
+        }
+        session->rom.assign(rom->bytes().begin(), rom->bytes().end());
+    }
+    const Result<std::vector<std::vector<std::uint8_t>>> rams = emu::ramOfStates(*session, states);
+    if (!rams) {
+        return fail(err, rams.message(), 1);
+    }
+    const std::vector<std::uint32_t> kept = emu::searchRam(*rams, request.test);
+    err << "codeforge-cli: " << report::counted(kept.size(), "address", "addresses") << " of "
+        << report::counted(rams->empty() ? 0 : rams->front().size(), "byte", "bytes")
+        << " of work RAM kept\n";
+    if (kept.empty()) {
+        return 1;
+    }
+    if (!request.thenFind.empty()) {
+        if (kept.size() > kHandedToFind) {
+            return fail(err,
+                        "find takes at most " + std::to_string(kHandedToFind) +
+                            " addresses: narrow them with another state or test first",
+                        1);
+        }
+        int status = 1;
+        for (const std::uint32_t address : kept) {
+            FindRequest find;
+            find.rom = request.thenFind;
+            find.target = busAddressText(address).view();
+            find.layout = request.layout;
+            const int found = runFind(find, in, out, err);
+            if (found == 2) {
+                return 2;
+            }
+            status = found == 0 ? 0 : status;
+        }
+        return status;
+    }
+    OutBuffer buffer(out);
+    RecordWriter writer(buffer, request.layout == Layout::Block ? Layout::TextLine : request.layout,
+                        report::searchFields());
+    writer.begin();
+    report::SearchRecord record;
+    std::size_t listed = 0;
+    for (const std::uint32_t address : kept) {
+        if (listed++ == request.limit) {
+            break;
+        }
+        record.read(address, *rams);
+        writer.write(record.values());
+    }
+    buffer.flush();
+    if (!buffer.good()) {
+        return outputFailed(err);
+    }
+    if (kept.size() > request.limit) {
+        err << "codeforge-cli: the first " << request.limit
+            << " are listed (--limit N lists more)\n";
+    }
+    return 0;
+}
+
+} // namespace codeforge::cli

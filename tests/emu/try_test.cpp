@@ -1,0 +1,176 @@
+// try and search over the counter game (tests/emu/counter.s) in Debian's
+// bsnes-mercury core: the counter at 7E0100 starts at 5 and falls by one
+// each time A is pressed; 7E0110 and 7E0111 copy the ROM byte at 00:9000
+// and at its mirror 80:9000.
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "../cli/clirun.h"
+#include "codes/codewriter.h"
+#include "emu/run.h"
+
+namespace codeforge {
+namespace {
+
+using testing::runCli;
+
+const std::string kGame = CODEFORGE_GAMES_DIR "/counter.sfc";
+
+/// A label's address in bank 00, as ld65's debug file gives it.
+std::uint32_t label(const std::string& name)
+{
+    std::ifstream file(CODEFORGE_GAMES_DIR "/counter.dbg");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    std::smatch match;
+    const std::regex pattern("name=\"" + name + "\"[^\\n]*val=0x([0-9A-Fa-f]+)");
+    EXPECT_TRUE(std::regex_search(all, match, pattern)) << name;
+    return static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
+}
+
+std::string gameGenie(std::uint32_t address, std::uint8_t value)
+{
+    return std::string(formatCode({address, value, std::nullopt}, CodeStyle::GameGenie)->view());
+}
+
+class EmuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!emu::installedCore()) {
+            GTEST_SKIP() << "libretro-bsnes-mercury-performance is not installed";
+        }
+    }
+};
+
+TEST_F(EmuTest, TryTellsWhetherACodeHoldsTheCounter)
+{
+    // DEC $0100 made LDA $0100: the counter is never written.
+    const std::string neverWrites = gameGenie(label("lose"), 0xAD);
+    struct Case {
+        std::string code;
+        std::string counter; ///< 7E0100 without|with at frame 60
+        bool holds;
+        std::string direct; ///< 7E0110, the byte read at 00:9000
+        std::string mirror; ///< 7E0111, the same byte read at 80:9000
+    };
+    const std::vector<Case> cases = {
+        {neverWrites, "02|05", true, "42|42", "42|42"},
+        {"7E010005", "02|05", true, "42|42", "42|42"},
+        {"7E0100:04", "02|04", true, "42|42", "42|42"},
+        // A Game Genie code patches its own bus address, not the mirror.
+        {gameGenie(label("sample"), 0x77), "02|02", false, "42|77", "42|42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const testing::CliResult result =
+            runCli({"try",     kGame,     c.code,    "--frames", "60",      "--press",  "A@10",
+                    "--press", "A@20-25", "--press", "A@40",     "--watch", "7E0100",   "--watch",
+                    "000110",  "--watch", "7E:0111", "--at",     "60",      "--format", "json"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json record = nlohmann::json::parse(result.out);
+        const auto watched = record["watched"].get<std::vector<std::string>>();
+        ASSERT_EQ(watched.size(), 3U);
+        EXPECT_NE(watched[0].find(c.counter + " on frame 60"), std::string::npos) << watched[0];
+        EXPECT_EQ(watched[0].find("holds with the codes") != std::string::npos, c.holds)
+            << watched[0];
+        EXPECT_NE(watched[1].find(c.direct + " on frame 60"), std::string::npos) << watched[1];
+        EXPECT_NE(watched[2].find(c.mirror + " on frame 60"), std::string::npos) << watched[2];
+        EXPECT_EQ(record["picture_differs"], c.counter.substr(0, 2) != c.counter.substr(3));
+    }
+}
+
+TEST_F(EmuTest, TryWithoutCodesFallsAndTheShotHoldsBothPictures)
+{
+    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "emu_shot.png";
+    const testing::CliResult result =
+        runCli({"try", kGame, gameGenie(label("lose"), 0xAD), "--frames", "30", "--press", "A@10",
+                "--watch", "7E0100", "--shot", shot.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The press is read in the frame's own NMI.
+    EXPECT_NE(result.out.find("00|00 on frame 0, 04|05 on frame 10, 04|05 on frame 11, 04|05 on "
+                              "frame 30; parts on frame 10; holds with the codes"),
+              std::string::npos)
+        << result.out;
+    std::ifstream file(shot, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_GT(bytes.size(), 24U);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    // IHDR: two 256-pixel pictures and a gap of 4.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[18]) * 256 + static_cast<unsigned char>(bytes[19]),
+              516);
+    std::filesystem::remove(shot);
+}
+
+TEST_F(EmuTest, SearchOverStatesFindsTheCounterAndHandsItToFind)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "emu_states";
+    std::filesystem::create_directories(dir);
+    // Counts 3, 2 and 1 at the same frame: two, three and four presses.
+    std::vector<std::string> states;
+    for (const int presses : {2, 3, 4}) {
+        std::vector<std::string> args = {"try", kGame, "--frames", "60"};
+        for (int i = 0; i < presses; ++i) {
+            args.push_back("--press");
+            args.push_back("A@" + std::to_string(10 + 10 * i));
+        }
+        states.push_back((dir / ("count" + std::to_string(5 - presses) + ".state")).string());
+        args.push_back("--save-state");
+        args.push_back(states.back());
+        const testing::CliResult made = runCli(args);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    const testing::CliResult search =
+        runCli({"search", states[0], states[1], states[2], "--decreased"});
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_EQ(search.out, "7E0100  03 02 01\n");
+    const testing::CliResult by =
+        runCli({"search", states[0], states[1], states[2], "--by", "-1", "--format", "tsv"});
+    EXPECT_EQ(by.out, "address\tvalues\n7E0100\t03 02 01\n");
+    const testing::CliResult equals = runCli({"search", states[2], "--equals", "1"});
+    EXPECT_EQ(equals.status, 0);
+    EXPECT_NE(equals.out.find("7E0100  01\n"), std::string::npos);
+
+    const testing::CliResult found =
+        runCli({"search", states[0], states[1], states[2], "--decreased", "--then-find", kGame,
+                "--format", "json"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    const std::string lose = std::string(busAddressText(label("lose")).view());
+    EXPECT_NE(found.out.find("\"address\":\"" + lose + "\""), std::string::npos) << found.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(EmuTest, ACoreThatCrashesHangsOrIsMissingEndsTheRunWithOneLine)
+{
+    struct Case {
+        std::string core;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {CODEFORGE_CRASH_CORE, 1, "the core crashed"},
+        {CODEFORGE_HANG_CORE, 1, "watchdog"},
+        {"/nonexistent/core.so", 2, "no SNES core at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.core);
+        const testing::CliResult result =
+            runCli({"try", kGame, "7E010005", "--core", c.core, "--timeout", "1"});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+} // namespace
+} // namespace codeforge
