@@ -868,9 +868,10 @@ TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
               std::string::npos)
         << against.err;
     const auto unknown =
-        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "sa1"});
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "cx4"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("\"sa1\" names no mapping; give hirom, lorom, exhirom or exlorom"),
+    EXPECT_NE(unknown.err.find("\"cx4\" names no mapping; give hirom, lorom, exhirom, exlorom, "
+                               "sa1, superfx, sdd1 or spc7110"),
               std::string::npos)
         << unknown.err;
     EXPECT_EQ(lineCount(unknown.err), 1U) << unknown.err;
