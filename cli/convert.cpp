@@ -27,7 +27,8 @@ public:
           m_record({.mapping = rom ? std::optional(rom->mapping()) : request.mapping,
                     .speed = rom ? std::optional(rom->speed()) : request.speed,
                     // A table for other programs has no notes.
-                    .notes = request.layout != Layout::Tsv}),
+                    .notes = request.layout != Layout::Tsv,
+                    .chipGuess = request.chipGuess}),
           m_writer(out, request.layout, lookIn(rom))
     {
         m_writer.begin();

@@ -20,6 +20,9 @@ struct ConvertRequest {
     Layout layout = Layout::Block;
     std::optional<Mapping> mapping; ///< none: guessed per code from its address
     std::optional<Speed> speed;
+    /// A guessed mapping's note names the chip cartridges that would read
+    /// the address otherwise.
+    bool chipGuess = false;
     /// A ROM image whose header gives the mapping and speed not named, and
     /// whose byte at each code's address is shown.
     std::optional<std::filesystem::path> rom;

@@ -126,6 +126,18 @@ std::optional<Mapping> MappingFlags::mapping() const
     if (exlorom) {
         return Mapping::ExLoRom;
     }
+    if (sa1) {
+        return Mapping::Sa1;
+    }
+    if (superfx) {
+        return Mapping::SuperFx;
+    }
+    if (sdd1) {
+        return Mapping::Sdd1;
+    }
+    if (spc7110) {
+        return Mapping::Spc7110;
+    }
     return std::nullopt;
 }
 
@@ -147,8 +159,12 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed,
         command.add_flag("--hirom", flags.hirom, "HiRom mapping"),
         command.add_flag("--lorom", flags.lorom, "LoRom mapping"),
         command.add_flag("--exhirom", flags.exhirom, "ExHiRom mapping"),
-        command.add_flag("--exlorom", flags.exlorom,
-                         "ExLoRom mapping (default: " + byDefault + ")"),
+        command.add_flag("--exlorom", flags.exlorom, "ExLoRom mapping"),
+        command.add_flag("--sa1", flags.sa1, "SA-1 cartridge, at its power-on map"),
+        command.add_flag("--superfx", flags.superfx, "Super FX cartridge, at its power-on map"),
+        command.add_flag("--sdd1", flags.sdd1, "S-DD1 cartridge, at its power-on map"),
+        command.add_flag("--spc7110", flags.spc7110,
+                         "SPC7110 cartridge, at its power-on map (default: " + byDefault + ")"),
     };
     for (CLI::Option* a : mappings) {
         for (CLI::Option* b : mappings) {
@@ -174,12 +190,14 @@ const CLI::Validator kMappingName(
             return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         });
         if (!mappingFromName(lower)) {
-            return "\"" + value + "\" names no mapping; give hirom, lorom, exhirom or exlorom";
+            return "\"" + value +
+                   "\" names no mapping; give hirom, lorom, exhirom, exlorom, sa1, superfx, sdd1 "
+                   "or spc7110";
         }
         value = lower;
         return std::string();
     },
-    "{hirom,lorom,exhirom,exlorom}");
+    "{hirom,lorom,exhirom,exlorom,sa1,superfx,sdd1,spc7110}");
 
 void addMappingOption(CLI::App& command, const std::string& name, std::string& mapping,
                       const std::string& help)

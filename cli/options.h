@@ -77,6 +77,10 @@ struct MappingFlags {
     bool lorom = false;
     bool exhirom = false;
     bool exlorom = false;
+    bool sa1 = false;
+    bool superfx = false;
+    bool sdd1 = false;
+    bool spc7110 = false;
     bool slowrom = false;
     bool fastrom = false;
 
@@ -93,8 +97,8 @@ void addMappingFlags(CLI::App& command, MappingFlags& flags, bool withSpeed = tr
                                                     "address");
 
 /// A mapping's name, as the mapping flags and `rom` name it: hirom, lorom,
-/// exhirom or exlorom, in any case ("HiRom" as messages write it); taken in
-/// lower case. The help lists the names.
+/// exhirom, exlorom, sa1, superfx, sdd1 or spc7110, in any case ("HiRom" as messages write it);
+/// taken in lower case. The help lists the names.
 extern const CLI::Validator kMappingName;
 
 /// Adds `name` (--from-mapping), a mapping's name bound to `mapping` (in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "codes/codewriter.h"
 
@@ -24,6 +25,7 @@ constexpr std::string_view noGameGenieFor(Region region)
     case Region::None:
         return "no Game Genie code: nothing answers there";
     case Region::Rom:
+    case Region::Banked: // ROM still: a Game Genie patches what the chip banks in
         break;
     }
     return {};
@@ -42,7 +44,7 @@ CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping)
     report.target = busTarget(report.mapping, report.cheat.address);
     report.raw = *formatCode(report.cheat, CodeStyle::RawEquals);
     report.actionReplay = formatCode(report.cheat, CodeStyle::ActionReplay);
-    if (!report.inRom()) {
+    if (!report.inRom() && report.target.region != Region::Banked) {
         report.noGameGenie = noGameGenieFor(report.target.region);
         return report;
     }
@@ -61,11 +63,11 @@ CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping)
 }
 
 void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& report,
-                 std::optional<Speed> speed)
+                 std::optional<Speed> speed, bool chipGuess)
 {
     // Built in place and appended once: notes are written for every code of
     // a batch.
-    std::array<char, 256> note{};
+    std::array<char, 512> note{};
     std::size_t size = 0;
     auto put = [&note, &size](std::string_view text) {
         const std::size_t n = std::min(text.size(), note.size() - size);
@@ -109,6 +111,31 @@ void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& rep
             put(", the mirror");
         }
     }
+    const bool cartridgeRom = report.inRom() || report.target.region == Region::Banked;
+    if (cartridgeRom && isChipMapping(report.mapping)) {
+        sentence(chipMapNote(report.mapping));
+    }
+    if (chipGuess && report.mappingGuessed) {
+        const std::uint8_t differ = chipMapsReadingOtherwise(report.mapping, report.cheat.address);
+        if (differ != 0) {
+            sentence("guessed ");
+            put(mappingTitle(report.mapping));
+            put("; ");
+            const std::array chips{Mapping::Sa1, Mapping::SuperFx, Mapping::Sdd1, Mapping::Spc7110};
+            const int count = std::popcount(differ);
+            int told = 0;
+            for (std::size_t i = 0; i < chips.size(); ++i) {
+                if ((differ & (1U << i)) == 0) {
+                    continue;
+                }
+                put(told == 0 ? "" : (told + 1 == count ? " or " : ", "));
+                put(mappingTitle(chips[i]));
+                ++told;
+            }
+            put(count == 1 ? " cartridge reads the address otherwise"
+                           : " cartridges read the address otherwise");
+        }
+    }
     out.append(note.data(), size);
 }
 
@@ -118,7 +145,7 @@ Rewrite rewriteCode(const Cheat& cheat, CodeStyle style, LetterCase letters,
     if (style == CodeStyle::GameGenie) {
         const Mapping used = mapping.value_or(guessMapping(cheat.address & 0xFFFFFF));
         const Region region = busTarget(used, cheat.address).region;
-        if (region != Region::Rom) {
+        if (region != Region::Rom && region != Region::Banked) {
             return {std::nullopt, noGameGenieFor(region)};
         }
     }

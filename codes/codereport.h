@@ -41,9 +41,11 @@ CodeReport reportCode(const Cheat& cheat, std::optional<Mapping> mapping);
 /// What a person should know about a code, in sentences joined by "; ", appended
 /// to `out` (empty when there is nothing to say): an 8-digit code that reads
 /// differently as a Game Genie code, why there is no Game Genie form, and a ROM address that a game
-/// of the given speed does not read (it reads the mirror). Allocates only when `out` must grow.
+/// of the given speed does not read (it reads the mirror), what a chip's power-on map means
+/// for a code read by one, and, when `chipGuess` is set and the mapping was guessed, the chip
+/// cartridges that would read the address elsewhere. Allocates only when `out` must grow.
 void appendNotes(std::string& out, const ParsedCode& code, const CodeReport& report,
-                 std::optional<Speed> speed);
+                 std::optional<Speed> speed, bool chipGuess = false);
 
 /// A cheat rewritten in another style, or why it cannot be.
 struct Rewrite {

@@ -21,7 +21,8 @@ CodeLean leanOf(const ParsedCode& code, std::optional<Mapping> mapping)
     }
     // A Game Genie patches cartridge ROM reads only: a reading that reaches
     // anything else was not meant as one.
-    if (regionOf(gameGenieReading(code).address, mapping) != Region::Rom) {
+    if (const Region read = regionOf(gameGenieReading(code).address, mapping);
+        read != Region::Rom && read != Region::Banked) {
         return CodeLean::OnlyActionReplay;
     }
     switch (regionOf(code.cheat.address, mapping)) {
@@ -33,6 +34,7 @@ CodeLean leanOf(const ParsedCode& code, std::optional<Mapping> mapping)
         return CodeLean::GameGenie;
     case Region::Rom:
     case Region::Io:
+    case Region::Banked:
         break;
     }
     return CodeLean::Either;

@@ -1,5 +1,6 @@
 #include "codes/memorymap.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -64,6 +65,71 @@ constexpr std::array kExHiRom{
     MapRange{0xA0, 0xBF, 0x6000, 0x7FFF, Region::Sram, 0x2000, 0, 0},
 };
 
+// The chips' maps at power-on, as bsnes builds them: its board database
+// (Boards.bml: SHVC-1L3B for SA-1, GSU-RAM for Super FX, SHVC-LN3B-01 for
+// S-DD1, SHVC-LDH3C-01 for SPC7110) and its chips' own reads with their
+// registers at power() (sfc/coprocessor/sa1/rom.cpp, sdd1/sdd1.cpp,
+// spc7110/spc7110.cpp). The chips' registers, the SA-1's I-RAM (3000-37FF)
+// and the SPC7110's ports in banks 50 and 58 are not told apart from the
+// console's area or open bus.
+
+// SA-1: CXB-FXB start at blocks 0-3 and the LoRom-style windows follow them
+// (CBMODE-FBMODE 0): 00-1F, 20-3F, 80-9F, A0-BF 8000-FFFF each take one MiB
+// in LoRom style, C0-CF, D0-DF, E0-EF, F0-FF the same MiBs linearly. BW-RAM
+// in 40-4F, and its first 8 KiB (BMAPS 0) at 6000-7FFF.
+constexpr std::array kSa1{
+    MapRange{0x00, 0x1F, 0x8000, 0xFFFF, Region::Rom, kPage, 0x000000, kFast | kSlow},
+    MapRange{0x20, 0x3F, 0x8000, 0xFFFF, Region::Rom, kPage, 0x100000, kFast | kSlow},
+    MapRange{0x80, 0x9F, 0x8000, 0xFFFF, Region::Rom, kPage, 0x200000, kFast | kSlow},
+    MapRange{0xA0, 0xBF, 0x8000, 0xFFFF, Region::Rom, kPage, 0x300000, kFast | kSlow},
+    MapRange{0xC0, 0xFF, 0x0000, 0xFFFF, Region::Rom, kBank, 0, kMirrorOnly},
+    MapRange{0x40, 0x4F, 0x0000, 0xFFFF, Region::Sram, kBank, 0, 0},
+    MapRange{0x00, 0x3F, 0x6000, 0x7FFF, Region::Sram, 0, 0, 0},
+    MapRange{0x80, 0xBF, 0x6000, 0x7FFF, Region::Sram, 0, 0, 0},
+};
+
+// Super FX: 2 MiB at most, LoRom style in 00-3F and linear in 40-5F, both
+// mirrored in the upper half of the bus; its RAM in 70-71 (F0-F1), its
+// first 8 KiB at 6000-7FFF.
+constexpr std::array kSuperFx{
+    MapRange{0x00, 0x3F, 0x8000, 0xFFFF, Region::Rom, kPage, 0, kSlow},
+    MapRange{0x80, 0xBF, 0x8000, 0xFFFF, Region::Rom, kPage, 0, kFast | kSlow},
+    MapRange{0x40, 0x5F, 0x0000, 0xFFFF, Region::Rom, kBank, 0, kMirrorOnly},
+    MapRange{0xC0, 0xDF, 0x0000, 0xFFFF, Region::Rom, kBank, 0, kMirrorOnly},
+    MapRange{0x70, 0x71, 0x0000, 0xFFFF, Region::Sram, kBank, 0, 0},
+    MapRange{0xF0, 0xF1, 0x0000, 0xFFFF, Region::Sram, kBank, 0, 0},
+    MapRange{0x00, 0x3F, 0x6000, 0x7FFF, Region::Sram, 0, 0, 0},
+    MapRange{0x80, 0xBF, 0x6000, 0x7FFF, Region::Sram, 0, 0, 0},
+};
+
+// S-DD1: 00-3F 8000-FFFF the first 2 MiB LoRom style, 80-BF the same;
+// C0-CF, D0-DF, E0-EF, F0-FF the MiBs that $4804-$4807 name, 0-3 at
+// power-on: the first 4 MiB linearly. SRAM in 70-73, and 8 KiB per bank at
+// 6000-7FFF.
+constexpr std::array kSdd1{
+    MapRange{0x00, 0x3F, 0x8000, 0xFFFF, Region::Rom, kPage, 0, kSlow},
+    MapRange{0x80, 0xBF, 0x8000, 0xFFFF, Region::Rom, kPage, 0, kFast | kSlow},
+    MapRange{0xC0, 0xFF, 0x0000, 0xFFFF, Region::Rom, kBank, 0, kFast | kSlow},
+    MapRange{0x70, 0x73, 0x0000, 0xFFFF, Region::Sram, kBank, 0, 0},
+    MapRange{0x00, 0x3F, 0x6000, 0x7FFF, Region::Sram, 0x2000, 0, 0},
+    MapRange{0x80, 0xBF, 0x6000, 0x7FFF, Region::Sram, 0x2000, 0, 0},
+};
+
+// SPC7110: the program ROM (the first MiB of the file) in C0-CF, and HiRom
+// style in the upper halves of 00-0F and 80-8F. D0-FF and the upper halves
+// of 10-3F and 90-BF read the data ROM through the chip's bank registers
+// ($4831-$4834), which games set before they read it: no fixed offset.
+constexpr std::array kSpc7110{
+    MapRange{0xC0, 0xCF, 0x0000, 0xFFFF, Region::Rom, kBank, 0, kFast | kSlow},
+    MapRange{0x00, 0x0F, 0x8000, 0xFFFF, Region::Rom, kBank, 0x8000, kMirrorOnly},
+    MapRange{0x80, 0x8F, 0x8000, 0xFFFF, Region::Rom, kBank, 0x8000, kMirrorOnly},
+    MapRange{0xD0, 0xFF, 0x0000, 0xFFFF, Region::Banked, 0, 0, 0},
+    MapRange{0x10, 0x3F, 0x8000, 0xFFFF, Region::Banked, 0, 0, 0},
+    MapRange{0x90, 0xBF, 0x8000, 0xFFFF, Region::Banked, 0, 0, 0},
+    MapRange{0x00, 0x3F, 0x6000, 0x7FFF, Region::Sram, 0x2000, 0, 0},
+    MapRange{0x80, 0xBF, 0x6000, 0x7FFF, Region::Sram, 0x2000, 0, 0},
+};
+
 std::span<const MapRange> rangesOf(Mapping mapping)
 {
     switch (mapping) {
@@ -74,9 +140,17 @@ std::span<const MapRange> rangesOf(Mapping mapping)
     case Mapping::ExLoRom:
         return kExLoRom;
     case Mapping::ExHiRom:
+        return kExHiRom;
+    case Mapping::Sa1:
+        return kSa1;
+    case Mapping::SuperFx:
+        return kSuperFx;
+    case Mapping::Sdd1:
+        return kSdd1;
+    case Mapping::Spc7110:
         break;
     }
-    return kExHiRom;
+    return kSpc7110;
 }
 
 /// The console's registers in the system area of banks 00-3F and 80-BF.
@@ -132,6 +206,9 @@ BusTarget busTarget(Mapping mapping, std::uint32_t address)
     }
     for (const MapRange& range : rangesOf(mapping)) {
         if (contains(range, bank, inBank)) {
+            if (range.region == Region::Banked) {
+                return {Region::Banked, 0};
+            }
             return {range.region,
                     range.base + (bank - range.bankLo) * range.stride + (inBank - range.addressLo)};
         }
@@ -164,6 +241,21 @@ std::optional<std::uint32_t> busAddressOf(Mapping mapping, std::uint32_t romOffs
     return (bank << 16) | inBank;
 }
 
+std::uint32_t romReach(Mapping mapping)
+{
+    std::uint32_t reach = 0;
+    for (const MapRange& range : rangesOf(mapping)) {
+        if (range.region == Region::Rom) {
+            const std::uint32_t last =
+                range.base +
+                static_cast<std::uint32_t>(range.bankHi - range.bankLo) * range.stride +
+                (range.addressHi - range.addressLo);
+            reach = std::max(reach, last + 1);
+        }
+    }
+    return reach;
+}
+
 std::optional<std::uint32_t> mirrorOf(Mapping mapping, std::uint32_t address)
 {
     address &= 0xFFFFFF;
@@ -193,6 +285,45 @@ Mapping guessMapping(std::uint32_t address)
     return (bank & 0x40) != 0 ? Mapping::HiRom : Mapping::LoRom;
 }
 
+std::uint8_t chipMapsReadingOtherwise(Mapping guessed, std::uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const BusTarget plain = busTarget(guessed, address);
+    std::uint8_t differ = 0;
+    const std::array chips{Mapping::Sa1, Mapping::SuperFx, Mapping::Sdd1, Mapping::Spc7110};
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+        const BusTarget chip = busTarget(chips[i], address);
+        if (chip != plain && (plain.region == Region::Rom || chip.region == Region::Rom ||
+                              chip.region == Region::Banked)) {
+            differ = static_cast<std::uint8_t>(differ | (1U << i));
+        }
+    }
+    return differ;
+}
+
+std::string_view chipMapNote(Mapping mapping)
+{
+    switch (mapping) {
+    case Mapping::Sa1:
+        return "the byte is where the SA-1 puts it at power-on, and a game that switches banks "
+               "can read another there; a Game Genie patches the console's reads, not those of "
+               "the SA-1's own processor";
+    case Mapping::SuperFx:
+        return "the byte is where the Super FX puts it at power-on, and a game that switches "
+               "banks can read another there; the Super FX's own code is not 65816 code, and "
+               "the trace reads it as data";
+    case Mapping::Sdd1:
+        return "the byte is where the S-DD1 puts it at power-on, and a game that switches banks "
+               "can read another there";
+    case Mapping::Spc7110:
+        return "the byte is where the SPC7110 puts it at power-on, and a game that switches "
+               "banks can read another there; its data ROM has no fixed bus address";
+    default:
+        break;
+    }
+    return {};
+}
+
 std::string_view mappingName(Mapping mapping)
 {
     switch (mapping) {
@@ -203,14 +334,22 @@ std::string_view mappingName(Mapping mapping)
     case Mapping::ExLoRom:
         return "exlorom";
     case Mapping::ExHiRom:
+        return "exhirom";
+    case Mapping::Sa1:
+        return "sa1";
+    case Mapping::SuperFx:
+        return "superfx";
+    case Mapping::Sdd1:
+        return "sdd1";
+    case Mapping::Spc7110:
         break;
     }
-    return "exhirom";
+    return "spc7110";
 }
 
 std::optional<Mapping> mappingFromName(std::string_view name)
 {
-    for (const Mapping m : {Mapping::LoRom, Mapping::HiRom, Mapping::ExLoRom, Mapping::ExHiRom}) {
+    for (const Mapping m : kAllMappings) {
         if (name == mappingName(m)) {
             return m;
         }
@@ -239,9 +378,17 @@ std::string_view mappingTitle(Mapping mapping)
     case Mapping::ExLoRom:
         return "ExLoRom";
     case Mapping::ExHiRom:
+        return "ExHiRom";
+    case Mapping::Sa1:
+        return "SA-1";
+    case Mapping::SuperFx:
+        return "Super FX";
+    case Mapping::Sdd1:
+        return "S-DD1";
+    case Mapping::Spc7110:
         break;
     }
-    return "ExHiRom";
+    return "SPC7110";
 }
 
 std::string_view speedTitle(Speed speed)
@@ -261,9 +408,11 @@ std::string_view regionName(Region region)
     case Region::Io:
         return "io";
     case Region::None:
+        return "none";
+    case Region::Banked:
         break;
     }
-    return "none";
+    return "banked";
 }
 
 std::string_view regionDescription(Region region)
@@ -278,9 +427,11 @@ std::string_view regionDescription(Region region)
     case Region::Io:
         return "an I/O register";
     case Region::None:
+        return "nothing (open bus)";
+    case Region::Banked:
         break;
     }
-    return "nothing (open bus)";
+    return "ROM the cartridge's chip banks in, at no fixed file offset";
 }
 
 } // namespace codeforge

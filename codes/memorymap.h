@@ -12,7 +12,43 @@ enum class Mapping : std::uint8_t {
     HiRom,   ///< 64 KiB banks: C0-FF, mirrored in 40-7D and in 00-3F/80-BF 8000-FFFF
     ExLoRom, ///< LoRom past 4 MiB: 80-FF hold the first 4 MiB, 00-7D the rest
     ExHiRom, ///< HiRom past 4 MiB: C0-FF hold the first 4 MiB, 40-7D the rest
+    // Cartridges whose chip places the ROM, read at the chip's power-on map:
+    // a game that switches banks can read another byte at the same address.
+    Sa1,     ///< SA-1: 00-3F and 80-BF 8000-FFFF LoRom style, one MiB per 32 banks; C0-FF linear
+    SuperFx, ///< Super FX: 00-3F 8000-FFFF LoRom style, 40-5F linear (80-BF, C0-DF mirrors)
+    Sdd1,    ///< S-DD1: 00-3F 8000-FFFF LoRom style (80-BF mirror), C0-FF the first 4 MiB linear
+    Spc7110, ///< SPC7110: the first MiB (program ROM) at C0-CF; the rest behind its window
 };
+
+/// Every mapping, in the order names and menus list them.
+inline constexpr Mapping kAllMappings[] = {Mapping::LoRom,   Mapping::HiRom,  Mapping::ExLoRom,
+                                           Mapping::ExHiRom, Mapping::Sa1,    Mapping::SuperFx,
+                                           Mapping::Sdd1,    Mapping::Spc7110};
+
+/// Whether `mapping` is a chip's power-on map (SA-1, Super FX, S-DD1, SPC7110).
+constexpr bool isChipMapping(Mapping mapping)
+{
+    return mapping == Mapping::Sa1 || mapping == Mapping::SuperFx || mapping == Mapping::Sdd1 ||
+           mapping == Mapping::Spc7110;
+}
+
+/// The plain mapping whose header place (7FC0 or FFC0) a cartridge of
+/// `mapping` keeps its internal header at: LoRom's for SA-1, Super FX and
+/// S-DD1, HiRom's for SPC7110; the mapping itself for the plain ones.
+constexpr Mapping headerMappingOf(Mapping mapping)
+{
+    switch (mapping) {
+    case Mapping::Sa1:
+    case Mapping::SuperFx:
+    case Mapping::Sdd1:
+        return Mapping::LoRom;
+    case Mapping::Spc7110:
+        return Mapping::HiRom;
+    default:
+        break;
+    }
+    return mapping;
+}
 
 /// The CPU's speed for ROM reads: FastRom games run from banks 80-FF.
 enum class Speed : std::uint8_t { SlowRom, FastRom };
@@ -24,6 +60,9 @@ enum class Region : std::uint8_t {
     Sram, ///< battery-backed cartridge RAM
     Io,   ///< PPU, APU, joypad, CPU and DMA registers
     None, ///< open bus: nothing answers there
+    /// ROM that the cartridge's chip switches in through its own window
+    /// (the SPC7110's data ROM): no fixed file offset.
+    Banked,
 };
 
 /// A bus address resolved: the region and the byte's place in it (the ROM
@@ -48,6 +87,11 @@ BusTarget busTarget(Mapping mapping, std::uint32_t address);
 /// an offset beyond the largest ROM the mapping can address.
 std::optional<std::uint32_t> busAddressOf(Mapping mapping, std::uint32_t romOffset, Speed speed);
 
+/// How many bytes of ROM (from the start of the file, no copier header) some
+/// bus address reaches under `mapping`: 4 MiB for LoRom and HiRom, 2 MiB
+/// for Super FX, 1 MiB (the program ROM) for SPC7110, ...
+std::uint32_t romReach(Mapping mapping);
+
 /// The same ROM byte seen through the other half of the bus (bit 23
 /// flipped: 00:8000 and 80:8000 in LoRom); nothing when `address` is not in
 /// ROM or the other half reaches something else.
@@ -64,19 +108,32 @@ bool isConsoleArea(std::uint32_t address);
 /// mapping), LoRom in banks 00-3F and 80-BF.
 Mapping guessMapping(std::uint32_t address);
 
-/// "LoRom", "HiRom", "ExLoRom", "ExHiRom", as messages to a person name them.
+/// The chip maps (SA-1, Super FX, S-DD1, SPC7110, in that order) under
+/// which `address` reaches something else than under `guessed`: another ROM
+/// offset, or no ROM. Bit i stands for the i-th chip map; 0 when all agree.
+std::uint8_t chipMapsReadingOtherwise(Mapping guessed, std::uint32_t address);
+
+/// What the chip's power-on map means for a code of a game on `mapping`, in
+/// one sentence for a person; "" for a plain mapping. SA-1: a Game Genie
+/// patches the console's reads, not the SA-1's own; Super FX: its code is
+/// not 65816 code.
+std::string_view chipMapNote(Mapping mapping);
+
+/// "LoRom", "HiRom", "ExLoRom", "ExHiRom", "SA-1", "Super FX", "S-DD1",
+/// "SPC7110", as messages to a person name them.
 std::string_view mappingTitle(Mapping mapping);
 /// "SlowRom" or "FastRom".
 std::string_view speedTitle(Speed speed);
 
-/// "lorom", "hirom", "exlorom", "exhirom".
+/// "lorom", "hirom", "exlorom", "exhirom", "sa1", "superfx", "sdd1",
+/// "spc7110".
 std::string_view mappingName(Mapping mapping);
 /// The mapping a mappingName() names (exactly, lower case); none for any
 /// other text.
 std::optional<Mapping> mappingFromName(std::string_view name);
 /// "slowrom" or "fastrom"; none for any other text.
 std::optional<Speed> speedFromName(std::string_view name);
-/// "rom", "wram", "sram", "io", "none".
+/// "rom", "wram", "sram", "io", "none", "banked".
 std::string_view regionName(Region region);
 /// "work RAM", "cartridge SRAM", ... for messages to a person.
 std::string_view regionDescription(Region region);

@@ -73,7 +73,9 @@ void checkReport(const RomImage& image)
         check(describeCartridge(report).empty());
         return;
     }
-    const HeaderCandidate& winner = report.candidates[static_cast<std::size_t>(report.mapping)];
+    // A chip's map (SA-1, ...) keeps its header at a plain mapping's place.
+    const HeaderCandidate& winner =
+        report.candidates[static_cast<std::size_t>(headerMappingOf(report.mapping))];
     check(winner.plausible && winner.score == report.score && winner.place == report.headerPlace);
     for (const HeaderCandidate& candidate : report.candidates) {
         check(!candidate.plausible || candidate.score <= report.score);

@@ -193,7 +193,7 @@ void CodeRecord::tell(std::string_view input, std::size_t line, const ParseResul
     m_values[kRaw] = Value::made(report.raw.view());
     if (m_options.notes) {
         m_note.clear();
-        appendNotes(m_note, m_parsed.code, report, m_options.speed);
+        appendNotes(m_note, m_parsed.code, report, m_options.speed, m_options.chipGuess);
         if (!m_note.empty()) {
             m_values[kNote] = Value::made(m_note);
         }

@@ -35,6 +35,9 @@ struct CodeRecordOptions {
     std::optional<Mapping> mapping; ///< none: guessed per code from its address
     std::optional<Speed> speed;     ///< for the note on a ROM byte read through its mirror
     bool notes = true;              ///< false: no note is made (a table for programs has none)
+    /// A guessed mapping's note names the chip cartridges (SA-1, ...) that
+    /// would read the address otherwise.
+    bool chipGuess = false;
     /// A longer input is shown cut there, before a UTF-8 character, ending
     /// in "...".
     std::size_t maxInput = std::string_view::npos;

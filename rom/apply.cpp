@@ -46,7 +46,7 @@ std::string chooseMapping(const RomImage& image, const ApplyOptions& options, Ap
 void fixChecksum(const RomImage& image, AppliedCheats& result)
 {
     const HeaderCandidate& place =
-        image.report().candidates[static_cast<std::size_t>(result.mapping)];
+        image.report().candidates[static_cast<std::size_t>(headerMappingOf(result.mapping))];
     if (!place.plausible) {
         // Writing two words into what is no header would damage the ROM.
         result.warnings.push_back("checksum not written: no plausible " +

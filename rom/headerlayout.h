@@ -37,14 +37,14 @@ inline constexpr std::uint8_t kFastRomBit = 0x10;
 /// the end of the bank 00 8000-FFFF reaches.
 constexpr std::size_t placeOf(Mapping mapping)
 {
-    switch (mapping) {
+    switch (headerMappingOf(mapping)) {
     case Mapping::LoRom:
         return 0x7FC0;
     case Mapping::HiRom:
         return 0xFFC0;
     case Mapping::ExLoRom:
         return 0x407FC0;
-    case Mapping::ExHiRom:
+    default:
         break;
     }
     return 0x40FFC0;

@@ -104,14 +104,14 @@ bool mapModeFits(Mapping mapping, std::uint8_t mode)
         return false;
     }
     const unsigned kind = mode & 0x0F;
-    switch (mapping) {
+    switch (headerMappingOf(mapping)) {
     case Mapping::LoRom:
         return kind == 0x0 || kind == 0x2 || kind == 0x3;
     case Mapping::HiRom:
         return kind == 0x1 || kind == 0xA;
     case Mapping::ExLoRom:
         return kind == 0x2;
-    case Mapping::ExHiRom:
+    default:
         break;
     }
     return kind == 0x5;
@@ -220,6 +220,23 @@ std::optional<Chip> chipOfType(std::uint8_t type, std::optional<std::uint8_t> su
     return Chip::Other;
 }
 
+std::optional<Mapping> chipMappingOf(Chip chip)
+{
+    switch (chip) {
+    case Chip::Sa1:
+        return Mapping::Sa1;
+    case Chip::SuperFx:
+        return Mapping::SuperFx;
+    case Chip::Sdd1:
+        return Mapping::Sdd1;
+    case Chip::Spc7110:
+        return Mapping::Spc7110;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
 void addChip(std::vector<Chip>& chips, Chip chip)
 {
     if (std::ranges::find(chips, chip) == chips.end()) {
@@ -248,15 +265,24 @@ void readCartridge(RomReport& report, std::span<const char> rom, std::size_t pla
     if ((report.mapMode | kFastRomBit) == 0x3A) {
         addChip(report.chips, Chip::Spc7110);
     }
+    // The chips that place the ROM themselves are read at their power-on
+    // map, found where such a cartridge keeps its header: SA-1, Super FX and
+    // S-DD1 at LoRom's place, SPC7110 at HiRom's.
     for (const Chip chip : report.chips) {
-        if (chip == Chip::Sa1 || chip == Chip::SuperFx || chip == Chip::Sdd1 ||
-            chip == Chip::Spc7110) {
+        const std::optional<Mapping> map = chipMappingOf(chip);
+        if (!map) {
+            continue;
+        }
+        if (headerMappingOf(*map) == report.mapping) {
+            report.mapping = *map;
+        } else {
             report.addressesCovered = false;
+            // Its header is not where this chip keeps it: the map is unknown.
             report.notCoveredReason = std::string(chipName(chip)) +
                                       " cartridges place their ROM their own way: a bus address "
                                       "has no sure file offset";
-            break;
         }
+        break;
     }
 }
 

@@ -70,9 +70,10 @@ struct RomReport {
     std::vector<Chip> chips;
     bool hasRam = false;
     bool hasBattery = false;
-    /// False for SA-1, SuperFX, S-DD1 and SPC7110 cartridges: their ROM is
-    /// not where the plain mappings put it, so a bus address has no
-    /// reliable file offset. notCoveredReason says which chip.
+    /// The mapping is the chip's power-on map for SA-1, Super FX, S-DD1 and
+    /// SPC7110 cartridges. False only for such a cartridge whose header is
+    /// not where the chip keeps it: its map is unknown, so a bus address has
+    /// no sure file offset. notCoveredReason says why.
     bool addressesCovered = true;
     std::string notCoveredReason;
     std::uint8_t romSizeByte = 0;

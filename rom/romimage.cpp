@@ -123,6 +123,13 @@ struct RomImageMaker {
         }
         if (!report.addressesCovered) {
             warnings.push_back(report.notCoveredReason);
+        } else if (isChipMapping(report.mapping) && report.romSize > romReach(report.mapping)) {
+            const std::uint32_t reach = romReach(report.mapping);
+            warnings.push_back(
+                std::string(mappingTitle(report.mapping)) +
+                " cartridge: at power-on the bus reaches the first " + sizeText(reach) +
+                " of ROM; the rest (ROM offsets " + offsetText(reach) +
+                " on) is read only through the chip's own bank switching, at no fixed bus address");
         }
         if (report.declaredRomSize != 0 && report.declaredRomSize < report.romSize) {
             warnings.push_back("the header gives " + sizeText(report.declaredRomSize) +
@@ -248,6 +255,11 @@ RomPlacement placeRom(const RomImage& image, std::optional<Mapping> named,
     }
     placement.mapping = named.value_or(detected.value_or(Mapping::LoRom));
     placement.speed = namedSpeed.value_or(headerSpeed);
+    // What every answer read by a chip's power-on map stands on.
+    if (const std::string_view note = chipMapNote(*placement.mapping); !note.empty()) {
+        placement.warnings.push_back(std::string(mappingTitle(*placement.mapping)) +
+                                     " cartridge: " + std::string(note));
+    }
     return placement;
 }
 

@@ -125,7 +125,8 @@ struct RomPlacement {
 };
 
 /// The header's mapping and speed, unless the user named them: a named one
-/// wins, with a warning when the header says otherwise. No mapping, and an
+/// wins, with a warning when the header says otherwise. A chip's power-on
+/// map (SA-1, ...) adds what holds for every code read by it. No mapping, and an
 /// error, for an image without a plausible header when none was named.
 RomPlacement placeRom(const RomImage& image, std::optional<Mapping> named,
                       std::optional<Speed> namedSpeed);

@@ -14,7 +14,15 @@ std::uint8_t fillByte(std::size_t romOffset)
 
 std::size_t headerPlace(Mapping mapping)
 {
+    // SA-1, Super FX and S-DD1 cartridges keep the header where LoRom does,
+    // SPC7110 ones where HiRom does.
     switch (mapping) {
+    case Mapping::Sa1:
+    case Mapping::SuperFx:
+    case Mapping::Sdd1:
+        return 0x7FC0;
+    case Mapping::Spc7110:
+        return 0xFFC0;
     case Mapping::LoRom:
         return 0x7FC0;
     case Mapping::HiRom:
@@ -31,8 +39,12 @@ std::size_t resetOffset(Mapping mapping)
 {
     switch (mapping) {
     case Mapping::LoRom:
+    case Mapping::Sa1:
+    case Mapping::SuperFx:
+    case Mapping::Sdd1:
         return 0x0000;
     case Mapping::HiRom:
+    case Mapping::Spc7110:
         return 0x8000;
     case Mapping::ExLoRom:
         return 0x400000;
@@ -85,7 +97,29 @@ std::vector<char> makeImage(const ImageSpec& shape)
     std::copy_n(shape.title.begin(), std::min<std::size_t>(shape.title.size(), 21),
                 rom.begin() + static_cast<std::ptrdiff_t>(place));
     std::uint8_t kind = 0;
+    // A chip's cartridge type when the spec keeps the plain default: ROM +
+    // chip + RAM + battery.
+    std::uint8_t type = shape.cartridgeType;
+    std::optional<std::uint8_t> subtype = shape.chipSubtype;
     switch (shape.mapping) {
+    case Mapping::Sa1:
+        kind = 0x3;
+        type = shape.cartridgeType == 0x02 ? 0x35 : type;
+        break;
+    case Mapping::SuperFx:
+        kind = 0x0;
+        type = shape.cartridgeType == 0x02 ? 0x15 : type;
+        break;
+    case Mapping::Sdd1:
+        kind = 0x2;
+        type = shape.cartridgeType == 0x02 ? 0x45 : type;
+        break;
+    case Mapping::Spc7110:
+        kind = 0xA;
+        type = shape.cartridgeType == 0x02 ? 0xF9 : type;
+        subtype =
+            shape.cartridgeType == 0x02 && !subtype ? std::optional<std::uint8_t>(0) : subtype;
+        break;
     case Mapping::LoRom:
         kind = 0x0;
         break;
@@ -106,14 +140,14 @@ std::vector<char> makeImage(const ImageSpec& shape)
         ++romSizeByte;
     }
     rom[place + 0x15] = static_cast<char>(mode);
-    rom[place + 0x16] = static_cast<char>(shape.cartridgeType);
+    rom[place + 0x16] = static_cast<char>(type);
     rom[place + 0x17] = static_cast<char>(romSizeByte);
     rom[place + 0x18] = static_cast<char>(shape.sramSizeByte);
     rom[place + 0x19] = static_cast<char>(shape.destination);
-    rom[place + 0x1A] = static_cast<char>(shape.chipSubtype ? 0x33 : 0x01);
+    rom[place + 0x1A] = static_cast<char>(subtype ? 0x33 : 0x01);
     rom[place + 0x1B] = static_cast<char>(shape.version);
-    if (shape.chipSubtype) {
-        rom[place - 1] = static_cast<char>(*shape.chipSubtype);
+    if (subtype) {
+        rom[place - 1] = static_cast<char>(*subtype);
     }
     rom[place + 0x3C] = 0x00; // reset vector 8000
     rom[place + 0x3D] = static_cast<char>(0x80);

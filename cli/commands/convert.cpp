@@ -21,6 +21,9 @@ public:
                         "codes such as 7E0DBE09, 3C6D-7DDD, 7E0DBE:09, several joined by +, or -")
             ->required();
         addMappingFlags(command, m_flags);
+        command.add_flag("--chip-guess", m_chipGuess,
+                         "where the mapping is guessed, name the SA-1, Super FX, S-DD1 and "
+                         "SPC7110 cartridges that read the address otherwise");
         addFormatOption(command, m_format,
                         "text: a block per code of the arguments, a line per code of a batch;\n"
                         "tsv: tab-separated lines after a header line; json: one object per line");
@@ -44,6 +47,7 @@ public:
         request.layout = layoutOf(m_format, request.batch);
         request.mapping = m_flags.mapping();
         request.speed = m_flags.speed();
+        request.chipGuess = m_chipGuess;
         if (!m_romFile.empty()) {
             request.rom = pathFromUtf8(m_romFile);
         }
@@ -53,6 +57,7 @@ public:
 private:
     std::vector<std::string> m_codeLines;
     MappingFlags m_flags;
+    bool m_chipGuess = false;
     std::string m_format = "text";
     std::string m_romFile;
 };

@@ -129,9 +129,11 @@ TEST(ReplacedByte, WithoutALookupShowsTheByteAlone)
 
 TEST(ReplacedByte, ACartridgeWhoseChipMovesRomSaysSoInstead)
 {
+    // An SA-1 cartridge type with its header where HiRom keeps it, where no
+    // SA-1 cartridge does: no map is sure.
     ImageSpec shape;
-    shape.mapping = Mapping::LoRom;
-    shape.mapMode = 0x23;
+    shape.mapping = Mapping::HiRom;
+    shape.mapMode = 0x21;
     shape.cartridgeType = 0x35;
     const RomWorkspace rom = opened(shape);
     ASSERT_FALSE(rom.image().report().addressesCovered);

@@ -125,9 +125,11 @@ TEST_F(RomCommands, ReportsTheHeaderOfEachMapping)
 
 TEST_F(RomCommands, SaysWhenAChipMovesTheRom)
 {
-    ImageSpec superFx = shape(Mapping::LoRom, 0x100000);
+    // A SuperFX cartridge type with its header where HiRom keeps it, where
+    // no SuperFX cartridge does: no map is sure.
+    ImageSpec superFx = shape(Mapping::HiRom, 0x100000);
     superFx.cartridgeType = 0x15; // SuperFX + RAM + battery
-    superFx.mapMode = 0x20;
+    superFx.mapMode = 0x21;
     const auto result = runCli({"rom", put("fx.sfc", makeImage(superFx)), "--format", "json"});
     const json report = json::parse(result.out);
     EXPECT_EQ(report["addresses_covered"], false);
@@ -866,9 +868,10 @@ TEST_F(RomCommands, PortReadsEachImageByTheMappingNamedForIt)
               std::string::npos)
         << against.err;
     const auto unknown =
-        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "sa1"});
+        runCli({"port", "008007:EA", "--from", a, "--to", b, "--from-mapping", "cx4"});
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("\"sa1\" names no mapping; give hirom, lorom, exhirom or exlorom"),
+    EXPECT_NE(unknown.err.find("\"cx4\" names no mapping; give hirom, lorom, exhirom, exlorom, "
+                               "sa1, superfx, sdd1 or spc7110"),
               std::string::npos)
         << unknown.err;
     EXPECT_EQ(lineCount(unknown.err), 1U) << unknown.err;
@@ -1080,6 +1083,132 @@ TEST_F(RomCommands, MessagesAboutStandardInputNameIt)
     EXPECT_NE(atLimit.err.find("codeforge-cli: warning: standard input: no plausible SNES header"),
               std::string::npos)
         << atLimit.err;
+}
+
+// ---------------------------------------------------------------------------
+// cartridges read by their chip's power-on map
+
+struct ChipCase {
+    const char* name;
+    Mapping mapping;
+    std::size_t romSize;
+    const char* address;   ///< a code's bus address
+    std::size_t romOffset; ///< where the chip's map puts its byte
+    const char* noteHolds; ///< a piece of the note every answer carries
+};
+
+// Each address lies where a plain LoRom or HiRom map would read another
+// byte, or none.
+const std::array kChipCases{
+    ChipCase{"SA-1", Mapping::Sa1, 0x400000, "A08123", 0x300123, "SA-1's own processor"},
+    ChipCase{"Super FX", Mapping::SuperFx, 0x100000, "C18000", 0x018000, "reads it as data"},
+    ChipCase{"S-DD1", Mapping::Sdd1, 0x400000, "E01234", 0x201234, "switches banks"},
+    ChipCase{"SPC7110", Mapping::Spc7110, 0x200000, "028123", 0x028123, "data ROM"},
+};
+
+TEST_F(RomCommands, AChipCartridgeIsReadByItsPowerOnMapInEveryCommand)
+{
+    for (const ChipCase& c : kChipCases) {
+        ImageSpec made = shape(c.mapping, c.romSize);
+        const std::vector<char> image = makeImage(made);
+        const std::string file = put("chip.sfc", image);
+        char original[3];
+        std::snprintf(original, sizeof original, "%02X",
+                      static_cast<unsigned char>(image[c.romOffset]));
+
+        // rom: the chip's map by name, covered.
+        const auto rom = runCli({"rom", file, "--format", "json"});
+        ASSERT_EQ(rom.status, 0) << c.name << rom.err;
+        const json report = json::parse(rom.out);
+        EXPECT_EQ(report["mapping"], std::string(mappingName(c.mapping))) << c.name;
+        EXPECT_EQ(report["addresses_covered"], true) << c.name;
+
+        // convert --rom: the file offset, the original byte, the note.
+        const std::string code = std::string(c.address) + ":EA";
+        const auto converted = runCli({"convert", code, "--rom", file, "--format", "json"});
+        ASSERT_EQ(converted.status, 0) << c.name << converted.err;
+        const json record = json::parse(converted.out);
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "%zX", c.romOffset);
+        EXPECT_EQ(record["file_offset"], offset) << c.name;
+        EXPECT_EQ(record["original"], original) << c.name;
+        EXPECT_NE(record["note"].get<std::string>().find(c.noteHolds), std::string::npos)
+            << c.name << ": " << record["note"];
+        EXPECT_NE(converted.err.find("power-on"), std::string::npos) << c.name << converted.err;
+
+        // The same without the ROM, the cartridge named.
+        const std::string flag = "--" + std::string(mappingName(c.mapping));
+        const json named = json::parse(runCli({"convert", code, flag, "--format", "json"}).out);
+        EXPECT_EQ(named["rom_offset"], offset) << c.name;
+
+        // apply: the copy, IPS and BPS all put the byte where the chip reads it.
+        std::vector<char> wanted = image;
+        wanted[c.romOffset] = '\xEA';
+        const auto copy = runCli({"apply", file, code, "-o", path("out.sfc")});
+        EXPECT_EQ(copy.status, 0) << c.name << copy.err;
+        EXPECT_EQ(read("out.sfc"), wanted) << c.name;
+        for (const std::string kind : {"--ips", "--bps"}) {
+            EXPECT_EQ(runCli({"apply", file, code, kind, path("patch" + kind)}).status, 0);
+            const std::vector<char> patch = read("patch" + kind);
+            const std::vector<char> patched = kind == "--ips"
+                                                  ? testing::applyIps(image, patch).output
+                                                  : testing::applyBps(image, patch).output;
+            EXPECT_EQ(patched, wanted) << c.name << kind;
+        }
+        // A user's plain mapping still wins, and is told against the header.
+        const auto plain = runCli({"convert", code, "--rom", file, "--lorom", "--format", "json"});
+        EXPECT_EQ(json::parse(plain.out)["mapping"], "lorom") << c.name;
+        EXPECT_NE(plain.err.find("header says"), std::string::npos) << c.name << plain.err;
+    }
+}
+
+TEST_F(RomCommands, SpcSevenTenDataRomHasNoByteAndSaysWhy)
+{
+    const std::string file = put("spc.sfc", makeImage(shape(Mapping::Spc7110, 0x200000)));
+    const auto rom = runCli({"rom", file});
+    EXPECT_NE(rom.err.find("ROM offsets 0x100000 on"), std::string::npos) << rom.err;
+    const json record =
+        json::parse(runCli({"convert", "D01234:EA", "--rom", file, "--format", "json"}).out);
+    EXPECT_EQ(record["region"], "banked");
+    EXPECT_EQ(record["original"], nullptr);
+    EXPECT_NE(record["game_genie"], nullptr) << "a Game Genie still patches what the chip reads";
+}
+
+TEST_F(RomCommands, TheGuessSaysWhenAChipMapReadsTheAddressOtherwise)
+{
+    const json guessed =
+        json::parse(runCli({"convert", "808000:EA", "--chip-guess", "--format", "json"}).out);
+    EXPECT_EQ(guessed["mapping"], "lorom");
+    EXPECT_NE(guessed["note"].get<std::string>().find("SA-1 or SPC7110 cartridges read"),
+              std::string::npos)
+        << guessed["note"];
+    const json agreed =
+        json::parse(runCli({"convert", "C00000:EA", "--chip-guess", "--format", "json"}).out);
+    EXPECT_EQ(agreed["note"], nullptr) << "every chip map reads C0:0000 as HiRom does";
+}
+
+TEST_F(RomCommands, DisasmTracesAnSaOneImageThroughItsBlocks)
+{
+    // SEI, CLC, XCE, JML A0:8000 -- block F, file offset 300000 (LoRom would
+    // read 100000) -- then REP #$30, LDA #$1234, BRA to itself.
+    std::vector<char> image = makeImage(shape(Mapping::Sa1, 0x400000));
+    const std::vector<unsigned char> reset = {0x78, 0x18, 0xFB, 0x5C, 0x00, 0x80, 0xA0};
+    const std::vector<unsigned char> far = {0xC2, 0x30, 0xA9, 0x34, 0x12, 0x80, 0xFE};
+    std::copy(reset.begin(), reset.end(), image.begin());
+    std::copy(far.begin(), far.end(), image.begin() + 0x300000);
+    const std::string file = put("sa1.sfc", image);
+
+    const auto result = runCli({"disasm", file, "A0:8000", "--count", "3", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<json> lines = listing(result.out);
+    ASSERT_EQ(lines.size(), 3U) << result.out;
+    const std::vector<std::string> texts = {"REP #$30", "LDA #$1234", "BRA $8005"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["instruction"], texts[i]);
+        EXPECT_EQ(lines[i]["how"], "traced") << "reached from the reset vector";
+    }
+    EXPECT_EQ(lines[0]["file_offset"], "300000");
+    EXPECT_EQ(lines[1]["m"], "16");
 }
 
 } // namespace

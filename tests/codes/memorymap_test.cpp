@@ -141,6 +141,74 @@ constexpr TargetRow kExtendedRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Extended, Target, ::testing::ValuesIn(kExtendedRows), rowName<TargetRow>);
 
+/// The chips' power-on maps, beside ExLoRom and ExHiRom: the same address
+/// reaches another byte, or no ROM, from one map to the next.
+constexpr TargetRow kChipRows[] = {
+    // SA-1: four 1 MiB blocks, LoRom style in 00-1F, 20-3F, 80-9F, A0-BF.
+    {"SA-1 00 8000 first byte", Mapping::Sa1, 0x008000, Region::Rom, 0x000000},
+    {"SA-1 1F FFFF end of block C", Mapping::Sa1, 0x1FFFFF, Region::Rom, 0x0FFFFF},
+    {"SA-1 20 8000 block D", Mapping::Sa1, 0x208000, Region::Rom, 0x100000},
+    {"SA-1 3F FFFF end of block D", Mapping::Sa1, 0x3FFFFF, Region::Rom, 0x1FFFFF},
+    {"SA-1 80 8000 block E not a mirror", Mapping::Sa1, 0x808000, Region::Rom, 0x200000},
+    {"SA-1 9F FFFF end of block E", Mapping::Sa1, 0x9FFFFF, Region::Rom, 0x2FFFFF},
+    {"SA-1 A0 8000 block F", Mapping::Sa1, 0xA08000, Region::Rom, 0x300000},
+    {"SA-1 BF FFFF last byte", Mapping::Sa1, 0xBFFFFF, Region::Rom, 0x3FFFFF},
+    {"SA-1 C0 0000 linear", Mapping::Sa1, 0xC00000, Region::Rom, 0x000000},
+    {"SA-1 CF FFFF linear end of block C", Mapping::Sa1, 0xCFFFFF, Region::Rom, 0x0FFFFF},
+    {"SA-1 E0 0000 linear block E", Mapping::Sa1, 0xE00000, Region::Rom, 0x200000},
+    {"SA-1 FF FFFF linear last byte", Mapping::Sa1, 0xFFFFFF, Region::Rom, 0x3FFFFF},
+    {"SA-1 BW-RAM 40 0000", Mapping::Sa1, 0x400000, Region::Sram, 0x00000},
+    {"SA-1 BW-RAM 4F FFFF", Mapping::Sa1, 0x4FFFFF, Region::Sram, 0xFFFFF},
+    {"SA-1 BW-RAM window 00 6000", Mapping::Sa1, 0x006000, Region::Sram, 0x0000},
+    {"SA-1 BW-RAM window BF 7FFF", Mapping::Sa1, 0xBF7FFF, Region::Sram, 0x1FFF},
+    {"SA-1 nothing in 50 0000", Mapping::Sa1, 0x500000, Region::None, 0},
+    {"SA-1 7E 8000 is RAM", Mapping::Sa1, 0x7E8000, Region::Wram, 0x08000},
+    // Super FX: 2 MiB, LoRom style and linear, each mirrored above bank 80.
+    {"Super FX 00 8000 first byte", Mapping::SuperFx, 0x008000, Region::Rom, 0x000000},
+    {"Super FX 3F FFFF end of 2 MiB", Mapping::SuperFx, 0x3FFFFF, Region::Rom, 0x1FFFFF},
+    {"Super FX 80 8000 mirror", Mapping::SuperFx, 0x808000, Region::Rom, 0x000000},
+    {"Super FX BF FFFF mirror end", Mapping::SuperFx, 0xBFFFFF, Region::Rom, 0x1FFFFF},
+    {"Super FX 40 0000 linear", Mapping::SuperFx, 0x400000, Region::Rom, 0x000000},
+    {"Super FX 5F FFFF linear end", Mapping::SuperFx, 0x5FFFFF, Region::Rom, 0x1FFFFF},
+    {"Super FX C0 8000 linear mirror", Mapping::SuperFx, 0xC08000, Region::Rom, 0x008000},
+    {"Super FX DF FFFF linear mirror end", Mapping::SuperFx, 0xDFFFFF, Region::Rom, 0x1FFFFF},
+    {"Super FX nothing in 60 0000", Mapping::SuperFx, 0x600000, Region::None, 0},
+    {"Super FX nothing in E0 0000", Mapping::SuperFx, 0xE00000, Region::None, 0},
+    {"Super FX RAM 70 0000", Mapping::SuperFx, 0x700000, Region::Sram, 0x00000},
+    {"Super FX RAM 71 FFFF", Mapping::SuperFx, 0x71FFFF, Region::Sram, 0x1FFFF},
+    {"Super FX RAM F1 0000", Mapping::SuperFx, 0xF10000, Region::Sram, 0x10000},
+    {"Super FX RAM window 3F 6000", Mapping::SuperFx, 0x3F6000, Region::Sram, 0x0000},
+    {"Super FX nothing in 72 0000", Mapping::SuperFx, 0x720000, Region::None, 0},
+    // S-DD1: the first 2 MiB LoRom style (80-BF the same), C0-FF the first 4 MiB.
+    {"S-DD1 00 8000 first byte", Mapping::Sdd1, 0x008000, Region::Rom, 0x000000},
+    {"S-DD1 3F FFFF end of 2 MiB", Mapping::Sdd1, 0x3FFFFF, Region::Rom, 0x1FFFFF},
+    {"S-DD1 80 8000 mirror", Mapping::Sdd1, 0x808000, Region::Rom, 0x000000},
+    {"S-DD1 BF FFFF mirror end", Mapping::Sdd1, 0xBFFFFF, Region::Rom, 0x1FFFFF},
+    {"S-DD1 C0 0000 linear", Mapping::Sdd1, 0xC00000, Region::Rom, 0x000000},
+    {"S-DD1 E0 0000 third MiB", Mapping::Sdd1, 0xE00000, Region::Rom, 0x200000},
+    {"S-DD1 FF FFFF end of 4 MiB", Mapping::Sdd1, 0xFFFFFF, Region::Rom, 0x3FFFFF},
+    {"S-DD1 nothing in 40 8000", Mapping::Sdd1, 0x408000, Region::None, 0},
+    {"S-DD1 SRAM 70 0000", Mapping::Sdd1, 0x700000, Region::Sram, 0x00000},
+    {"S-DD1 SRAM 73 FFFF", Mapping::Sdd1, 0x73FFFF, Region::Sram, 0x3FFFF},
+    {"S-DD1 SRAM window 01 6000", Mapping::Sdd1, 0x016000, Region::Sram, 0x2000},
+    // SPC7110: the program ROM's MiB in C0-CF, and HiRom style in 00-0F, 80-8F.
+    {"SPC7110 C0 0000 first byte", Mapping::Spc7110, 0xC00000, Region::Rom, 0x000000},
+    {"SPC7110 CF FFFF end of program ROM", Mapping::Spc7110, 0xCFFFFF, Region::Rom, 0x0FFFFF},
+    {"SPC7110 00 8000 HiRom style", Mapping::Spc7110, 0x008000, Region::Rom, 0x008000},
+    {"SPC7110 0F FFFF", Mapping::Spc7110, 0x0FFFFF, Region::Rom, 0x0FFFFF},
+    {"SPC7110 80 8000", Mapping::Spc7110, 0x808000, Region::Rom, 0x008000},
+    {"SPC7110 D0 0000 data ROM", Mapping::Spc7110, 0xD00000, Region::Banked, 0},
+    {"SPC7110 FF FFFF data ROM", Mapping::Spc7110, 0xFFFFFF, Region::Banked, 0},
+    {"SPC7110 10 8000 data ROM", Mapping::Spc7110, 0x108000, Region::Banked, 0},
+    {"SPC7110 BF FFFF data ROM", Mapping::Spc7110, 0xBFFFFF, Region::Banked, 0},
+    {"SPC7110 SRAM 00 6000", Mapping::Spc7110, 0x006000, Region::Sram, 0x0000},
+    {"SPC7110 SRAM 3F 7FFF", Mapping::Spc7110, 0x3F7FFF, Region::Sram, 0x7FFFF},
+    {"SPC7110 nothing in 40 0000", Mapping::Spc7110, 0x400000, Region::None, 0},
+    {"SPC7110 console RAM mirror stays", Mapping::Spc7110, 0x800DBE, Region::Wram, 0x0DBE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chips, Target, ::testing::ValuesIn(kChipRows), rowName<TargetRow>);
+
 // ---- where a game reads a ROM byte ---------------------------------------------
 
 struct BusAddressRow {
@@ -193,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(
         BusAddressRow{"ExHiRom past 4 MiB in 40", Mapping::ExHiRom, 0x400000, kFast, 0x400000},
         BusAddressRow{"ExHiRom 7D FFFF", Mapping::ExHiRom, 0x7DFFFF, kSlow, 0x7DFFFF},
         BusAddressRow{"ExHiRom past bank 7D", Mapping::ExHiRom, 0x7E0000, kSlow, std::nullopt},
+        BusAddressRow{"SA-1 first byte in 00 at either speed", Mapping::Sa1, 0x000000, kFast,
+                      0x008000},
+        BusAddressRow{"SA-1 block D in 20", Mapping::Sa1, 0x100000, kSlow, 0x208000},
+        BusAddressRow{"SA-1 block E in 80 at SlowRom", Mapping::Sa1, 0x200000, kSlow, 0x808000},
+        BusAddressRow{"SA-1 last byte", Mapping::Sa1, 0x3FFFFF, kSlow, 0xBFFFFF},
+        BusAddressRow{"SA-1 past 4 MiB", Mapping::Sa1, 0x400000, kSlow, std::nullopt},
+        BusAddressRow{"Super FX SlowRom first byte", Mapping::SuperFx, 0x000000, kSlow, 0x008000},
+        BusAddressRow{"Super FX FastRom first byte", Mapping::SuperFx, 0x000000, kFast, 0x808000},
+        BusAddressRow{"Super FX last byte", Mapping::SuperFx, 0x1FFFFF, kSlow, 0x3FFFFF},
+        BusAddressRow{"Super FX past 2 MiB", Mapping::SuperFx, 0x200000, kSlow, std::nullopt},
+        BusAddressRow{"S-DD1 FastRom first byte", Mapping::Sdd1, 0x000000, kFast, 0x808000},
+        BusAddressRow{"S-DD1 end of 2 MiB", Mapping::Sdd1, 0x1FFFFF, kSlow, 0x3FFFFF},
+        BusAddressRow{"S-DD1 past 2 MiB linear", Mapping::Sdd1, 0x200000, kSlow, 0xE00000},
+        BusAddressRow{"S-DD1 last byte", Mapping::Sdd1, 0x3FFFFF, kFast, 0xFFFFFF},
+        BusAddressRow{"S-DD1 past 4 MiB", Mapping::Sdd1, 0x400000, kFast, std::nullopt},
+        BusAddressRow{"SPC7110 first byte in C0", Mapping::Spc7110, 0x000000, kSlow, 0xC00000},
+        BusAddressRow{"SPC7110 end of program ROM", Mapping::Spc7110, 0x0FFFFF, kFast, 0xCFFFFF},
+        BusAddressRow{"SPC7110 data ROM has none", Mapping::Spc7110, 0x100000, kSlow, std::nullopt},
         BusAddressRow{"offset far past any ROM", Mapping::LoRom, 0xFFFFFFFF, kFast, std::nullopt}),
     rowName<BusAddressRow>);
 
@@ -208,7 +294,22 @@ constexpr MappingSize kMappingSizes[] = {
     {"HiRom", Mapping::HiRom, 0x400000},
     {"ExLoRom", Mapping::ExLoRom, 0x7F0000}, // 80-FF, then 00-7D
     {"ExHiRom", Mapping::ExHiRom, 0x7E0000}, // C0-FF, then 40-7D
+    {"Sa1", Mapping::Sa1, 0x400000},
+    {"SuperFx", Mapping::SuperFx, 0x200000},
+    {"Sdd1", Mapping::Sdd1, 0x400000},
+    {"Spc7110", Mapping::Spc7110, 0x100000}, // the program ROM
 };
+
+TEST(RomReach, IsTheLargestRomInOnePieceForTheChips)
+{
+    for (const MappingSize& size : kMappingSizes) {
+        if (isChipMapping(size.mapping)) {
+            EXPECT_EQ(romReach(size.mapping), size.romSize) << size.name;
+        }
+    }
+    EXPECT_EQ(romReach(Mapping::LoRom), 0x400000U);
+    EXPECT_EQ(romReach(Mapping::ExHiRom), 0x800000U); // 3F FFFF reaches 7FFFFF
+}
 
 /// Every offset of a ROM of the largest size has an address at each speed that
 /// reaches that very byte, SlowRom below bank 80 where any bank there does and
@@ -310,6 +411,15 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         MirrorRow{"ExHiRom 80 and 00 hold different bytes", Mapping::ExHiRom, 0x808000,
                   std::nullopt},
+        MirrorRow{"SA-1 80 8000 is block E not a mirror", Mapping::Sa1, 0x008000, std::nullopt},
+        MirrorRow{"SA-1 C0 has BW-RAM across", Mapping::Sa1, 0xC00000, std::nullopt},
+        MirrorRow{"Super FX 00 8000 and 80 8000", Mapping::SuperFx, 0x008000, 0x808000},
+        MirrorRow{"Super FX 40 0000 and C0 0000", Mapping::SuperFx, 0x400000, 0xC00000},
+        MirrorRow{"Super FX E0 0000 is nothing", Mapping::SuperFx, 0xE00000, std::nullopt},
+        MirrorRow{"S-DD1 3F FFFF and BF FFFF", Mapping::Sdd1, 0x3FFFFF, 0xBFFFFF},
+        MirrorRow{"S-DD1 C0 0000 has nothing across", Mapping::Sdd1, 0xC00000, std::nullopt},
+        MirrorRow{"SPC7110 00 8000 and 80 8000", Mapping::Spc7110, 0x008000, 0x808000},
+        MirrorRow{"SPC7110 data ROM has none", Mapping::Spc7110, 0xD00000, std::nullopt},
         MirrorRow{"higher bits ignored", Mapping::LoRom, 0x01008000, 0x808000}),
     rowName<MirrorRow>);
 
@@ -367,6 +477,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, Guess,
                                            GuessRow{"FF FFFF itself", 0xFFFFFF, Mapping::HiRom}),
                          rowName<GuessRow>);
 
+// ---- what a chip map would read otherwise -----------------------------------------
+
+struct ChipGuessRow {
+    const char* name;
+    std::uint32_t address;
+    std::uint8_t differ; ///< bits: SA-1, Super FX, S-DD1, SPC7110
+};
+
+class ChipGuess : public ::testing::TestWithParam<ChipGuessRow> {};
+
+TEST_P(ChipGuess, NamesTheChipMapsThatDisagree)
+{
+    const ChipGuessRow& row = GetParam();
+    EXPECT_EQ(chipMapsReadingOtherwise(guessMapping(row.address), row.address), row.differ);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChipGuess,
+    ::testing::Values(ChipGuessRow{"00 8000 only SPC7110 reads HiRom style", 0x008000, 0b1000},
+                      ChipGuessRow{"80 8000 SA-1 block E and SPC7110", 0x808000, 0b1001},
+                      ChipGuessRow{"C0 0000 all agree with HiRom", 0xC00000, 0b0000},
+                      ChipGuessRow{"D0 0000 SPC7110 data ROM", 0xD00000, 0b1000},
+                      ChipGuessRow{"E0 0000 Super FX has nothing", 0xE00000, 0b1010},
+                      ChipGuessRow{"40 0000 SA-1 BW-RAM, S-DD1 and SPC7110 nothing", 0x400000,
+                                   0b1101},
+                      ChipGuessRow{"work RAM agrees", 0x7E0DBE, 0b0000}),
+    rowName<ChipGuessRow>);
+
 // ---- names -------------------------------------------------------------------------------
 
 TEST(Names, EveryMappingAndRegionHasItsOwn)
@@ -375,6 +513,14 @@ TEST(Names, EveryMappingAndRegionHasItsOwn)
     EXPECT_EQ(mappingName(Mapping::HiRom), "hirom");
     EXPECT_EQ(mappingName(Mapping::ExLoRom), "exlorom");
     EXPECT_EQ(mappingName(Mapping::ExHiRom), "exhirom");
+    for (const Mapping mapping : kAllMappings) {
+        EXPECT_EQ(mappingFromName(mappingName(mapping)), mapping) << mappingName(mapping);
+    }
+    EXPECT_EQ(mappingName(Mapping::Sa1), "sa1");
+    EXPECT_EQ(mappingName(Mapping::SuperFx), "superfx");
+    EXPECT_EQ(mappingName(Mapping::Sdd1), "sdd1");
+    EXPECT_EQ(mappingName(Mapping::Spc7110), "spc7110");
+    EXPECT_EQ(regionName(Region::Banked), "banked");
     EXPECT_EQ(regionName(Region::Rom), "rom");
     EXPECT_EQ(regionName(Region::Wram), "wram");
     EXPECT_EQ(regionName(Region::Sram), "sram");

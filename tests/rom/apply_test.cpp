@@ -346,15 +346,21 @@ TEST(ApplyCheats, NeedsAMappingWhenNoHeaderWasFound)
 
 TEST(ApplyCheats, RefusesACartridgeThatMovesItsRomUnlessAMappingIsNamed)
 {
-    const RomImage image = loRomImage(false, 0x15); // SuperFX + RAM + battery
-    const std::vector<LabeledCheat> cheats{code("a", 0x009234, 0xEA)};
+    // SuperFX + RAM + battery, its header where HiRom keeps it, where no
+    // SuperFX cartridge does: its power-on map does not hold.
+    ImageSpec s;
+    s.mapping = Mapping::HiRom;
+    s.romSize = kRomSize;
+    s.cartridgeType = 0x15;
+    const RomImage image = *romImageFromBytes(makeImage(s));
+    const std::vector<LabeledCheat> cheats{code("a", 0xC09234, 0xEA)};
     const ApplyResult refused = applyCheats(image, cheats);
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.message(),
               "SuperFX cartridges place their ROM their own way: a bus address has "
               "no sure file offset; name a mapping to patch by it anyway");
 
-    const ApplyResult named = applyCheats(image, cheats, options(Mapping::LoRom));
+    const ApplyResult named = applyCheats(image, cheats, options(Mapping::HiRom));
     ASSERT_TRUE(named) << named.message();
     EXPECT_EQ(named->appliedCount, 1U);
     ASSERT_EQ(named->warnings.size(), 1U);

@@ -216,6 +216,8 @@ struct ChipRow {
     bool ram;
     bool battery;
     bool covered;
+    /// The chip's power-on map the report reads the ROM by; none: `mapping`.
+    std::optional<Mapping> reads = std::nullopt;
 };
 
 class Chips : public ::testing::TestWithParam<ChipRow> {};
@@ -229,7 +231,7 @@ TEST_P(Chips, FromTypeByteAndMapMode)
     s.chipSubtype = row.subtype;
     const RomReport report = reportOf(makeImage(s), false);
     ASSERT_TRUE(report.headerFound);
-    EXPECT_EQ(report.mapping, row.mapping);
+    EXPECT_EQ(report.mapping, row.reads.value_or(row.mapping));
     EXPECT_EQ(report.chips, row.chips);
     EXPECT_EQ(report.hasRam, row.ram);
     EXPECT_EQ(report.hasBattery, row.battery);
@@ -256,7 +258,16 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 true,
                 true},
-        ChipRow{"SuperFX", Mapping::LoRom, 0x20, 0x13, {}, {Chip::SuperFx}, false, false, false},
+        ChipRow{"SuperFX",
+                Mapping::LoRom,
+                0x20,
+                0x13,
+                {},
+                {Chip::SuperFx},
+                false,
+                false,
+                true,
+                Mapping::SuperFx},
         ChipRow{"SuperFX with RAM and battery",
                 Mapping::LoRom,
                 0x20,
@@ -265,9 +276,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {Chip::SuperFx},
                 true,
                 true,
+                true,
+                Mapping::SuperFx},
+        ChipRow{"SuperFX with its header where HiRom keeps it",
+                Mapping::HiRom,
+                0x21,
+                0x15,
+                {},
+                {Chip::SuperFx},
+                true,
+                true,
                 false},
         ChipRow{"OBC1", Mapping::LoRom, 0x30, 0x25, {}, {Chip::Obc1}, true, true, true},
-        ChipRow{"SA-1", Mapping::LoRom, 0x23, 0x35, {}, {Chip::Sa1}, true, true, false},
+        ChipRow{
+            "SA-1", Mapping::LoRom, 0x23, 0x35, {}, {Chip::Sa1}, true, true, true, Mapping::Sa1},
         ChipRow{"SA-1 by its map mode alone",
                 Mapping::LoRom,
                 0x33,
@@ -276,10 +298,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {Chip::Sa1},
                 true,
                 true,
+                true,
+                Mapping::Sa1},
+        ChipRow{"S-DD1",
+                Mapping::LoRom,
+                0x32,
+                0x43,
+                {},
+                {Chip::Sdd1},
+                false,
+                false,
+                true,
+                Mapping::Sdd1},
+        ChipRow{"S-DD1 with its header where HiRom keeps it",
+                Mapping::HiRom,
+                0x31,
+                0x43,
+                {},
+                {Chip::Sdd1},
+                false,
+                false,
                 false},
-        ChipRow{"S-DD1", Mapping::LoRom, 0x32, 0x43, {}, {Chip::Sdd1}, false, false, false},
         ChipRow{"S-RTC", Mapping::HiRom, 0x31, 0x55, {}, {Chip::Srtc}, true, true, true},
-        ChipRow{"SPC7110", Mapping::HiRom, 0x3A, 0xF5, 0x00, {Chip::Spc7110}, true, true, false},
+        ChipRow{"SPC7110",
+                Mapping::HiRom,
+                0x3A,
+                0xF5,
+                0x00,
+                {Chip::Spc7110},
+                true,
+                true,
+                true,
+                Mapping::Spc7110},
         ChipRow{"Cx4", Mapping::LoRom, 0x20, 0xF3, 0x10, {Chip::Cx4}, false, false, true},
         ChipRow{"ST010", Mapping::LoRom, 0x30, 0xF6, 0x01, {Chip::St01x}, false, true, true},
         ChipRow{"ST018", Mapping::LoRom, 0x30, 0xF5, 0x02, {Chip::St018}, true, true, true},

@@ -174,7 +174,9 @@ TEST(RomImage, WarnsWhenTheHeaderDisagreesWithTheSize)
 
 TEST(RomImage, WarnsThatASuperFxCartridgeMovesItsRom)
 {
-    ImageSpec s = imageSpec(Mapping::LoRom, kMiB);
+    // Its header where HiRom keeps it, where no SuperFX cartridge does: its
+    // power-on map does not hold.
+    ImageSpec s = imageSpec(Mapping::HiRom, kMiB);
     s.cartridgeType = 0x13;
     const RomLoadResult result = romImageFromBytes(makeImage(s));
     ASSERT_TRUE(result);

@@ -274,9 +274,11 @@ TEST_F(MainWindow, WithARomEveryResultIsAsWithout)
 
 TEST_F(MainWindow, ACartridgeTheAddressesDoNotCoverSaysSo)
 {
+    // An SA-1 cartridge type with its header where HiRom keeps it, where no
+    // SA-1 cartridge does: no map is sure.
     ImageSpec shape;
-    shape.mapping = Mapping::LoRom;
-    shape.mapMode = 0x23;
+    shape.mapping = Mapping::HiRom;
+    shape.mapMode = 0x21;
     shape.cartridgeType = 0x35; // SA-1
     const std::filesystem::path file = folder.put("sa1.sfc", makeImage(shape));
     const std::string reason = loadRomImage(file)->report().notCoveredReason;

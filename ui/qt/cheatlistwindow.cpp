@@ -111,12 +111,16 @@ struct MappingEntry {
     const char* text;
 };
 
-const std::array<MappingEntry, 5> kMappingEntries{{
+const std::array<MappingEntry, 9> kMappingEntries{{
     {std::nullopt, "&Guessed from Each Address"},
     {Mapping::LoRom, "&LoRom"},
     {Mapping::HiRom, "&HiRom"},
     {Mapping::ExLoRom, "E&xLoRom"},
     {Mapping::ExHiRom, "Ex&HiRom"},
+    {Mapping::Sa1, "SA-&1 Cartridge"},
+    {Mapping::SuperFx, "Super &FX Cartridge"},
+    {Mapping::Sdd1, "S-&DD1 Cartridge"},
+    {Mapping::Spc7110, "S&PC7110 Cartridge"},
 }};
 
 QSettings settings()

@@ -116,7 +116,9 @@ void ConverterMainDialog::onRomOpened()
 {
     // Once, as a click on the buttons would: the user may change them after.
     const workspace::RomWorkspace* rom = m_rom.rom();
-    const bool hiRom = rom->mapping() == Mapping::HiRom || rom->mapping() == Mapping::ExHiRom;
+    // A chip cartridge's buttons follow where it keeps its header (SPC7110: HiRom's).
+    const Mapping placed = headerMappingOf(rom->mapping());
+    const bool hiRom = placed == Mapping::HiRom || placed == Mapping::ExHiRom;
     qobject_cast<QRadioButton*>(control(hiRom ? IDC_HIROM : IDC_LOROM))->setChecked(true);
     qobject_cast<QRadioButton*>(control(rom->speed() == Speed::FastRom ? IDC_FASTROM : IDC_SLOWROM))
         ->setChecked(true);
