@@ -210,7 +210,8 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
         if (how == ListedInstruction::How::NotReached && match->reach != Reach::Sure) {
             return in.length;
         }
-        found.push_back({{in, offset, m, x, how}, match->reach, std::move(match->why)});
+        found.push_back(
+            {{in, offset, m, x, how, map.tableOf(offset)}, match->reach, std::move(match->why)});
         return in.length;
     };
 
