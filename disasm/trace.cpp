@@ -1210,8 +1210,9 @@ private:
     {
         std::optional<std::uint16_t> start;
         for (const Vector& vector : m_map.m_vectors) {
-            if (vector.followed && vector.emulation == !native &&
-                vector.name == (cop ? "cop" : "brk")) {
+            // In emulation mode BRK shares the IRQ vector.
+            const std::string_view name = cop ? "cop" : (native ? "brk" : "irq");
+            if (vector.followed && vector.emulation == !native && vector.name == name) {
                 start = vector.address;
             }
         }
@@ -1470,6 +1471,9 @@ private:
                 break;
             }
         }
+        // A reading with known widths replaced some guessed ones: what is
+        // left marked is what counts.
+        counts.instructions = counts.opcodeBytes;
     }
 
     /// A path stopped at BRK or COP, to go on after the signature byte.

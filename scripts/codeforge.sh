@@ -12,7 +12,7 @@ build=${CODEFORGE_BUILD_DIR:-$here/build}
 packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev zlib1g-dev
-          qt6-base-dev fonts-wine help2man)
+          qt6-base-dev fonts-wine help2man cc65)
 
 # Fuzzing (clang + its runtime), static analysis and coverage.
 tool_packages=(clang libclang-rt-dev clang-tidy clang-format cppcheck gcovr)
