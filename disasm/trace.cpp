@@ -1265,7 +1265,9 @@ private:
         bool joins = false;
     };
 
-    [[nodiscard]] Reading readCandidate(std::uint32_t address, CpuState state) const
+    /// `strict` (a data word's target): it must end in a return or meet
+    /// traced code, and WDM ends it badly.
+    [[nodiscard]] Reading readCandidate(std::uint32_t address, CpuState state, bool strict) const
     {
         Reading reading;
         Stack scratch;
@@ -1299,10 +1301,13 @@ private:
                     return reading;
                 }
             }
+            if (strict && op.syntax == Syntax::Implied && op.length == 2) {
+                return reading; // WDM
+            }
             reading.offsets.push_back(*offset);
             reading.widths.push_back(static_cast<std::uint8_t>(
                 static_cast<unsigned>(state.m) | (static_cast<unsigned>(state.x) << 2U)));
-            if (op.flow == Flow::Return || op.flow == Flow::Jump) {
+            if (op.flow == Flow::Return || (op.flow == Flow::Jump && !strict)) {
                 reading.good = true;
                 return reading;
             }
@@ -1316,12 +1321,17 @@ private:
     /// immediate when `fromCode`, read with `widths`; else a data word),
     /// kept as a candidate where it reads well with every width it can run
     /// with, or with the only one its pointer's code tells.
-    void tryCandidate(std::uint32_t target, std::uint32_t pointer, bool fromCode,
-                      std::optional<CpuState> widths)
+    /// With `dry`, only whether it would be kept. True when it is (or was
+    /// kept already).
+    bool tryCandidate(std::uint32_t target, std::uint32_t pointer, bool fromCode,
+                      std::optional<CpuState> widths, bool dry = false)
     {
         const std::optional<std::uint32_t> offset = offsetOf(target);
-        if (!offset || m_map.m_marks[*offset] != 0) {
-            return;
+        if (!offset) {
+            return false;
+        }
+        if (m_map.m_marks[*offset] != 0) {
+            return m_map.candidate(*offset) || useAt(*offset) == ByteUse::Opcode;
         }
         CpuState unknown;
         unknown.e = Bit::Clear;
@@ -1333,7 +1343,7 @@ private:
                 CpuState state = unknown;
                 state.m = m;
                 state.x = x;
-                readings.push_back(readCandidate(target, state));
+                readings.push_back(readCandidate(target, state, !fromCode));
             }
         }
         const Reading* chosen = nullptr;
@@ -1352,16 +1362,19 @@ private:
         if (widths && widths->known()) {
             CpuState state = *widths;
             state.e = Bit::Clear;
-            own = readCandidate(target, state);
+            own = readCandidate(target, state, !fromCode);
             if (own.good && !agree) {
                 chosen = &own;
             }
         }
         if (chosen == nullptr || (!agree && chosen != &own)) {
-            return;
+            return false;
         }
-        if (chosen->offsets.size() < 2 && !chosen->joins) {
-            return;
+        if (chosen->offsets.size() < (fromCode ? 2U : 3U) && !chosen->joins) {
+            return false;
+        }
+        if (dry) {
+            return true;
         }
         int confidence = fromCode ? 60 : 35;
         confidence += agree ? 20 : 0;
@@ -1380,12 +1393,13 @@ private:
         found.confidence = static_cast<std::uint8_t>(std::min(confidence, 95));
         found.instructions = static_cast<std::uint16_t>(chosen->offsets.size());
         m_map.m_candidates.push_back(found);
+        return true;
     }
 
     /// Routines no path reached that a pointer points at: 16-bit immediates
     /// of traced code naming ROM of its bank, words of the tables the code
-    /// reads, and runs of three or more words in unreached bytes that all
-    /// point into ROM of their bank.
+    /// reads, and runs of three or more words in unreached bytes just after
+    /// traced code or data that all point into ROM of their bank.
     void findCandidates()
     {
         const std::size_t size = m_rom.size();
@@ -1411,40 +1425,61 @@ private:
             state.x = m_map.x(offset);
             tryCandidate((*address & 0xFF0000U) | value, *address, true, state);
         }
-        // Words of data.
-        std::uint32_t run = 0;
+        // Words of the tables the code reads.
         for (std::uint32_t offset = 0; offset + 1 < size; offset += 2) {
-            const ByteUse use = useAt(offset);
-            const ByteUse useNext = useAt(offset + 1);
-            const std::optional<std::uint32_t> address =
-                busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
-            if (!address || (use != ByteUse::Data && use != ByteUse::Unreached) || use != useNext) {
-                run = 0;
-                continue;
-            }
-            const std::uint32_t value = m_rom[offset] | (m_rom[offset + 1] << 8U);
-            const std::uint32_t target = (*address & 0xFF0000U) | value;
-            const bool pointsIn = value != 0xFFFF && value != 0 && offsetOf(target).has_value();
-            if (!pointsIn) {
-                run = 0;
-                continue;
-            }
-            ++run;
-            if (use == ByteUse::Data) {
-                tryCandidate(target, *address, false, std::nullopt);
-            } else if (run >= 3) {
-                // The run so far, then each word after it.
-                for (std::uint32_t back = run == 3 ? 2 : 0;; --back) {
-                    const std::uint32_t at = offset - back * 2;
-                    const std::uint32_t word = m_rom[at] | (m_rom[at + 1] << 8U);
-                    tryCandidate((*address & 0xFF0000U) | word, *address - back * 2, false,
-                                 std::nullopt);
-                    if (back == 0) {
-                        break;
-                    }
-                }
+            if (useAt(offset) == ByteUse::Data && useAt(offset + 1) == ByteUse::Data) {
+                tryWord(offset);
             }
         }
+        // Runs of three or more words in unreached bytes, where they start
+        // just after traced code or a table the code reads: the table after
+        // the routine that reads it. Elsewhere (graphics, text, a HiRom bank
+        // where every word names ROM) such runs are too likely chance.
+        for (std::uint32_t offset = 1; offset + 1 < size; ++offset) {
+            if (useAt(offset) != ByteUse::Unreached || useAt(offset - 1) == ByteUse::Unreached) {
+                continue;
+            }
+            std::uint32_t words = 0;
+            while (offset + words * 2 + 1 < size && pointsIntoBank(offset + words * 2)) {
+                ++words;
+            }
+            // A table of up to 32 entries, each pointing at a routine.
+            if (words < 3 || words > 32) {
+                continue;
+            }
+            bool all = true;
+            for (std::uint32_t i = 0; i < words && all; ++i) {
+                all = tryWord(offset + i * 2, true);
+            }
+            for (std::uint32_t i = 0; i < words && all; ++i) {
+                tryWord(offset + i * 2, false);
+            }
+        }
+    }
+
+    /// Whether the unreached word at `offset` points into ROM of its bank.
+    [[nodiscard]] bool pointsIntoBank(std::uint32_t offset) const
+    {
+        if (useAt(offset) != ByteUse::Unreached || useAt(offset + 1) != ByteUse::Unreached) {
+            return false;
+        }
+        const std::optional<std::uint32_t> address =
+            busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
+        const std::uint32_t value = m_rom[offset] | (m_rom[offset + 1] << 8U);
+        return address && value != 0xFFFF && value != 0 &&
+               offsetOf((*address & 0xFF0000U) | value).has_value();
+    }
+
+    /// The word at `offset` as a pointer into its bank.
+    bool tryWord(std::uint32_t offset, bool dry = false)
+    {
+        const std::optional<std::uint32_t> address =
+            busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
+        if (!address) {
+            return false;
+        }
+        const std::uint32_t value = m_rom[offset] | (m_rom[offset + 1] << 8U);
+        return tryCandidate((*address & 0xFF0000U) | value, *address, false, std::nullopt, dry);
     }
 
     [[nodiscard]] std::optional<std::uint32_t> runAddressOf(std::uint32_t offset) const
