@@ -85,7 +85,7 @@ struct Reg {
 /// The stack as a path knows it: the bytes pushed on this path (the oldest
 /// forgotten beyond its depth), nothing of what was there before.
 struct Stack {
-    static constexpr std::size_t kDepth = 16;
+    static constexpr std::size_t kDepth = 12;
     std::array<Byte, kDepth> bytes{};
     std::uint8_t depth = 0;
 
@@ -102,7 +102,7 @@ struct Stack {
 
 /// Bytes a path stored at fixed addresses of RAM (bank 00's view).
 struct Stored {
-    static constexpr std::size_t kSlots = 8;
+    static constexpr std::size_t kSlots = 6;
     std::array<std::uint16_t, kSlots> address{};
     std::array<Byte, kSlots> bytes{};
     std::uint8_t used = 0;
@@ -255,6 +255,8 @@ public:
         m_map.m_marks.assign(rom.size(), 0);
         m_map.m_mapping = mapping;
         m_map.m_runBanks.assign((rom.size() + 0x7FFFU) >> 15U, {});
+        m_paths.reserve(4096);
+        m_waiting.reserve(1024);
     }
 
     CodeMap run()
@@ -321,7 +323,7 @@ public:
             for (AfterBreak& stop : stopped) {
                 if (handlerReturns(stop.cop, stop.path.state.e != Bit::Set)) {
                     stop.path.address = stop.after;
-                    queue(stop.path);
+                    queue(std::move(stop.path));
                 }
             }
             runAll();
@@ -377,12 +379,32 @@ private:
         }
     }
 
-    void queue(const Path& path)
+    /// Whether a path with `state` going to `address` would end there at
+    /// once, meeting a traced instruction (and meets it).
+    bool endsAt(std::uint32_t address, const CpuState& state)
     {
+        const std::optional<std::uint32_t> offset = offsetOf(address);
+        if (offset && useAt(*offset) == ByteUse::Opcode && !(state.sure && unsureAt(*offset))) {
+            meet(*offset, state);
+            return true;
+        }
+        return false;
+    }
+
+    void queue(Path&& path)
+    {
+        // A path to an instruction traced already ends there: no need to
+        // keep it until its turn.
+        if (const std::optional<std::uint32_t> offset = offsetOf(path.address)) {
+            if (useAt(*offset) == ByteUse::Opcode && !(path.state.sure && unsureAt(*offset))) {
+                meet(*offset, path.state);
+                return;
+            }
+        }
         if (path.state.sure) {
-            m_paths.push_back(path);
+            m_paths.push_back(std::move(path));
         } else {
-            m_waiting.push_back(path);
+            m_waiting.push_back(std::move(path));
         }
     }
 
@@ -1059,7 +1081,7 @@ private:
                 next.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
             }
             m_map.m_entries.push_back({*targetOffset, table});
-            queue(next);
+            queue(std::move(next));
             ++followed;
         }
         if (followed == 0) {
@@ -1118,13 +1140,18 @@ private:
         }
         if (op.syntax == Syntax::Signature) {
             // BRK, COP: on after the signature byte if the handler returns.
-            m_afterBreak.push_back({path, op.flow != Flow::Stop, stepInBank(in.address, 2)});
+            const bool cop = op.flow != Flow::Stop;
+            if (handlerFollowed(cop, path.state.e != Bit::Set)) {
+                m_afterBreak.push_back({path, cop, stepInBank(in.address, 2)});
+            }
             return false;
         }
         if (op.flow == Flow::Return) {
             return returnTo(in, path);
         }
-        if (op.flow == Flow::Branch) {
+        if (op.flow == Flow::Branch && endsAt(*in.target, path.state)) {
+            // Taken, it meets traced code: nothing to carry there.
+        } else if (op.flow == Flow::Branch) {
             Path taken = path;
             taken.address = *in.target;
             if (path.compare.reg != Register::None) {
@@ -1141,7 +1168,12 @@ private:
                                          : std::min(bounded->bound, path.compare.value);
                 }
             }
-            queue(taken);
+            queue(std::move(taken));
+        } else if (op.flow == Flow::Call && !indirect && endsAt(*in.target, path.state)) {
+            path.a.forget();
+            path.x.forget();
+            path.y.forget();
+            path.compare = {};
         } else if (op.flow == Flow::Call && !indirect) {
             Path callee = path;
             callee.address = *in.target;
@@ -1153,7 +1185,7 @@ private:
             }
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back >> 8U), 0, 0});
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
-            queue(callee);
+            queue(std::move(callee));
             // What the callee leaves in the registers nobody knows.
             path.a.forget();
             path.x.forget();
@@ -1204,18 +1236,30 @@ private:
         return false;
     }
 
-    /// Whether the BRK (or COP) handler of the native (or emulation)
-    /// vectors, as traced, comes back with RTI.
-    [[nodiscard]] bool handlerReturns(bool cop, bool native) const
+    /// The BRK (or COP) handler of the native (or emulation) vectors, where
+    /// it is in the image.
+    [[nodiscard]] std::optional<std::uint16_t> handler(bool cop, bool native) const
     {
-        std::optional<std::uint16_t> start;
         for (const Vector& vector : m_map.m_vectors) {
             // In emulation mode BRK shares the IRQ vector.
             const std::string_view name = cop ? "cop" : (native ? "brk" : "irq");
             if (vector.followed && vector.emulation == !native && vector.name == name) {
-                start = vector.address;
+                return vector.address;
             }
         }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] bool handlerFollowed(bool cop, bool native) const
+    {
+        return handler(cop, native).has_value();
+    }
+
+    /// Whether the BRK (or COP) handler of the native (or emulation)
+    /// vectors, as traced, comes back with RTI.
+    [[nodiscard]] bool handlerReturns(bool cop, bool native) const
+    {
+        const std::optional<std::uint16_t> start = handler(cop, native);
         if (!start) {
             return false;
         }
@@ -1267,54 +1311,56 @@ private:
 
     /// `strict` (a data word's target): it must end in a return or meet
     /// traced code, and WDM ends it badly.
-    [[nodiscard]] Reading readCandidate(std::uint32_t address, CpuState state, bool strict) const
+    void readCandidate(std::uint32_t address, CpuState state, bool strict, Reading& reading) const
     {
-        Reading reading;
+        reading.offsets.clear();
+        reading.widths.clear();
+        reading.good = reading.joins = false;
         Stack scratch;
         for (int count = 0; count < 256; ++count) {
             const std::optional<std::uint32_t> offset = offsetOf(address);
             if (!offset) {
-                return reading;
+                return;
             }
             const ByteUse use = useAt(*offset);
             if (use == ByteUse::Opcode) {
                 reading.good = reading.joins = !reading.offsets.empty();
-                return reading;
+                return;
             }
             if (use != ByteUse::Unreached || (m_map.m_marks[*offset] & kVia) != 0) {
-                return reading;
+                return;
             }
             const OpcodeInfo& first = m_set[m_rom[*offset]];
             if ((first.longerIfM16 && state.m == Width::Unknown) ||
                 (first.longerIfX16 && state.x == Width::Unknown)) {
-                return reading;
+                return;
             }
             const Instruction in =
                 decode(m_set, address, instructionBytes(m_rom, address, *offset), state.widths());
             const OpcodeInfo& op = in.op();
             if (!in.complete || op.flow == Flow::Stop || op.syntax == Syntax::Signature) {
-                return reading;
+                return;
             }
             for (std::uint32_t i = 1; i < in.length; ++i) {
                 const std::optional<std::uint32_t> at = offsetOf(stepInBank(address, i));
                 if (!at || useAt(*at) != ByteUse::Unreached) {
-                    return reading;
+                    return;
                 }
             }
             if (strict && op.syntax == Syntax::Implied && op.length == 2) {
-                return reading; // WDM
+                return; // WDM
             }
             reading.offsets.push_back(*offset);
             reading.widths.push_back(static_cast<std::uint8_t>(
                 static_cast<unsigned>(state.m) | (static_cast<unsigned>(state.x) << 2U)));
             if (op.flow == Flow::Return || (op.flow == Flow::Jump && !strict)) {
                 reading.good = true;
-                return reading;
+                return;
             }
             applyFlags(in, state, scratch);
             address = stepInBank(address, in.length);
         }
-        return reading;
+        return;
     }
 
     /// A routine `target` points at, from `pointer` (a traced instruction's
@@ -1333,17 +1379,26 @@ private:
         if (m_map.m_marks[*offset] != 0) {
             return m_map.candidate(*offset) || useAt(*offset) == ByteUse::Opcode;
         }
+        // Each place is read once; and what starts with BRK, COP or STP is none.
+        if (m_tried.empty()) {
+            m_tried.assign(m_rom.size(), false);
+        }
+        const OpcodeInfo& firstOp = m_set[m_rom[*offset]];
+        if (m_tried[*offset] || firstOp.flow == Flow::Stop || firstOp.syntax == Syntax::Signature) {
+            return false;
+        }
         CpuState unknown;
         unknown.e = Bit::Clear;
         unknown.m = unknown.x = Width::Unknown;
         // Its own REP/SEP first: with widths nobody knows it reads until it needs one.
-        std::vector<Reading> readings;
+        std::array<Reading, 4>& readings = m_readings;
+        std::size_t next = 0;
         for (const Width m : {Width::Bits8, Width::Bits16}) {
             for (const Width x : {Width::Bits8, Width::Bits16}) {
                 CpuState state = unknown;
                 state.m = m;
                 state.x = x;
-                readings.push_back(readCandidate(target, state, !fromCode));
+                readCandidate(target, state, !fromCode, readings[next++]);
             }
         }
         const Reading* chosen = nullptr;
@@ -1358,19 +1413,19 @@ private:
                 agree = false;
             }
         }
-        Reading own;
+        Reading& own = m_own;
+        own.good = false;
         if (widths && widths->known()) {
             CpuState state = *widths;
             state.e = Bit::Clear;
-            own = readCandidate(target, state, !fromCode);
+            readCandidate(target, state, !fromCode, own);
             if (own.good && !agree) {
                 chosen = &own;
             }
         }
-        if (chosen == nullptr || (!agree && chosen != &own)) {
-            return false;
-        }
-        if (chosen->offsets.size() < (fromCode ? 2U : 3U) && !chosen->joins) {
+        if (chosen == nullptr || (!agree && chosen != &own) ||
+            (chosen->offsets.size() < (fromCode ? 2U : 3U) && !chosen->joins)) {
+            m_tried[*offset] = true;
             return false;
         }
         if (dry) {
@@ -1403,6 +1458,8 @@ private:
     void findCandidates()
     {
         const std::size_t size = m_rom.size();
+        std::uint32_t chunk = 0xFFFFFFFFU;
+        std::optional<std::uint32_t> chunkAddress;
         for (std::uint32_t offset = 0; offset < size; ++offset) {
             if (useAt(offset) != ByteUse::Opcode) {
                 continue;
@@ -1415,10 +1472,18 @@ private:
             if (width != Width::Bits16 || offset + 2 >= size) {
                 continue;
             }
-            const std::optional<std::uint32_t> address = runAddressOf(offset);
-            if (!address) {
+            // The bank it runs in: one per 32 KiB, asked once.
+            if ((offset >> 15U) != chunk) {
+                chunk = offset >> 15U;
+                chunkAddress = runAddressOf(offset);
+                if (chunkAddress) {
+                    *chunkAddress -= offset & 0x7FFFU;
+                }
+            }
+            if (!chunkAddress) {
                 continue;
             }
+            const std::optional<std::uint32_t> address = *chunkAddress + (offset & 0x7FFFU);
             const std::uint32_t value = m_rom[offset + 1] | (m_rom[offset + 2] << 8U);
             CpuState state;
             state.m = m_map.m(offset);
@@ -1524,6 +1589,9 @@ private:
     std::vector<Path> m_paths;   // known widths
     std::vector<Path> m_waiting; // a width to guess
     std::vector<AfterBreak> m_afterBreak;
+    std::vector<bool> m_tried; // candidate places read and refused
+    std::array<Reading, 4> m_readings;
+    Reading m_own;
     bool m_waitSeen = false;
     bool m_waitMixed = false;
     CpuState m_waitState;
