@@ -126,7 +126,8 @@ PortResult portOffset(std::span<const std::uint8_t> from, const CodeMap& fromMap
 
     // The instructions around it, their address operands (and values that
     // are addresses of ROM) set aside.
-    const std::optional<std::uint32_t> address = fromMap.runAddress(offset);
+    const std::optional<std::uint32_t> address =
+        busAddressOf(fromMap.mapping(), offset, Speed::SlowRom);
     if (!address) {
         result.reason = placesText(count);
         return result;
