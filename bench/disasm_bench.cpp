@@ -32,9 +32,12 @@ std::uint32_t routineAddress(std::size_t routine)
     return 0xC00000U + static_cast<std::uint32_t>(routine * kRoutineSize);
 }
 
-const std::vector<std::uint8_t>& imageBytes()
+/// The image; with `tables`, each routine also dispatches through a jump
+/// table of four routines of its bank (AND #$03 / ASL / TAX / JSR ($xxxx,X)),
+/// the table at the routine's end.
+std::vector<std::uint8_t> makeImage(bool tables)
 {
-    static const std::vector<std::uint8_t> bytes = [] {
+    {
         std::vector<std::uint8_t> rom(kImageSize, 0x00);
         std::mt19937 random(7);
         for (std::size_t routine = 0; routine < kRoutines; ++routine) {
@@ -45,9 +48,17 @@ const std::vector<std::uint8_t>& imageBytes()
                                          static_cast<std::uint8_t>(at >> 8),
                                          static_cast<std::uint8_t>(at >> 16)});
             };
+            const std::uint32_t tableAt = routineAddress(routine) + kRoutineSize - 8;
             while (code.size() < kRoutineSize - 16) {
                 const auto low = static_cast<std::uint8_t>(random());
-                switch (random() % 8) {
+                const auto kind = random() % 8;
+                if (tables && kind == 7 && code.size() < kRoutineSize - 24) {
+                    code.insert(code.end(), {0xA5, 0x10, 0x29, 0x03, 0x0A, 0xAA, 0xFC,
+                                             static_cast<std::uint8_t>(tableAt),
+                                             static_cast<std::uint8_t>(tableAt >> 8)});
+                    continue;
+                }
+                switch (kind) {
                 case 0:
                     code.insert(code.end(), {0xA9, low}); // LDA #$xx
                     break;
@@ -77,12 +88,26 @@ const std::vector<std::uint8_t>& imageBytes()
                 continue; // the header and the vectors
             }
             std::copy(code.begin(), code.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+            if (tables) {
+                // Four routines of the same bank.
+                const std::size_t first = routine & ~std::size_t{0xFF};
+                for (std::size_t entry = 0; entry < 4; ++entry) {
+                    const std::uint32_t to = routineAddress(first + (random() % 0x100)) & 0xFFFFU;
+                    rom[at + kRoutineSize - 8 + entry * 2] = static_cast<std::uint8_t>(to);
+                    rom[at + kRoutineSize - 7 + entry * 2] = static_cast<std::uint8_t>(to >> 8);
+                }
+            }
         }
         // Reset at 00:8000, the routine at offset 8000.
         rom[0xFFFC] = 0x00;
         rom[0xFFFD] = 0x80;
         return rom;
-    }();
+    }
+}
+
+const std::vector<std::uint8_t>& imageBytes()
+{
+    static const std::vector<std::uint8_t> bytes = makeImage(false);
     return bytes;
 }
 
@@ -99,6 +124,25 @@ void BM_TraceFourMiB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kImageSize));
 }
 BENCHMARK(BM_TraceFourMiB)->Unit(benchmark::kMillisecond);
+
+// The same with a jump table in every routine: the trace follows each
+// table's four entries (target: under 100 ms too).
+void BM_TraceFourMiBWithTables(benchmark::State& state)
+{
+    static const std::vector<std::uint8_t> rom = makeImage(true);
+    std::size_t instructions = 0;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        const CodeMap map = traceCode(rom, Mapping::HiRom);
+        instructions = map.counts().instructions;
+        entries = map.counts().tableEntries;
+        benchmark::DoNotOptimize(instructions);
+    }
+    state.counters["instructions"] = static_cast<double>(instructions);
+    state.counters["entries"] = static_cast<double>(entries);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kImageSize));
+}
+BENCHMARK(BM_TraceFourMiBWithTables)->Unit(benchmark::kMillisecond);
 
 void BM_ListingAroundOneCode(benchmark::State& state)
 {

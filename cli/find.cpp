@@ -111,8 +111,7 @@ int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out
     report::ListingRecord record(request.target, rom->image().copierHeaderSize());
     std::size_t listed = 0;
     for (const std::uint32_t place : places) {
-        const std::optional<std::uint32_t> address =
-            busAddressOf(rom->mapping(), place, Speed::SlowRom);
+        const std::optional<std::uint32_t> address = rom->code().runAddress(place);
         if (!address) {
             continue;
         }

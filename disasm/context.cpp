@@ -116,7 +116,13 @@ std::string widthsText(const ListedInstruction& line)
     const auto width = [](Width w) {
         return w == Width::Unknown ? std::string("unknown") : std::string(widthText(w));
     };
-    return "M " + width(line.m) + ", X " + width(line.x);
+    std::string text = "M " + width(line.m) + ", X " + width(line.x);
+    if (line.through) {
+        // Reached only through a jump table, a pointer or a pushed address.
+        text +=
+            ", through the table or pointer at " + std::string(hexText(*line.through, 6).view());
+    }
+    return text;
 }
 
 /// contextText() for a code read with the codes entered with it.

@@ -185,8 +185,7 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
             return widths.m8 && widths.x8 ? narrowLength[opcode]
                                           : set[opcode].lengthWith(widths.m8, widths.x8);
         }
-        const std::optional<std::uint32_t> bus =
-            busAddressOf(map.mapping(), offset, Speed::SlowRom);
+        const std::optional<std::uint32_t> bus = map.runAddress(offset);
         const std::size_t left = std::min<std::size_t>(4, map.size() - offset);
         const Instruction in = decode(set, bus.value_or(0), rom.subspan(offset, left), widths);
         if (!bus || !in.complete) {
@@ -210,7 +209,8 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
         if (how == ListedInstruction::How::NotReached && match->reach != Reach::Sure) {
             return in.length;
         }
-        found.push_back({{in, offset, m, x, how}, match->reach, std::move(match->why)});
+        found.push_back(
+            {{in, offset, m, x, how, map.tableOf(offset)}, match->reach, std::move(match->why)});
         return in.length;
     };
 
@@ -339,9 +339,8 @@ std::vector<Proposal> proposals(const AccessCandidate& candidate, const CodeMap&
     const Width width = op.reg == Register::A ? map.m(*before) : map.x(*before);
     const std::size_t left = std::min<std::size_t>(4, map.size() - *before);
     const bool narrow = width != Width::Bits16;
-    const Instruction feed =
-        decode(set, busAddressOf(map.mapping(), *before, Speed::SlowRom).value_or(0),
-               rom.subspan(*before, left), {narrow, narrow});
+    const Instruction feed = decode(set, map.runAddress(*before).value_or(0),
+                                    rom.subspan(*before, left), {narrow, narrow});
     // Run just before it: in the same bank, ending at its opcode.
     if (feed.op().operation != Operation::Load || feed.op().reg != op.reg ||
         feed.op().syntax != Syntax::Immediate || *before + feed.length != candidate.line.offset ||

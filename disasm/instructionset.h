@@ -130,6 +130,43 @@ enum class Flags : std::uint8_t {
     CarryFromResult, ///< ADC, SBC, CMP, CPX, CPY, ASL, LSR, ROL, ROR
 };
 
+/// What an instruction does to the registers and the stack, where the trace
+/// follows the values they hold (a jump table's index, an address pushed
+/// for RTS). Loads, stores, compares and AND are told by the other columns.
+enum class Effect : std::uint8_t {
+    None,            ///< nothing the trace follows
+    PushA,           ///< PHA
+    PushX,           ///< PHX
+    PushY,           ///< PHY
+    PushProgramBank, ///< PHK
+    PushDataBank,    ///< PHB
+    PushDirectPage,  ///< PHD
+    PushAddress,     ///< PEA, PEI, PER: two bytes, the operand's address
+    PullA,           ///< PLA
+    PullX,           ///< PLX
+    PullY,           ///< PLY
+    PullDataBank,    ///< PLB
+    PullDirectPage,  ///< PLD
+    AToX,            ///< TAX
+    AToY,            ///< TAY
+    XToA,            ///< TXA
+    YToA,            ///< TYA
+    XToY,            ///< TXY
+    YToX,            ///< TYX
+    SwapA,           ///< XBA: the accumulator's two bytes trade places
+    ShiftLeft,       ///< ASL: the accumulator doubles (with the accumulator as operand)
+    ShiftRight,      ///< LSR: the accumulator halves (with the accumulator as operand)
+    ChangesA,        ///< ADC, SBC, ORA, EOR, ROL, ROR, INC, DEC (the accumulator), TDC, TSC
+    ChangesX,        ///< INX, DEX, TSX
+    ChangesY,        ///< INY, DEY
+    ChangesAll,      ///< MVN, MVP: A, X and Y all end elsewhere
+    IfCarryClear,    ///< BCC: it branches when a compare found the register lower
+    IfCarrySet,      ///< BCS: it branches when a compare found it as high or higher
+    Wait,            ///< WAI: the main loop waits here for an interrupt
+    ReturnLong,      ///< RTL: three bytes pulled
+    ReturnInterrupt, ///< RTI: back to the code an interrupt stopped
+};
+
 /// One opcode.
 struct OpcodeInfo {
     std::string_view mnemonic; ///< "LDA"
@@ -146,6 +183,7 @@ struct OpcodeInfo {
     Index index = Index::None;
     Pointer pointer = Pointer::None;
     Flags flags = Flags::None;
+    Effect effect = Effect::None;
 
     /// The length with the accumulator and index registers 8 or 16 bits wide.
     [[nodiscard]] std::uint8_t lengthWith(bool m8, bool x8) const

@@ -57,8 +57,13 @@ PortedCode portCode(std::string_view text, const PortImage& from, const PortImag
     }
     ported.match = found.match;
     ported.toOffset = static_cast<std::uint32_t>(found.match->to + to.image.copierHeaderSize());
+    // Traced code: the bank the trace saw it run in (JML $818000 runs from
+    // 81:8000); else the bank the game's speed reads it through.
+    const disasm::ByteUse use = to.code.use(found.match->to);
     const std::optional<std::uint32_t> address =
-        busAddressOf(to.mapping, found.match->to, to.speed);
+        use == disasm::ByteUse::Opcode || use == disasm::ByteUse::Operand
+            ? to.code.runAddress(found.match->to)
+            : busAddressOf(to.mapping, found.match->to, to.speed);
     if (!address) {
         ported.note = "the place in the other image has no bus address by its mapping";
         return ported;
