@@ -4,8 +4,15 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__GLIBC__)
+// Counting the bytes held costs every allocation a call into the heap and
+// an atomic update: only the benchmarks that report memory
+// (CODEFORGE_BENCH_HEAP_BYTES) pay for it, so that the others time what
+// they always timed.
+#if defined(__GLIBC__) && defined(CODEFORGE_BENCH_HEAP_BYTES)
+#define CODEFORGE_HEAP_BYTES 1
 #include <malloc.h>
+#else
+#define CODEFORGE_HEAP_BYTES 0
 #endif
 
 namespace {
@@ -17,7 +24,7 @@ std::atomic<std::uint64_t> peak{0};
 /// The size of a block the heap gave; 0 where the heap does not tell it.
 std::uint64_t blockSize(void* memory)
 {
-#if defined(__GLIBC__)
+#if CODEFORGE_HEAP_BYTES
     return malloc_usable_size(memory);
 #else
     (void)memory;
@@ -27,6 +34,9 @@ std::uint64_t blockSize(void* memory)
 
 void took(void* memory)
 {
+    if constexpr (!CODEFORGE_HEAP_BYTES) {
+        return;
+    }
     const std::uint64_t size = blockSize(memory);
     const std::uint64_t now = held.fetch_add(size, std::memory_order_relaxed) + size;
     std::uint64_t most = peak.load(std::memory_order_relaxed);
@@ -36,6 +46,9 @@ void took(void* memory)
 
 void gaveBack(void* memory)
 {
+    if constexpr (!CODEFORGE_HEAP_BYTES) {
+        return;
+    }
     held.fetch_sub(blockSize(memory), std::memory_order_relaxed);
 }
 
@@ -48,11 +61,7 @@ std::uint64_t codeforge::bench::allocationCount()
 
 bool codeforge::bench::heapBytesMeasured()
 {
-#if defined(__GLIBC__)
-    return true;
-#else
-    return false;
-#endif
+    return CODEFORGE_HEAP_BYTES != 0;
 }
 
 std::uint64_t codeforge::bench::heldBytes()

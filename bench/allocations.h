@@ -10,8 +10,9 @@ namespace codeforge::bench {
 /// The number of operator new calls so far in this program.
 std::uint64_t allocationCount();
 
-/// Whether heldBytes() and peakHeldBytes() are measured here (with glibc,
-/// which tells the size of each block it gave).
+/// Whether heldBytes() and peakHeldBytes() are measured here: in a benchmark
+/// built with CODEFORGE_BENCH_HEAP_BYTES, with glibc, which tells the size of
+/// each block it gave.
 bool heapBytesMeasured();
 
 /// The bytes of the blocks operator new gave and operator delete has not
