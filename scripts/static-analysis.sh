@@ -50,7 +50,7 @@ if ! cppcheck --quiet --std=c++20 --language=c++ -I "$here" \
         --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
         --suppress=useStlAlgorithm \
         --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]' \
-        result engine opcodes data files codes cheatfiles cheattable rom disasm form report workspace ui cli fuzz 2>"$build.cppcheck.log"; then
+        result engine opcodes data files codes cheatfiles cheattable rom disasm emu form report workspace ui cli fuzz 2>"$build.cppcheck.log"; then
     echo "static analysis: cppcheck findings:"
     head -40 "$build.cppcheck.log"
     status=1
