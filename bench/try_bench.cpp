@@ -30,13 +30,10 @@ void tryOf600Frames(benchmark::State& state)
         state.SkipWithError("libretro-bsnes-mercury-performance is not installed");
         return;
     }
-    const std::vector<std::string> args = {"try",      CODEFORGE_GAMES_DIR "/counter.sfc",
-                                           "7E010005", "--frames",
-                                           "600",      "--press",
-                                           "A@100",    "--press",
-                                           "A@300",    "--watch",
-                                           "7E0100",   "--format",
-                                           "json"};
+    const std::string game = std::string(CODEFORGE_GAMES_DIR) + "/counter.sfc";
+    const std::vector<std::string> args = {"try",     game,     "--frames", "600",
+                                           "--press", "A@100",  "--press",  "A@300",
+                                           "--watch", "7E0100", "--format", "json"};
     double cpu = 0;
     for (auto _ : state) {
         std::istringstream in;

@@ -69,7 +69,8 @@ struct Reg {
         if (!lo.isKnown() || (wide && !hi.isKnown())) {
             return std::nullopt;
         }
-        return static_cast<std::uint16_t>(lo.value | (wide ? hi.value << 8U : 0U));
+        return static_cast<std::uint16_t>(lo.value |
+                                          (wide ? static_cast<std::uint32_t>(hi.value) << 8U : 0U));
     }
     /// The bound on its value: a constant's value plus one, else `bound`.
     [[nodiscard]] std::uint32_t limit(bool wide) const
@@ -323,7 +324,7 @@ public:
             for (AfterBreak& stop : stopped) {
                 if (handlerReturns(stop.cop, stop.path.state.e != Bit::Set)) {
                     stop.path.address = stop.after;
-                    queue(std::move(stop.path));
+                    queue(stop.path);
                 }
             }
             runAll();
@@ -391,7 +392,7 @@ private:
         return false;
     }
 
-    void queue(Path&& path)
+    void queue(const Path& path)
     {
         // A path to an instruction traced already ends there: no need to
         // keep it until its turn.
@@ -402,9 +403,9 @@ private:
             }
         }
         if (path.state.sure) {
-            m_paths.push_back(std::move(path));
+            m_paths.push_back(path);
         } else {
-            m_waiting.push_back(std::move(path));
+            m_waiting.push_back(path);
         }
     }
 
@@ -751,7 +752,9 @@ private:
         if (op.operation == Operation::Compare) {
             path.compare = {};
             if (op.operand == Operand::Immediate) {
-                path.compare = {op.reg, in.operand[0] | (wide ? in.operand[1] << 8U : 0U)};
+                path.compare = {op.reg,
+                                in.operand[0] |
+                                    (wide ? static_cast<std::uint32_t>(in.operand[1]) << 8U : 0U)};
             }
             return;
         }
@@ -777,7 +780,8 @@ private:
             op.effect == Effect::None && op.access != MemoryAccess::ReadModifyWrite) {
             changed(Register::A);
             if (op.operand == Operand::Immediate) {
-                const std::uint32_t mask = in.operand[0] | (mWide ? in.operand[1] << 8U : 0U);
+                const std::uint32_t mask =
+                    in.operand[0] | (mWide ? static_cast<std::uint32_t>(in.operand[1]) << 8U : 0U);
                 if (const std::optional<std::uint16_t> value = path.a.value(mWide)) {
                     const std::uint32_t result = *value & mask;
                     path.a.lo = Byte::known(result);
@@ -903,7 +907,8 @@ private:
                 changed(Register::A);
                 const bool left = op.effect == Effect::ShiftLeft;
                 if (const std::optional<std::uint16_t> value = path.a.value(mWide)) {
-                    const std::uint32_t result = left ? *value << 1U : *value >> 1U;
+                    const std::uint32_t before = *value;
+                    const std::uint32_t result = left ? before << 1U : before >> 1U;
                     path.a.lo = Byte::known(result);
                     if (mWide) {
                         path.a.hi = Byte::known(result >> 8U);
@@ -978,13 +983,13 @@ private:
     }
 
     /// The targets of a pointer whose bytes are `bytes` (low, high, bank),
-    /// plus `add`: one where all are known; where some come from ROM tables
+    /// plus `extra`: one where all are known; where some come from ROM tables
     /// through an index, one per entry (up to the index's bound, else while
     /// each entry points at plausible code). Each is followed as a copy of
     /// `path` (a callee of it when `call` pushes `call` return bytes).
     /// False when nothing could be told.
     bool dispatch(const Instruction& in, const Path& path, const std::array<Byte, 3>& bytes,
-                  std::uint32_t add, std::uint32_t pointerAddress, int call)
+                  std::uint32_t extra, std::uint32_t pointerAddress, int call)
     {
         std::array<const Byte*, 3> tables{};
         std::size_t tableCount = 0;
@@ -1041,7 +1046,7 @@ private:
             }
             const std::uint32_t pointer = (static_cast<std::uint32_t>(value[2]) << 16U) |
                                           (static_cast<std::uint32_t>(value[1]) << 8U) | value[0];
-            const std::uint32_t target = stepInBank(pointer, add);
+            const std::uint32_t target = stepInBank(pointer, extra);
             const std::optional<std::uint32_t> targetOffset = offsetOf(target);
             bool good = targetOffset.has_value();
             if (good) {
@@ -1067,21 +1072,21 @@ private:
                         packMark(ByteUse::Data, Width::Unknown, Width::Unknown, true);
                 }
             }
-            Path next = path;
-            next.address = target;
-            next.through = table;
-            next.compare = {};
+            Path entry = path;
+            entry.address = target;
+            entry.through = table;
+            entry.compare = {};
             if (call != 0) {
                 const std::uint32_t back = stepInBank(in.address, in.length - 1U);
                 if (call == 3) {
-                    next.stack.push(
+                    entry.stack.push(
                         {Byte::Kind::Return, static_cast<std::uint8_t>(back >> 16U), 0, 0});
                 }
-                next.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back >> 8U), 0, 0});
-                next.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
+                entry.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back >> 8U), 0, 0});
+                entry.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
             }
             m_map.m_entries.push_back({*targetOffset, table});
-            queue(std::move(next));
+            queue(entry);
             ++followed;
         }
         if (followed == 0) {
@@ -1168,7 +1173,7 @@ private:
                                          : std::min(bounded->bound, path.compare.value);
                 }
             }
-            queue(std::move(taken));
+            queue(taken);
         } else if (op.flow == Flow::Call && !indirect && endsAt(*in.target, path.state)) {
             path.a.forget();
             path.x.forget();
@@ -1185,7 +1190,7 @@ private:
             }
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back >> 8U), 0, 0});
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
-            queue(std::move(callee));
+            queue(callee);
             // What the callee leaves in the registers nobody knows.
             path.a.forget();
             path.x.forget();
@@ -1360,7 +1365,6 @@ private:
             applyFlags(in, state, scratch);
             address = stepInBank(address, in.length);
         }
-        return;
     }
 
     /// A routine `target` points at, from `pointer` (a traced instruction's
@@ -1392,13 +1396,13 @@ private:
         unknown.m = unknown.x = Width::Unknown;
         // Its own REP/SEP first: with widths nobody knows it reads until it needs one.
         std::array<Reading, 4>& readings = m_readings;
-        std::size_t next = 0;
+        std::size_t filled = 0;
         for (const Width m : {Width::Bits8, Width::Bits16}) {
             for (const Width x : {Width::Bits8, Width::Bits16}) {
                 CpuState state = unknown;
                 state.m = m;
                 state.x = x;
-                readCandidate(target, state, !fromCode, readings[next++]);
+                readCandidate(target, state, !fromCode, readings[filled++]);
             }
         }
         const Reading* chosen = nullptr;
@@ -1484,7 +1488,8 @@ private:
                 continue;
             }
             const std::optional<std::uint32_t> address = *chunkAddress + (offset & 0x7FFFU);
-            const std::uint32_t value = m_rom[offset + 1] | (m_rom[offset + 2] << 8U);
+            const std::uint32_t value =
+                m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
             CpuState state;
             state.m = m_map.m(offset);
             state.x = m_map.x(offset);
@@ -1530,7 +1535,8 @@ private:
         }
         const std::optional<std::uint32_t> address =
             busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
-        const std::uint32_t value = m_rom[offset] | (m_rom[offset + 1] << 8U);
+        const std::uint32_t value =
+            m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
         return address && value != 0xFFFF && value != 0 &&
                offsetOf((*address & 0xFF0000U) | value).has_value();
     }
@@ -1543,7 +1549,8 @@ private:
         if (!address) {
             return false;
         }
-        const std::uint32_t value = m_rom[offset] | (m_rom[offset + 1] << 8U);
+        const std::uint32_t value =
+            m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
         return tryCandidate((*address & 0xFF0000U) | value, *address, false, std::nullopt, dry);
     }
 
@@ -1579,7 +1586,7 @@ private:
     /// A path stopped at BRK or COP, to go on after the signature byte.
     struct AfterBreak {
         Path path;
-        bool cop;
+        bool cop; // cppcheck-suppress unusedStructMember ; read where the handler is followed
         std::uint32_t after;
     };
 

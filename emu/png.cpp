@@ -51,9 +51,8 @@ std::vector<char> encodePng(const Picture& picture)
             raw.insert(raw.end(), 3, 0);
             continue;
         }
-        const auto row =
-            picture.rgb.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * width * 3);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(width) * 3);
+        const std::uint8_t* row = picture.rgb.data() + std::size_t{y} * width * 3;
+        raw.insert(raw.end(), row, row + std::size_t{width} * 3);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);

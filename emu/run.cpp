@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #define CODEFORGE_NATIVE_CORES 1
@@ -123,7 +124,7 @@ private:
 /// reached through a global.
 class Host {
 public:
-    explicit Host(const std::filesystem::path& path) : m_path(path) {}
+    explicit Host(std::filesystem::path path) : m_path(std::move(path)) {}
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     ~Host()
@@ -284,25 +285,25 @@ private:
         if (data == nullptr) { // a duplicate of the last frame
             return;
         }
-        Picture& picture = s_host->m_picture;
-        picture.width = width;
-        picture.height = height;
-        picture.rgb.resize(std::size_t{width} * height * 3);
+        Picture& shot = s_host->m_picture;
+        shot.width = width;
+        shot.height = height;
+        shot.rgb.resize(std::size_t{width} * height * 3);
         const auto* rows = static_cast<const std::uint8_t*>(data);
-        std::uint8_t* to = picture.rgb.data();
+        std::uint8_t* to = shot.rgb.data();
         for (unsigned y = 0; y < height; ++y) {
-            const std::uint8_t* row = rows + y * pitch;
+            const std::uint8_t* row = rows + std::size_t{y} * pitch;
             for (unsigned x = 0; x < width; ++x) {
                 if (s_host->m_format == RETRO_PIXEL_FORMAT_XRGB8888) {
                     std::uint32_t pixel = 0;
-                    std::memcpy(&pixel, row + x * 4, 4);
+                    std::memcpy(&pixel, row + std::size_t{x} * 4, 4);
                     *to++ = static_cast<std::uint8_t>(pixel >> 16);
                     *to++ = static_cast<std::uint8_t>(pixel >> 8);
                     *to++ = static_cast<std::uint8_t>(pixel);
                     continue;
                 }
                 std::uint16_t pixel = 0;
-                std::memcpy(&pixel, row + x * 2, 2);
+                std::memcpy(&pixel, row + std::size_t{x} * 2, 2);
                 const bool wide = s_host->m_format == RETRO_PIXEL_FORMAT_RGB565;
                 const unsigned red = wide ? (pixel >> 11) & 0x1F : (pixel >> 10) & 0x1F;
                 const unsigned green = wide ? ((pixel >> 5) & 0x3F) >> 1 : (pixel >> 5) & 0x1F;
@@ -434,10 +435,9 @@ template <typename Work>
         close(null);
     }
     Writer out;
-    std::string why;
     {
         Host host(session.core);
-        why = host.load(session.rom);
+        std::string why = host.load(session.rom);
         if (why.empty()) {
             why = work(host, out);
         }

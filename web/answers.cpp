@@ -183,21 +183,21 @@ void CodeList::readLine(std::string_view line, std::string_view all)
     CodePiece piece;
     while (splitter.next(piece)) {
         const ParseResult parsed = parseCode(piece.text);
-        Piece read{offset(piece.text),
-                   static_cast<std::uint32_t>(piece.text.size()),
-                   static_cast<std::uint32_t>(m_lines),
-                   split.description.empty() ? 0 : offset(split.description),
-                   static_cast<std::uint32_t>(split.description.size()),
-                   offset(line),
-                   static_cast<std::uint32_t>(line.size())};
-        read.read = static_cast<bool>(parsed);
+        Piece entry{offset(piece.text),
+                    static_cast<std::uint32_t>(piece.text.size()),
+                    static_cast<std::uint32_t>(m_lines),
+                    split.description.empty() ? 0 : offset(split.description),
+                    static_cast<std::uint32_t>(split.description.size()),
+                    offset(line),
+                    static_cast<std::uint32_t>(line.size())};
+        entry.read = static_cast<bool>(parsed);
         if (parsed) {
-            read.lean = leanOf(parsed.code, m_mapping);
-            read.reading = parsed.code.ambiguous ? ListReading::Ambiguous : ListReading::OneWay;
-            m_leans.add(read.lean);
+            entry.lean = leanOf(parsed.code, m_mapping);
+            entry.reading = parsed.code.ambiguous ? ListReading::Ambiguous : ListReading::OneWay;
+            m_leans.add(entry.lean);
         }
         m_described += split.description.empty() ? 0U : 1U;
-        m_pieces.push_back(read);
+        m_pieces.push_back(entry);
     }
 }
 

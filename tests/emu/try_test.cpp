@@ -120,11 +120,11 @@ TEST_F(EmuTest, SearchOverStatesFindsTheCounterAndHandsItToFind)
     for (const int presses : {2, 3, 4}) {
         std::vector<std::string> args = {"try", kGame, "--frames", "60"};
         for (int i = 0; i < presses; ++i) {
-            args.push_back("--press");
+            args.emplace_back("--press");
             args.push_back("A@" + std::to_string(10 + 10 * i));
         }
         states.push_back((dir / ("count" + std::to_string(5 - presses) + ".state")).string());
-        args.push_back("--save-state");
+        args.emplace_back("--save-state");
         args.push_back(states.back());
         const testing::CliResult made = runCli(args);
         ASSERT_EQ(made.status, 0) << made.err;
