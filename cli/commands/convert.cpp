@@ -25,6 +25,7 @@ public:
                         "text: a block per code of the arguments, a line per code of a batch;\n"
                         "tsv: tab-separated lines after a header line; json: one object per line");
         addRomFileOption(command, m_romFile);
+        addCodeLogOption(command, m_log, "--rom's image")->needs("--rom");
         command.footer("Codes: Game Genie XXXX-XXXX, Action Replay AAAAAAVV, raw AAAAAA:VV, "
                        "AAAAAA=VV, AAAAAA=CC?VV, AAAAAA?CC:VV, AAAAAA/VV, AAAAAA/CC/VV.");
     }
@@ -47,6 +48,9 @@ public:
         if (!m_romFile.empty()) {
             request.rom = pathFromUtf8(m_romFile);
         }
+        if (!m_log.empty()) {
+            request.log = pathFromUtf8(m_log);
+        }
         return runConvert(request, io.in, io.out, io.err);
     }
 
@@ -55,6 +59,7 @@ private:
     MappingFlags m_flags;
     std::string m_format = "text";
     std::string m_romFile;
+    std::string m_log;
 };
 
 } // namespace
