@@ -558,7 +558,7 @@ TEST_F(RomCommands, ACodeLogOfTheImageIsTakenAndOneOfAnotherGameRefused)
     const std::string other = put("other.cdl", logOf(crc ^ 1U, rom.size()));
     const std::string small = put("small.cdl", logOf(crc, 0x40000));
 
-    for (const std::string& command : {"disasm", "find"}) {
+    for (const std::string command : {"disasm", "find"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> args = {command, file, "--cdl", good};
         if (command == "find") {

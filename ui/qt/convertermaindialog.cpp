@@ -226,8 +226,10 @@ void ConverterMainDialog::contextMenuEvent(QContextMenuEvent* event)
         menu.addSeparator();
     }
     menu.addAction(m_openRomAction);
-    menu.addAction(m_openLogAction)->setEnabled(m_rom.rom() != nullptr);
     menu.addAction(m_closeRomAction);
+    // An emulator's log goes with the ROM open.
+    m_openLogAction->setEnabled(m_rom.rom() != nullptr);
+    menu.addAction(m_openLogAction);
     menu.addSeparator();
     menu.addAction(m_cheatListAction);
     menu.addSeparator();
