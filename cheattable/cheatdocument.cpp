@@ -65,6 +65,9 @@ FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size)
     if (hasExtension(path, {".sfc", ".smc", ".swc", ".fig"})) {
         return FileKind::Rom;
     }
+    if (hasExtension(path, {".cdl"})) {
+        return FileKind::CodeLog;
+    }
     return size < kMinRomSize ? FileKind::Cheats : FileKind::Rom;
 }
 

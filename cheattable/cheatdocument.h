@@ -41,11 +41,12 @@ CheatWriteResult writeCheats(const CheatTable& table, CheatFormat target, CodeCh
                              CheatNumbers numbers = CheatNumbers::FileLines);
 
 /// What a file dropped on a window is taken for.
-enum class FileKind : std::uint8_t { Rom, Cheats };
+enum class FileKind : std::uint8_t { Rom, Cheats, CodeLog };
 
 /// Cheat files by their usual names (.cht, .bml, .txt), ROM images by
-/// theirs (.sfc, .smc, .swc, .fig); any other name by its size: a file too
-/// small to hold the smallest ROM is taken for cheats.
+/// theirs (.sfc, .smc, .swc, .fig), an emulator's code/data log of the open
+/// ROM by .cdl; any other name by its size: a file too small to hold the
+/// smallest ROM is taken for cheats.
 FileKind kindOfFile(const std::filesystem::path& path, std::uintmax_t size);
 
 /// A cheat file converted to another format.

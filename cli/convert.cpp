@@ -101,6 +101,9 @@ int runConvert(const ConvertRequest& request, std::istream& in, std::ostream& ou
             return 2;
         }
         rom = std::move(*opened);
+        if (!takeCodeLog(*rom, request.log, err)) {
+            return 2;
+        }
         // Told once a run, a batch's too.
         warnings.emplace(*rom, romFileName(*request.rom), err);
     }

@@ -26,6 +26,7 @@ struct ConvertRequest {
     /// A ROM image whose header gives the mapping and speed not named, and
     /// whose byte at each code's address is shown.
     std::optional<std::filesystem::path> rom;
+    std::optional<std::filesystem::path> log; ///< an emulator's code/data log of the ROM
 };
 
 /// Writes a record per code of every line: what it is, what it touches and

@@ -15,10 +15,13 @@ namespace codeforge::cli {
 
 int runDisasm(const DisasmRequest& request, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    const Result<workspace::RomWorkspace> rom =
+    Result<workspace::RomWorkspace> rom =
         openRomInput(request.rom, in, {.mapping = request.mapping}, err);
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
+        return 2;
+    }
+    if (!takeCodeLog(rom.value(), request.log, err)) {
         return 2;
     }
     const std::span<const std::uint8_t> bytes = rom->bytes();

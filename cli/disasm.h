@@ -15,11 +15,12 @@ namespace codeforge::cli {
 
 /// One run of disasm, as the command line asked.
 struct DisasmRequest {
-    std::filesystem::path rom;       ///< "-": standard input
-    std::vector<std::string> inputs; ///< bus addresses or codes; none: the reset vector
-    std::size_t count = 16;          ///< instructions from the one asked for
-    std::size_t before = 0;          ///< instructions before it
-    std::optional<Mapping> mapping;  ///< none: the header's
+    std::filesystem::path rom;                ///< "-": standard input
+    std::optional<std::filesystem::path> log; ///< an emulator's code/data log of it
+    std::vector<std::string> inputs;          ///< bus addresses or codes; none: the reset vector
+    std::size_t count = 16;                   ///< instructions from the one asked for
+    std::size_t before = 0;                   ///< instructions before it
+    std::optional<Mapping> mapping;           ///< none: the header's
     Layout layout = Layout::TextLine;
 };
 

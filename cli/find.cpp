@@ -34,14 +34,18 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
         value = code.code.cheat.value;
     }
 
-    const Result<workspace::RomWorkspace> rom =
+    Result<workspace::RomWorkspace> rom =
         openRomInput(request.rom, in, {.mapping = request.mapping}, err);
     if (!rom) {
         err << "codeforge-cli: " << rom.message() << '\n';
         return 2;
     }
-    const std::vector<disasm::AccessCandidate> found =
-        rom->findAccesses(address, {.access = request.access, .directPage = request.directPage});
+    if (!takeCodeLog(rom.value(), request.log, err)) {
+        return 2;
+    }
+    const disasm::FoundAccesses search = rom->searchAccesses(
+        address, {.access = request.access, .directPage = request.directPage, .all = request.all});
+    const std::vector<disasm::AccessCandidate>& found = search.found;
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::findFields());
     writer.begin();
@@ -56,6 +60,9 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
     buffer.flush();
     if (!buffer.good()) {
         return outputFailed(err);
+    }
+    if (search.leftOut > 0) {
+        err << "codeforge-cli: " << report::leftOutText(search.leftOut, rom->code()) << '\n';
     }
     if (found.empty()) {
         err << "codeforge-cli: no instruction of " << romInputName(request.rom) << " "

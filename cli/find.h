@@ -16,8 +16,11 @@ namespace codeforge::cli {
 
 /// One run of find, as the command line asked.
 struct FindRequest {
-    std::filesystem::path rom; ///< "-": standard input
-    std::string target;        ///< a bus address (7E0DBE, 7E:0DBE) or a code whose address is used
+    std::filesystem::path rom;                ///< "-": standard input
+    std::optional<std::filesystem::path> log; ///< an emulator's code/data log of it
+    /// Every match in bytes no path reached, plausible code or not.
+    bool all = false;
+    std::string target; ///< a bus address (7E0DBE, 7E:0DBE) or a code whose address is used
     disasm::Access access = disasm::Access::Writes;
     std::uint16_t directPage = 0;
     /// The value a store is to keep; none: the code's value, if a code was given.

@@ -116,4 +116,17 @@ std::size_t standardInputs(const std::vector<std::filesystem::path>& names)
     return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), isStandardInput));
 }
 
+bool takeCodeLog(workspace::RomWorkspace& rom, const std::optional<std::filesystem::path>& logFile,
+                 std::ostream& err)
+{
+    if (!logFile) {
+        return true;
+    }
+    if (const Result<void> taken = rom.openCodeLog(*logFile); !taken) {
+        err << "codeforge-cli: --cdl: " << taken.message() << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace codeforge::cli

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ Result<workspace::RomWorkspace> openRomFile(const std::filesystem::path& path,
 /// loadRomInput, the warnings of its placement written to `err`.
 Result<workspace::RomWorkspace> openRomInput(const std::filesystem::path& name, std::istream& in,
                                              const workspace::Placement& how, std::ostream& err);
+
+/// Takes the code/data log at `logFile` (none: nothing to take) into
+/// `rom`; false, and one line on `err` saying why, when it cannot be read
+/// or was made for another image.
+bool takeCodeLog(workspace::RomWorkspace& rom, const std::optional<std::filesystem::path>& logFile,
+                 std::ostream& err);
 
 /// An image's own warnings (an odd size, a size its header disagrees with,
 /// a chip that moves its ROM, no header) told where they matter: once, when

@@ -102,6 +102,16 @@ void addRomFileOption(CLI::App& command, std::string& romFile)
         ->check(kFileName);
 }
 
+CLI::Option* addCodeLogOption(CLI::App& command, std::string& logFile, std::string_view forImage)
+{
+    return command
+        .add_option("--cdl", logFile,
+                    "Mesen's code/data log (.cdl) of " + std::string(forImage) +
+                        ": what it ran is traced with the widths it ran with")
+        ->type_name("FILE")
+        ->check(kFileName);
+}
+
 void addRomButtons(CLI::App& command, RomButtons& buttons)
 {
     auto* hi = command.add_flag("--hirom", buttons.hirom, "HiRom mapping (the default)");

@@ -58,6 +58,10 @@ void addDataDirOption(CLI::App& command, std::string& dataDir);
 /// --rom FILE of decode, encode, patch and convert.
 void addRomFileOption(CLI::App& command, std::string& romFile);
 
+/// --cdl FILE of disasm, find, convert and port: an emulator's code/data
+/// log of the ROM image (`forImage` names it: "the ROM image", "--from").
+CLI::Option* addCodeLogOption(CLI::App& command, std::string& logFile, std::string_view forImage);
+
 /// The form's mapping and speed buttons (encode, patch): --hirom and
 /// --slowrom only state the defaults.
 struct RomButtons {

@@ -158,10 +158,13 @@ int runPort(const PortRequest& request, std::istream& in, std::ostream& out, std
             return 2;
         }
     }
-    const Result<workspace::RomWorkspace> from = openRomInput(
+    Result<workspace::RomWorkspace> from = openRomInput(
         request.from, in, {.mapping = request.fromMapping, .namedBy = "with --from-mapping"}, err);
     if (!from) {
         err << "codeforge-cli: " << from.message() << '\n';
+        return 2;
+    }
+    if (!takeCodeLog(from.value(), request.log, err)) {
         return 2;
     }
     const Result<workspace::RomWorkspace> to = openRomInput(

@@ -16,8 +16,9 @@ namespace codeforge::cli {
 /// cheat file may be "-", standard input.
 struct PortRequest {
     std::vector<std::string> codes;
-    std::filesystem::path from; ///< the image the codes were made for
-    std::filesystem::path to;   ///< the other version
+    std::filesystem::path from;               ///< the image the codes were made for
+    std::filesystem::path to;                 ///< the other version
+    std::optional<std::filesystem::path> log; ///< an emulator's code/data log of `from`
     /// The mappings named for each image (--from-mapping, --to-mapping);
     /// none: its header's.
     std::optional<Mapping> fromMapping;

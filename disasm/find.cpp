@@ -146,14 +146,293 @@ std::string_view reachName(Reach reach)
     return reach == Reach::Sure ? "sure" : "may";
 }
 
-std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
-                                          std::uint32_t address, const FindOptions& options,
-                                          const InstructionSet& set)
+namespace {
+
+/// The opcodes that end a line read in bytes no path reached: BRK, COP,
+/// WDM and STP are far likelier a table's or a picture's bytes than code.
+bool stopsALine(std::uint8_t opcode)
 {
-    std::vector<AccessCandidate> found;
+    return opcode == 0x00 || opcode == 0x02 || opcode == 0x42 || opcode == 0xDB;
+}
+
+/// Whether `op` is one of the instructions games are mostly made of: loads,
+/// stores, compares and arithmetic through the plain modes, branches, jumps,
+/// calls and returns, REP, SEP, the carry, and the one-byte register and
+/// stack moves. Graphics read as code are mostly the others (TSB, TRB,
+/// stack-relative forms, block moves, ...).
+bool common(const OpcodeInfo& op)
+{
+    if (op.flow == Flow::Stop) {
+        return false;
+    }
+    if (op.flow != Flow::Next) {
+        return true;
+    }
+    switch (op.flags) {
+    case Flags::Clear:
+    case Flags::Set:
+    case Flags::ClearCarry:
+    case Flags::SetCarry:
+    case Flags::Push:
+    case Flags::Pull:
+        return true;
+    default:
+        break;
+    }
+    switch (op.syntax) {
+    case Syntax::Implied:
+    case Syntax::Accumulator:
+        return op.operand == Operand::None && op.flags != Flags::ExchangeCarry;
+    case Syntax::Immediate:
+    case Syntax::DirectPage:
+    case Syntax::DirectPageX:
+    case Syntax::Absolute:
+    case Syntax::AbsoluteX:
+    case Syntax::AbsoluteY:
+    case Syntax::AbsoluteLong:
+    case Syntax::DirectPageIndirectLongY:
+    case Syntax::DirectPageIndirectIndexed:
+        // TSB and TRB change memory with A: rare in code, common in a picture.
+        return !(op.access == MemoryAccess::ReadModifyWrite && op.reg == Register::A);
+    case Syntax::AbsoluteLongX:
+        return op.operation == Operation::Load || op.operation == Operation::Store;
+    default:
+        return false;
+    }
+}
+
+/// A line read from a place no path reached.
+struct LineRead {
+    std::size_t instructions = 0;
+    std::size_t common = 0;
+    bool clean = true;                   ///< no stop, no incomplete instruction
+    bool returns = false;                ///< it reached a return or a jump cleanly
+    std::optional<std::uint32_t> inStep; ///< the traced opcode it fell into step with
+};
+
+/// Reads bytes no path reached in a line from ROM offset `offset`, with
+/// 8-bit widths and REP and SEP followed, for at most `most` instructions,
+/// until it meets a traced byte, an instruction code seldom holds, or a
+/// return; or, when `until` is given, until it reaches that offset.
+LineRead readLine(const CodeMap& map, std::span<const std::uint8_t> rom, std::uint32_t offset,
+                  std::size_t most, const InstructionSet& set,
+                  std::optional<std::uint32_t> until = std::nullopt)
+{
+    LineRead read;
+    Widths widths;
+    while (read.instructions < most) {
+        if (until && offset >= *until) {
+            read.clean = offset == *until;
+            return read;
+        }
+        if (offset >= map.size()) {
+            read.clean = false;
+            return read;
+        }
+        const ByteUse use = map.use(offset);
+        if (use == ByteUse::Opcode) {
+            read.inStep = offset;
+            return read;
+        }
+        if (use != ByteUse::Unreached || stopsALine(rom[offset])) {
+            read.clean = false;
+            return read;
+        }
+        const OpcodeInfo& op = set[rom[offset]];
+        const std::uint8_t length = op.lengthWith(widths.m8, widths.x8);
+        if (offset + length > map.size()) {
+            read.clean = false;
+            return read;
+        }
+        ++read.instructions;
+        read.common += common(op) ? 1U : 0U;
+        if (op.flags == Flags::Clear) {
+            widths.m8 = widths.m8 && (rom[offset + 1] & 0x20U) == 0;
+            widths.x8 = widths.x8 && (rom[offset + 1] & 0x10U) == 0;
+        } else if (op.flags == Flags::Set) {
+            widths.m8 = widths.m8 || (rom[offset + 1] & 0x20U) != 0;
+            widths.x8 = widths.x8 || (rom[offset + 1] & 0x10U) != 0;
+        }
+        offset += length;
+        if (op.flow == Flow::Return || op.flow == Flow::Jump) {
+            // A routine that ends before the place does not run into it.
+            read.returns = !until;
+            read.clean = !until;
+            return read;
+        }
+    }
+    return read;
+}
+
+/// The signs that bytes no path reached are code, read once per search.
+class CodeSigns {
+public:
+    CodeSigns(const CodeMap& map, std::span<const std::uint8_t> rom, const InstructionSet& set)
+        : m_map(map), m_rom(rom), m_set(set)
+    {
+    }
+
+    /// How plausible it is that the instruction at `offset` is code, and
+    /// why: nothing when there is no sign.
+    std::pair<int, std::string> judge(std::uint32_t offset)
+    {
+        int score = 0;
+        std::vector<std::string> reasons;
+        const LineRead ahead = readLine(m_map, m_rom, offset, kLineLength, m_set);
+        if (ahead.inStep) {
+            score += AccessCandidate::kInStep;
+            reasons.push_back("read on, it falls into step with the traced code at " +
+                              placeOf(*ahead.inStep));
+        }
+        if (const std::optional<std::uint32_t> routine = pointedRoutine(offset)) {
+            score += AccessCandidate::kPointedAt;
+            reasons.push_back(*routine == offset ? std::string("a pointer the trace read names it")
+                                                 : "a pointer the trace read names " +
+                                                       placeOf(*routine) + ", which runs into it");
+        }
+        if (ahead.clean && ahead.instructions >= kFewest &&
+            ahead.common * 5 >= ahead.instructions * 4) {
+            score += AccessCandidate::kReadsAsCode;
+            reasons.push_back(std::to_string(ahead.common) + " of the " +
+                              std::to_string(ahead.instructions) +
+                              " instructions from it are ones code is made of" +
+                              (ahead.returns ? ", up to a return or jump" : ""));
+        }
+        std::string why;
+        for (std::size_t i = 0; i < reasons.size(); ++i) {
+            why += (i == 0 ? "" : "; ") + reasons[i];
+        }
+        return {score, why};
+    }
+
+private:
+    static constexpr std::size_t kLineLength = 24;
+    static constexpr std::size_t kFewest = 6;
+    static constexpr std::uint32_t kRoutineReach = 256;
+
+    [[nodiscard]] std::string placeOf(std::uint32_t offset) const
+    {
+        const std::optional<std::uint32_t> bus =
+            busAddressOf(m_map.mapping(), offset, Speed::SlowRom);
+        if (!bus) {
+            return "offset " + hex(offset, 6);
+        }
+        return hex(*bus >> 16, 2) + ":" + hex(*bus & 0xFFFFU, 4);
+    }
+
+    /// The ROM offset a 16-bit pointer `word` names in the bank of bus
+    /// address `bank`, where no path reached it.
+    void addTarget(std::uint32_t bank, std::uint32_t word)
+    {
+        const std::optional<std::uint32_t> at =
+            romOffset(m_map.mapping(), (bank & 0xFF0000U) | (word & 0xFFFFU), m_map.size());
+        if (at && m_map.use(*at) == ByteUse::Unreached) {
+            m_targets.push_back(*at);
+        }
+    }
+
+    /// The places the trace knows a pointer to: words among the data it
+    /// found (jump tables' entries) in the data's bank, and 16-bit
+    /// immediates and pushed addresses of traced code in its bank, and one
+    /// past each (an address pushed for RTS is one short).
+    void collectTargets()
+    {
+        m_collected = true;
+        const Mapping mapping = m_map.mapping();
+        for (std::uint32_t offset = 0; offset + 1 < m_map.size(); ++offset) {
+            const ByteUse use = m_map.use(offset);
+            if (use == ByteUse::Data && m_map.use(offset + 1) == ByteUse::Data) {
+                if (const std::optional<std::uint32_t> bus =
+                        busAddressOf(mapping, offset, Speed::SlowRom)) {
+                    addTarget(*bus, m_rom[offset] | (m_rom[offset + 1] << 8U));
+                }
+                continue;
+            }
+            if (use != ByteUse::Opcode || offset + 2 >= m_map.size()) {
+                continue;
+            }
+            const OpcodeInfo& op = m_set[m_rom[offset]];
+            const bool wide = op.syntax == Syntax::Immediate &&
+                              ((op.longerIfM16 && m_map.m(offset) == Width::Bits16) ||
+                               (op.longerIfX16 && m_map.x(offset) == Width::Bits16));
+            const bool pushed = op.operand == Operand::DataBank &&
+                                op.access == MemoryAccess::None && op.flow == Flow::Next;
+            if (!wide && !pushed) {
+                continue;
+            }
+            if (const std::optional<std::uint32_t> bus =
+                    busAddressOf(mapping, offset, Speed::SlowRom)) {
+                const std::uint32_t word = m_rom[offset + 1] | (m_rom[offset + 2] << 8U);
+                addTarget(*bus, word);
+                addTarget(*bus, word + 1);
+            }
+        }
+        std::sort(m_targets.begin(), m_targets.end());
+        m_targets.erase(std::unique(m_targets.begin(), m_targets.end()), m_targets.end());
+    }
+
+    /// The start of the routine holding `offset` that a known pointer names:
+    /// the nearest such place before it whose line, read on, lands on it.
+    std::optional<std::uint32_t> pointedRoutine(std::uint32_t offset)
+    {
+        if (!m_collected) {
+            collectTargets();
+        }
+        auto at = std::upper_bound(m_targets.begin(), m_targets.end(), offset);
+        while (at != m_targets.begin()) {
+            --at;
+            if (offset - *at > kRoutineReach) {
+                break;
+            }
+            const LineRead line = readLine(m_map, m_rom, *at, kRoutineReach, m_set, offset);
+            if (line.clean && !line.inStep) {
+                return *at;
+            }
+        }
+        return std::nullopt;
+    }
+
+    const CodeMap& m_map;
+    std::span<const std::uint8_t> m_rom;
+    const InstructionSet& m_set;
+    bool m_collected = false;
+    std::vector<std::uint32_t> m_targets;
+};
+
+/// Where a candidate stands in the list: traced and sure first.
+int groupOf(const AccessCandidate& candidate)
+{
+    const bool sure = candidate.reach == Reach::Sure;
+    switch (candidate.line.how) {
+    case ListedInstruction::How::Traced:
+        return sure ? 0 : 1;
+    case ListedInstruction::How::Guessed:
+        return sure ? 2 : 3;
+    case ListedInstruction::How::Candidate:
+        // Read from a start only a pointer gives: after what the trace reached.
+        return sure ? 4 : 5;
+    case ListedInstruction::How::NotReached:
+        break;
+    }
+    return 6;
+}
+
+} // namespace
+
+bool leftUnresolved(const CodeMap& map)
+{
+    return map.counts().unresolved > 0;
+}
+
+FoundAccesses searchAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
+                             std::uint32_t address, const FindOptions& options,
+                             const InstructionSet& set)
+{
+    FoundAccesses result;
+    std::vector<AccessCandidate>& found = result.found;
     const std::optional<std::uint32_t> target = workRamAddress(address);
     if (!target || rom.size() < map.size()) {
-        return found;
+        return result;
     }
     // Which opcodes can be one, told once from the table.
     std::array<bool, 256> wanted{};
@@ -178,6 +457,7 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
                  : static_cast<std::uint32_t>(rom[offset + 1] | (rom[offset + 2] << 8U));
         return ((*target - low) & 0xFFFFU) < 0x100;
     };
+    std::vector<AccessCandidate> unreached;
     const auto consider = [&](std::uint32_t offset, Widths widths, Width m, Width x,
                               ListedInstruction::How how) -> std::uint8_t {
         const std::uint8_t opcode = rom[offset];
@@ -209,8 +489,10 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
         if (how == ListedInstruction::How::NotReached && match->reach != Reach::Sure) {
             return in.length;
         }
-        found.push_back(
-            {{in, offset, m, x, how, map.tableOf(offset)}, match->reach, std::move(match->why)});
+        AccessCandidate candidate{
+            {in, offset, m, x, how, map.tableOf(offset)}, match->reach, std::move(match->why)};
+        (how == ListedInstruction::How::NotReached ? unreached : found)
+            .push_back(std::move(candidate));
         return in.length;
     };
 
@@ -234,7 +516,47 @@ std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const st
         offset += std::max<std::uint8_t>(1, consider(offset, {}, Width::Unknown, Width::Unknown,
                                                      ListedInstruction::How::NotReached));
     }
-    return found;
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const AccessCandidate& a, const AccessCandidate& b) { return groupOf(a) < groupOf(b); });
+
+    // Bytes no path reached are mostly graphics and tables: a match there
+    // is told only where they plausibly are code, or the noise buries the
+    // traced ones.
+    const bool unresolved = leftUnresolved(map);
+    CodeSigns signs(map, rom, set);
+    std::vector<AccessCandidate> kept;
+    for (AccessCandidate& candidate : unreached) {
+        if (!options.all && (!unresolved || candidate.reach != Reach::Sure)) {
+            ++result.leftOut;
+            continue;
+        }
+        auto [score, why] = signs.judge(candidate.line.offset);
+        if (!options.all && score == 0) {
+            ++result.leftOut;
+            continue;
+        }
+        candidate.plausibility = score;
+        candidate.why += score == 0 ? "; not reached, and no sign that these bytes are code"
+                                    : "; not reached, but " + why;
+        kept.push_back(std::move(candidate));
+    }
+    if (!options.all) {
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const AccessCandidate& a, const AccessCandidate& b) {
+                             return a.plausibility > b.plausibility;
+                         });
+    }
+    found.insert(found.end(), std::make_move_iterator(kept.begin()),
+                 std::make_move_iterator(kept.end()));
+    return result;
+}
+
+std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
+                                          std::uint32_t address, const FindOptions& options,
+                                          const InstructionSet& set)
+{
+    return searchAccesses(map, rom, address, options, set).found;
 }
 
 namespace {

@@ -38,21 +38,58 @@ std::string_view reachName(Reach reach);
 struct AccessCandidate {
     ListedInstruction line; ///< how: traced, guessed, or found by the linear pass (not reached)
     Reach reach = Reach::Sure;
-    std::string why; ///< "absolute $0DBE: low RAM, seen from banks 00-3F and 80-BF"
+    /// "absolute $0DBE: low RAM, seen from banks 00-3F and 80-BF"; for one
+    /// in bytes no path reached, then why they may be code.
+    std::string why;
+    /// How likely bytes no path reached are code: the sum of the signs
+    /// (kInStep, kPointedAt, kReadsAsCode); 0 for a traced instruction.
+    int plausibility = 0;
+
+    static constexpr int kInStep = 4;      ///< read in a line, it falls into step with traced code
+    static constexpr int kPointedAt = 2;   ///< a pointer the trace knows names its routine
+    static constexpr int kReadsAsCode = 1; ///< its instructions are those code is made of
 };
 
 struct FindOptions {
     Access access = Access::Writes;
     /// The direct page register the direct page forms are read with.
     std::uint16_t directPage = 0;
+    /// Every match the linear pass over bytes no path reached decodes, code
+    /// or not; else only those in bytes that plausibly are code, and none
+    /// when the trace followed every jump.
+    bool all = false;
 };
 
+/// What a search found, and what it left out.
+struct FoundAccesses {
+    std::vector<AccessCandidate> found;
+    /// Matches in bytes no path reached that are not listed: no sign that
+    /// those bytes are code, a reach that is not sure, or a trace that left
+    /// nothing unresolved.
+    std::size_t leftOut = 0;
+};
+
+/// Whether the trace ended a path it could not follow: an indirect jump
+/// or call whose targets it did not read. Only then can bytes no path
+/// reached be code.
+bool leftUnresolved(const CodeMap& map);
+
 /// The instructions of `map` that write (or read) bus address `address`
-/// (work RAM 7E:0000-7F:FFFF, or its low mirror), in ROM order: those the
-/// trace reached, then those a linear pass over the bytes it did not reach
-/// decodes (8-bit widths assumed), marked not reached: of these only the
-/// ones whose operand surely names the address, since those bytes are
-/// mostly data.
+/// (work RAM 7E:0000-7F:FFFF, or its low mirror). First those the trace
+/// reached with known widths and whose operand surely names the address,
+/// then the ones that may reach it, then those read with a guessed width,
+/// each group in ROM order; then the matches a linear pass over the bytes
+/// it did not reach decodes (8-bit widths, REP and SEP followed), marked
+/// not reached: only where the trace left a jump unresolved, the operand
+/// surely names the address and the bytes plausibly are code (they fall
+/// into step with traced code, a pointer the trace knows names their
+/// routine, or they read as code), most plausible first, each saying why.
+/// `options.all` lists every match of the linear pass instead.
+FoundAccesses searchAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
+                             std::uint32_t address, const FindOptions& options,
+                             const InstructionSet& set = InstructionSet::bundled());
+
+/// searchAccesses' list alone.
 std::vector<AccessCandidate> findAccesses(const CodeMap& map, std::span<const std::uint8_t> rom,
                                           std::uint32_t address, const FindOptions& options,
                                           const InstructionSet& set = InstructionSet::bundled());

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "disasm/codelog.h"
+
 namespace codeforge::disasm {
 
 namespace {
@@ -250,8 +252,9 @@ void applyFlags(const Instruction& in, CpuState& state, Stack& stack)
 /// Follows every path of one image.
 class Tracer {
 public:
-    Tracer(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set)
-        : m_rom(rom), m_set(set)
+    Tracer(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set,
+           const CodeLog* log)
+        : m_rom(rom), m_set(set), m_log(log)
     {
         m_map.m_marks.assign(rom.size(), 0);
         m_map.m_mapping = mapping;
@@ -297,6 +300,7 @@ public:
             }
         }
         std::reverse(m_paths.begin(), m_paths.end());
+        seedFromLog();
         runSure();
         // A native handler runs with the widths of the code it interrupts:
         // those of the main loop where it waits at WAI, else unknown.
@@ -342,6 +346,42 @@ public:
     }
 
 private:
+    /// Every instruction an emulator's log saw is a start with the widths
+    /// it ran with; followed first, so that what it saw is marked before a
+    /// path with a guessed width meets it.
+    void seedFromLog()
+    {
+        if (m_log == nullptr) {
+            return;
+        }
+        const std::vector<std::uint32_t> starts = m_log->startOffsets();
+        for (auto offset = starts.rbegin(); offset != starts.rend(); ++offset) {
+            if (const std::optional<std::uint32_t> address =
+                    busAddressOf(m_map.m_mapping, *offset, Speed::SlowRom)) {
+                Path path;
+                path.address = *address;
+                takeLogWidths(*offset, path.state);
+                m_paths.push_back(path);
+            }
+        }
+    }
+
+    /// Where the log saw an instruction start, its widths win.
+    void takeLogWidths(std::uint32_t offset, CpuState& state) const
+    {
+        if (m_log == nullptr || !m_log->starts(offset)) {
+            return;
+        }
+        state.m = m_log->m(offset);
+        state.x = m_log->x(offset);
+        state.sure = true;
+        if (state.m == Width::Bits16 || state.x == Width::Bits16) {
+            state.e = Bit::Clear;
+        } else if (state.e == Bit::Set) {
+            state.e = Bit::Unknown;
+        }
+    }
+
     [[nodiscard]] std::optional<std::uint32_t> offsetOf(std::uint32_t address) const
     {
         return romOffset(m_map.m_mapping, address & 0xFFFFFFU, m_rom.size());
@@ -501,6 +541,7 @@ private:
                 ++m_map.m_counts.clashes;
                 return;
             }
+            takeLogWidths(*offset, state);
             const OpcodeInfo& first = m_set[m_rom[*offset]];
             if ((first.longerIfM16 && state.m == Width::Unknown) ||
                 (first.longerIfX16 && state.x == Width::Unknown)) {
@@ -558,7 +599,7 @@ private:
             op.longerIfM16 && state.m != Width::Unknown && m != Width::Unknown && state.m != m;
         const bool xDiffers =
             op.longerIfX16 && state.x != Width::Unknown && x != Width::Unknown && state.x != x;
-        if (mDiffers || xDiffers) {
+        if ((mDiffers || xDiffers) && (m_log == nullptr || !m_log->starts(offset))) {
             ++m_map.m_counts.clashes;
             m_map.m_marks[offset] |= kUnsure;
         }
@@ -1592,6 +1633,7 @@ private:
 
     std::span<const std::uint8_t> m_rom;
     const InstructionSet& m_set;
+    const CodeLog* m_log;
     CodeMap m_map;
     std::vector<Path> m_paths;   // known widths
     std::vector<Path> m_waiting; // a width to guess
@@ -1683,9 +1725,10 @@ std::optional<std::uint32_t> CodeMap::runAddress(std::uint32_t offset) const
     return address;
 }
 
-CodeMap traceCode(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set)
+CodeMap traceCode(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set,
+                  const CodeLog* log)
 {
-    return Tracer(rom, mapping, set).run();
+    return Tracer(rom, mapping, set, log).run();
 }
 
 std::string_view howName(ListedInstruction::How how)

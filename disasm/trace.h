@@ -27,6 +27,8 @@
 
 namespace codeforge::disasm {
 
+class CodeLog;
+
 /// One byte of the ROM changed.
 struct BytePatch {
     std::uint32_t address = 0; ///< bus address, as the listing gives it
@@ -193,9 +195,12 @@ inline std::span<const std::uint8_t> romBytes(std::span<const char> rom)
     return {reinterpret_cast<const std::uint8_t*>(rom.data()), rom.size()};
 }
 
-/// Traces `rom` (the image without copier header) read by `mapping`.
+/// Traces `rom` (the image without copier header) read by `mapping`. With
+/// an emulator's code/data log of it (`log`, codelog.h), every instruction
+/// the log saw is a start too, and its widths are the log's.
 CodeMap traceCode(std::span<const std::uint8_t> rom, Mapping mapping,
-                  const InstructionSet& set = InstructionSet::bundled());
+                  const InstructionSet& set = InstructionSet::bundled(),
+                  const CodeLog* log = nullptr);
 
 /// One line of a listing.
 struct ListedInstruction {

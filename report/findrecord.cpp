@@ -110,4 +110,16 @@ void FindRecord::read(const disasm::CodeMap& map, std::span<const std::uint8_t> 
     };
 }
 
+std::string leftOutText(std::size_t leftOut, const disasm::CodeMap& map, std::string_view all)
+{
+    std::string text = std::to_string(leftOut) +
+                       (leftOut == 1 ? " more match in bytes no path reached is left out: "
+                                     : " more matches in bytes no path reached are left out: ");
+    text += disasm::leftUnresolved(map)
+                ? "nothing there reads as code, falls into step with traced code or is named "
+                  "by a pointer the trace read, or the operand only may reach the address"
+                : "the trace followed every jump, so those bytes are no code it can reach";
+    return text + " (" + std::string(all) + " lists them)";
+}
+
 } // namespace codeforge::report

@@ -35,6 +35,12 @@ std::span<const Field> findFields();
 /// its patch; none when a patch has no Game Genie code that does.
 std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal);
 
+/// What a search left out, for a person: "3 more matches in bytes no path
+/// reached are left out: the trace followed every jump, so those bytes are
+/// data (--all lists them)". `all` names the way a face lists them.
+std::string leftOutText(std::size_t leftOut, const disasm::CodeMap& map,
+                        std::string_view all = "--all");
+
 /// An instruction that writes (or reads) a RAM address, with the Game Genie
 /// codes that stop the write or change the value stored: the findFields()
 /// values, for find and for the window's and the page's lists.

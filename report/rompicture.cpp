@@ -20,10 +20,42 @@ std::string_view areaName(RomArea area)
         return "data";
     case RomArea::Header:
         return "header";
+    case RomArea::ThroughTable:
+        return "through a table";
+    case RomArea::Candidate:
+        return "candidate";
+    case RomArea::Confirmed:
+        return "confirmed by the log";
     case RomArea::NotReached:
         break;
     }
     return "not reached";
+}
+
+char areaLetter(RomArea area)
+{
+    switch (area) {
+    case RomArea::ThroughTable:
+        return 't';
+    case RomArea::Candidate:
+        return 'p';
+    case RomArea::Confirmed:
+        return 'l';
+    default:
+        return areaName(area).front();
+    }
+}
+
+RomArea reachedAs(const disasm::CodeMap& map, std::uint32_t offset)
+{
+    // The trace marks every byte it reached alike for now; once it tells a
+    // byte reached through a jump table's entry, or one only a pointer
+    // names, apart, this returns RomArea::ThroughTable or
+    // RomArea::Candidate for it, and the picture, its legend and the
+    // cells' reports show them.
+    static_cast<void>(map);
+    static_cast<void>(offset);
+    return RomArea::Code;
 }
 
 std::span<const PictureMark> RomPicture::marksIn(std::size_t cell) const
@@ -42,7 +74,8 @@ std::span<const PictureMark> RomPicture::marksIn(std::size_t cell) const
 }
 
 RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> headerPlace,
-                      std::vector<PictureMark> marks, std::size_t maxCells)
+                      std::vector<PictureMark> marks, std::size_t maxCells,
+                      const disasm::CodeLog* log)
 {
     RomPicture picture;
     picture.romSize = map.size();
@@ -57,6 +90,14 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
         case disasm::ByteUse::Opcode:
         case disasm::ByteUse::Operand:
             ++cell.code;
+            if (log != nullptr && log->executed(offset)) {
+                ++cell.confirmed;
+            } else if (const RomArea reached = reachedAs(map, offset);
+                       reached == RomArea::ThroughTable) {
+                ++cell.throughTable;
+            } else if (reached == RomArea::Candidate) {
+                ++cell.candidate;
+            }
             break;
         case disasm::ByteUse::Data:
             ++cell.data;
@@ -70,7 +111,15 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
         // Any reached byte outweighs those no path reached: a few hundred
         // bytes of code in a cell of graphics is what a code maker looks for.
         if (cell.code > 0 && cell.code >= cell.data) {
-            cell.area = RomArea::Code;
+            // The way most of its code was found.
+            const std::uint32_t traced =
+                cell.code - cell.confirmed - cell.throughTable - cell.candidate;
+            const std::uint32_t most =
+                std::max({traced, cell.confirmed, cell.throughTable, cell.candidate});
+            cell.area = most == traced              ? RomArea::Code
+                        : most == cell.confirmed    ? RomArea::Confirmed
+                        : most == cell.throughTable ? RomArea::ThroughTable
+                                                    : RomArea::Candidate;
         } else if (cell.data > 0) {
             cell.area = RomArea::Data;
         }
@@ -86,17 +135,39 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
         return a.offset < b.offset;
     });
     picture.marks = std::move(marks);
+    picture.logged = log != nullptr;
     return picture;
 }
 
 RomPicture romPicture(const RomImage& image, const disasm::CodeMap& map,
-                      std::vector<PictureMark> marks, std::size_t maxCells)
+                      std::vector<PictureMark> marks, std::size_t maxCells,
+                      const disasm::CodeLog* log)
 {
     const RomReport& header = image.report();
     return romPicture(
         map, header.headerFound ? std::optional<std::size_t>(header.headerPlace) : std::nullopt,
-        std::move(marks), maxCells);
+        std::move(marks), maxCells, log);
 }
+
+namespace {
+
+/// " The emulator's log saw 97% of the code run." where a log was taken.
+std::string loggedText(const disasm::CodeMap& map, const RomPicture& picture)
+{
+    if (!picture.logged) {
+        return {};
+    }
+    std::size_t confirmed = 0;
+    for (const PictureCell& cell : picture.cells) {
+        confirmed += cell.confirmed;
+    }
+    const std::size_t code = map.counts().opcodeBytes + map.counts().operandBytes;
+    return " The emulator's log saw " +
+           std::to_string(code == 0 ? 0 : (confirmed * 100 + code / 2) / code) +
+           "% of the code run.";
+}
+
+} // namespace
 
 std::string traceSummary(const disasm::CodeMap& map, const RomPicture& picture)
 {
@@ -109,7 +180,7 @@ std::string traceSummary(const disasm::CodeMap& map, const RomPicture& picture)
            percent(counts.opcodeBytes + counts.operandBytes) + "% of the image is code, " +
            percent(counts.dataBytes) + "% data, " + percent(counts.unreachedBytes) +
            "% not reached. " + std::to_string(picture.cells.size()) + " cells of " +
-           std::to_string(picture.cellBytes) + " bytes.";
+           std::to_string(picture.cellBytes) + " bytes." + loggedText(map, picture);
 }
 
 std::optional<PictureMark> markOf(const RomImage& image, Mapping mapping, std::string_view text)
@@ -177,6 +248,14 @@ PictureCellReport describeCell(const RomPicture& picture, const disasm::CodeMap&
     }
     summary += ": " + grouped(counts.code) + " bytes of code, " + grouped(counts.data) +
                " of data, " + grouped(counts.notReached) + " not reached";
+    // How the code was found, where not all of it was traced from a vector.
+    for (const auto& [bytes, how] : {std::pair{counts.throughTable, "reached through a table"},
+                                     std::pair{counts.candidate, "candidates a pointer names"},
+                                     std::pair{counts.confirmed, "seen run by the log"}}) {
+        if (bytes > 0) {
+            summary += "; of the code, " + grouped(bytes) + " " + how;
+        }
+    }
     if (picture.headerPlace &&
         picture.cellOf(static_cast<std::uint32_t>(*picture.headerPlace)) == cell) {
         summary += "; the internal header at file offset " +
@@ -221,7 +300,7 @@ std::string pictureJson(const RomPicture& picture)
     std::string letters;
     letters.reserve(picture.cells.size());
     for (const PictureCell& cell : picture.cells) {
-        letters += areaName(cell.area).front();
+        letters += areaLetter(cell.area);
     }
     JsonText json;
     json.open('{');

@@ -377,7 +377,8 @@ const report::RomPicture* CodeList::madePicture(const workspace::RomWorkspace& r
                 marks.push_back(std::move(*mark));
             }
         }
-        m_picture = report::romPicture(rom.image(), rom.code(), std::move(marks));
+        m_picture = report::romPicture(rom.image(), rom.code(), std::move(marks),
+                                       report::kPictureCells, rom.codeLog());
     }
     return &*m_picture;
 }
@@ -400,9 +401,10 @@ std::string CodeList::place(std::size_t cell) const
 }
 
 std::string findInstructions(const std::string& code, const std::string& mappingName,
-                             const std::string& access, const std::string& directPage)
+                             const std::string& access, const std::string& directPage, bool all)
 {
     disasm::FindOptions options;
+    options.all = all;
     options.access = access == "reads" ? disasm::Access::Reads : disasm::Access::Writes;
     if (!directPage.empty()) {
         // As find --dp takes it.
@@ -426,11 +428,20 @@ std::string findInstructions(const std::string& code, const std::string& mapping
     if (!placed || !parsed || !disasm::workRamAddress(parsed.code.cheat.address)) {
         return "null";
     }
+    const disasm::FoundAccesses search =
+        disasm::searchAccesses(rom->code(), rom->bytes(), parsed.code.cheat.address, options);
     JsonText json;
+    json.open('{');
+    json.key("left_out");
+    if (search.leftOut > 0) {
+        json.string(report::leftOutText(search.leftOut, rom->code(), "\"every match\""));
+    } else {
+        json.null();
+    }
+    json.key("found");
     json.open('[');
     report::FindRecord record(code, rom->image().copierHeaderSize());
-    for (const disasm::AccessCandidate& candidate :
-         disasm::findAccesses(rom->code(), rom->bytes(), parsed.code.cheat.address, options)) {
+    for (const disasm::AccessCandidate& candidate : search.found) {
         record.read(rom->code(), rom->bytes(), candidate, parsed.code.cheat.value);
         json.open('{');
         json.members(report::findFields(), record.values(), report::Layout::Screen);
@@ -446,6 +457,7 @@ std::string findInstructions(const std::string& code, const std::string& mapping
         json.close('}');
     }
     json.close(']');
+    json.close('}');
     return json.take();
 }
 
@@ -566,6 +578,27 @@ std::string openRom(const std::string& bytes)
 void closeRom()
 {
     openWorkspace().reset();
+}
+
+/// Takes an emulator's code/data log for the open image, its trace made
+/// anew with it: {"error":null}, or {"error":"..."} and nothing changed.
+std::string openCodeLog(const std::string& bytes)
+{
+    JsonText json;
+    json.open('{');
+    json.key("error");
+    const std::shared_ptr<workspace::RomWorkspace>& rom = openWorkspace();
+    if (!rom) {
+        json.string("open the ROM image the log was made for first");
+    } else if (const Result<void> taken = rom->takeCodeLog(std::span<const std::uint8_t>(
+                   reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+               !taken) {
+        json.string(taken.message());
+    } else {
+        json.null();
+    }
+    json.close('}');
+    return json.take();
 }
 
 /// Applies codes to a copy of the open image, as `codeforge-cli apply` does:

@@ -115,13 +115,15 @@ private:
 /// and --reads do, read by `mappingName` or the header's mapping, the
 /// direct page forms read with `directPage` (one to four hex digits, ""
 /// for 0000, as find --dp), each with Game Genie codes that stop the write
-/// or store the code's value: [{"line":...,"about":...,"choices":[[codes,
-/// what],...]},...], the fields of report::FindRecord a screen shows and its
+/// or store the code's value, ranked as find ranks them (`all`: every match
+/// in bytes no path reached, as find --all): {"left_out":"3 more matches
+/// ..."|null,"found":[{"line":...,"about":...,"choices":[[codes,
+/// what],...]},...]}, the fields of report::FindRecord a screen shows and its
 /// choices; "null" when no image is open, the image gives no mapping, or
 /// `code` is no work RAM code; {"error":"..."} for a direct page that is no
 /// such number.
 std::string findInstructions(const std::string& code, const std::string& mappingName,
-                             const std::string& access, const std::string& directPage);
+                             const std::string& access, const std::string& directPage, bool all);
 
 /// A cheat file read, format told from its content (the name breaks a tie):
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
@@ -155,6 +157,11 @@ std::size_t maxRomFileSize();
 std::string openRom(const std::string& bytes);
 
 void closeRom();
+
+/// Takes an emulator's code/data log (Mesen's .cdl) for the open image, its
+/// trace made anew with it: {"error":null}, or {"error":"..."} (no image
+/// open, no log, a log of another game) and nothing changed.
+std::string openCodeLog(const std::string& bytes);
 
 /// Codes applied to the open image.
 struct AppliedCodes {

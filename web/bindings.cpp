@@ -99,6 +99,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
     function("maxCheatFileSize", &maxCheatFileSize);
     function("openRom", &openRom);
     function("closeRom", &closeRom);
+    function("openCodeLog", &openCodeLog);
     function("findInstructions", &findInstructions);
     function("applyToRom", &applyToRomForPage);
     function("maxRomFileSize", &maxRomFileSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/files.h"
 #include "rom/apply.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
@@ -129,7 +130,8 @@ std::vector<std::string> RomWorkspace::placementWarnings() const
 const disasm::CodeMap& RomWorkspace::code() const
 {
     if (!m_trace) {
-        m_trace = std::make_shared<const disasm::CodeMap>(disasm::traceCode(bytes(), m_mapping));
+        m_trace = std::make_shared<const disasm::CodeMap>(
+            disasm::traceCode(bytes(), m_mapping, disasm::InstructionSet::bundled(), m_log.get()));
     }
     return *m_trace;
 }
@@ -138,9 +140,36 @@ std::function<RomWorkspace::Trace()> RomWorkspace::traceJob() const
 {
     const std::span<const std::uint8_t> now = bytes();
     auto copy = std::make_shared<const std::vector<std::uint8_t>>(now.begin(), now.end());
-    return [copy, mapping = m_mapping]() -> Trace {
-        return std::make_shared<const disasm::CodeMap>(disasm::traceCode(*copy, mapping));
+    return [copy, mapping = m_mapping, log = m_log]() -> Trace {
+        return std::make_shared<const disasm::CodeMap>(
+            disasm::traceCode(*copy, mapping, disasm::InstructionSet::bundled(), log.get()));
     };
+}
+
+Result<void> RomWorkspace::takeCodeLog(std::span<const std::uint8_t> file)
+{
+    Result<disasm::CodeLog> log = disasm::readCodeLog(file, bytes());
+    if (!log) {
+        return failed(log.message());
+    }
+    m_log = std::make_shared<const disasm::CodeLog>(std::move(*log));
+    m_trace.reset();
+    return {};
+}
+
+Result<void> RomWorkspace::openCodeLog(const std::filesystem::path& path)
+{
+    // The flags of the largest image, its header and a little more.
+    constexpr std::size_t kLargestLog = 0x1000000 + 0x1000;
+    const Result<std::vector<char>> file = readWholeFile(path, kLargestLog);
+    if (!file) {
+        return failed(file.message());
+    }
+    const Result<void> taken = takeCodeLog(disasm::romBytes(*file));
+    if (!taken) {
+        return failed("\"" + path.string() + "\": " + taken.message());
+    }
+    return {};
 }
 
 void RomWorkspace::adoptTrace(Trace trace)
@@ -168,6 +197,12 @@ std::vector<disasm::AccessCandidate>
 RomWorkspace::findAccesses(std::uint32_t address, const disasm::FindOptions& options) const
 {
     return disasm::findAccesses(code(), bytes(), address, options);
+}
+
+disasm::FoundAccesses RomWorkspace::searchAccesses(std::uint32_t address,
+                                                   const disasm::FindOptions& options) const
+{
+    return disasm::searchAccesses(code(), bytes(), address, options);
 }
 
 std::vector<std::uint32_t> RomWorkspace::findBytes(const disasm::BytePattern& pattern,

@@ -21,6 +21,7 @@
 #include "codes/cheat.h"
 #include "codes/memorymap.h"
 #include "disasm/bytesearch.h"
+#include "disasm/codelog.h"
 #include "disasm/find.h"
 #include "disasm/port.h"
 #include "disasm/trace.h"
@@ -128,7 +129,18 @@ public:
     /// it opens; these again each time its codes are read otherwise.
     [[nodiscard]] std::vector<std::string> placementWarnings() const;
 
-    /// The game's code, traced on the first call.
+    /// Takes an emulator's code/data log of the image from the bytes of its
+    /// file (Mesen's .cdl), checked against the image by its size and
+    /// CRC-32; the trace is made anew with it. A log made for another game,
+    /// or no log, gives the reason in one line and changes nothing.
+    Result<void> takeCodeLog(std::span<const std::uint8_t> file);
+    /// Likewise, the log read from the file at `path`; the reason names it.
+    Result<void> openCodeLog(const std::filesystem::path& path);
+    /// The log taken, or null.
+    [[nodiscard]] const disasm::CodeLog* codeLog() const { return m_log.get(); }
+
+    /// The game's code, traced on the first call (with the log, if one was
+    /// taken).
     [[nodiscard]] const disasm::CodeMap& code() const;
     /// The trace when it is made, else null: nothing is traced.
     [[nodiscard]] const Trace& traced() const { return m_trace; }
@@ -157,6 +169,9 @@ public:
     /// The instructions that write (or read) work RAM address `address`.
     [[nodiscard]] std::vector<disasm::AccessCandidate>
     findAccesses(std::uint32_t address, const disasm::FindOptions& options) const;
+    /// Likewise, with the count of matches left out (disasm::searchAccesses).
+    [[nodiscard]] disasm::FoundAccesses searchAccesses(std::uint32_t address,
+                                                       const disasm::FindOptions& options) const;
 
     /// The ROM offsets (copier header left out) where `pattern` stands, at
     /// most `most`.
@@ -189,6 +204,7 @@ private:
     Speed m_speed;
     std::vector<std::string> m_warnings;
     mutable Trace m_trace; ///< made on first ask, by m_mapping
+    std::shared_ptr<const disasm::CodeLog> m_log;
 };
 
 } // namespace codeforge::workspace

@@ -28,6 +28,7 @@ public:
                         "text: a block per code of the arguments, a line per code of a batch;\n"
                         "tsv: tab-separated lines after a header line; json: one object per line");
         addRomFileOption(command, m_romFile);
+        addCodeLogOption(command, m_log, "--rom's image")->needs("--rom");
         command.footer("Codes: Game Genie XXXX-XXXX, Action Replay AAAAAAVV, raw AAAAAA:VV, "
                        "AAAAAA=VV, AAAAAA=CC?VV, AAAAAA?CC:VV, AAAAAA/VV, AAAAAA/CC/VV.");
     }
@@ -51,6 +52,9 @@ public:
         if (!m_romFile.empty()) {
             request.rom = pathFromUtf8(m_romFile);
         }
+        if (!m_log.empty()) {
+            request.log = pathFromUtf8(m_log);
+        }
         return runConvert(request, io.in, io.out, io.err);
     }
 
@@ -60,6 +64,7 @@ private:
     bool m_chipGuess = false;
     std::string m_format = "text";
     std::string m_romFile;
+    std::string m_log;
 };
 
 } // namespace

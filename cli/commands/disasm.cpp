@@ -28,6 +28,7 @@ public:
                         "instructions to list before each address (default 0)")
             ->check(numberIn(0, 100000));
         addMappingFlags(command, m_flags, false, "the ROM header's");
+        addCodeLogOption(command, m_log, "the ROM image");
         addFormatOption(command, m_format,
                         "text: a line per instruction; tsv; json: an object per instruction");
         command.footer("Each line: bus address, file offset, bytes, instruction, the widths of "
@@ -41,6 +42,9 @@ public:
     int run(const Streams& io) override
     {
         m_request.rom = pathFromUtf8(m_rom);
+        if (!m_log.empty()) {
+            m_request.log = pathFromUtf8(m_log);
+        }
         m_request.mapping = m_flags.mapping();
         m_request.layout = layoutOf(m_format, true);
         return runDisasm(m_request, io.in, io.out, io.err);
@@ -49,6 +53,7 @@ public:
 private:
     DisasmRequest m_request;
     std::string m_rom;
+    std::string m_log;
     MappingFlags m_flags;
     std::string m_format = "text";
 };

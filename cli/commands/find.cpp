@@ -60,6 +60,12 @@ public:
             ->check(numberIn(1, 100000000))
             ->needs(bytes);
         addMappingFlags(command, m_flags, false, "the ROM header's");
+        addCodeLogOption(command, m_log, "the ROM image");
+        command
+            .add_flag("--all", m_all,
+                      "every match in bytes no path reached, not only those that plausibly are "
+                      "code")
+            ->excludes(bytes);
         addFormatOption(command, m_format,
                         "text: a block per instruction; tsv; json: an object per instruction");
         command.footer(
@@ -76,6 +82,10 @@ public:
     {
         FindRequest request;
         request.rom = pathFromUtf8(m_rom);
+        if (!m_log.empty()) {
+            request.log = pathFromUtf8(m_log);
+        }
+        request.all = m_all;
         request.mapping = m_flags.mapping();
         request.layout = layoutOf(m_format, false);
         const int asked = static_cast<int>(!m_writes.empty()) + static_cast<int>(!m_reads.empty()) +
@@ -114,6 +124,8 @@ public:
 
 private:
     std::string m_rom;
+    std::string m_log;
+    bool m_all = false;
     std::string m_writes;
     std::string m_reads;
     std::string m_bytes;

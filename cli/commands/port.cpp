@@ -42,6 +42,7 @@ public:
                          "the mapping --from's codes are read by (default: its header's)");
         addMappingOption(command, "--to-mapping", m_toMapping,
                          "the mapping the codes are written for in --to (default: its header's)");
+        addCodeLogOption(command, m_log, "--from's image");
         addFormatOption(command, m_format, "text: a line per code; tsv; json: an object per code");
         command.footer(
             "Each code's bytes around the patched byte in --from are found in --to, the window "
@@ -63,6 +64,9 @@ public:
         }
         m_request.from = pathFromUtf8(m_from);
         m_request.to = pathFromUtf8(m_to);
+        if (!m_log.empty()) {
+            m_request.log = pathFromUtf8(m_log);
+        }
         m_request.fromMapping = mappingFromName(m_fromMapping);
         m_request.toMapping = mappingFromName(m_toMapping);
         if (!m_cheats.empty()) {
@@ -88,6 +92,7 @@ private:
     std::string m_output;
     std::string m_from;
     std::string m_to;
+    std::string m_log;
     std::string m_fromMapping;
     std::string m_toMapping;
     std::string m_format = "text";

@@ -332,6 +332,7 @@ const KindRow kKindRows[] = {
     {"an smc image in capitals", "GAME.SMC", 0x80200, FileKind::Rom},
     {"a small file of another name", "game.bin", 0x7FFF, FileKind::Cheats},
     {"a large file of another name", "game.bin", 0x8000, FileKind::Rom},
+    {"an emulator's code and data log", "game.CDL", 0x80009, FileKind::CodeLog},
 };
 
 class KindOfFile : public ::testing::TestWithParam<KindRow> {};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "disasm/codelog.h"
 #include "tests/cli/clirun.h"
 #include "tests/rom/patchformats.h"
 #include "tests/rom/testimage.h"
@@ -530,6 +532,56 @@ TEST_F(RomCommands, DisasmListsFromTheResetVectorWithTheTracedWidths)
     // A text line per instruction.
     const auto text = runCli({"disasm", file, "008005", "--count", "1"});
     EXPECT_EQ(text.out, "008005  205  A9 34 12  LDA #$1234  16  16  traced\n");
+}
+
+TEST_F(RomCommands, ACodeLogOfTheImageIsTakenAndOneOfAnotherGameRefused)
+{
+    std::vector<char> image = makeImage(shape(Mapping::LoRom, 0x80000, true));
+    const std::string file = put("game.smc", image);
+    // A log as Mesen writes it: the mark, the CRC-32 of the ROM without its
+    // copier header, low byte first, and a flag byte per ROM byte.
+    const std::span<const std::uint8_t> rom =
+        disasm::romBytes(std::span<const char>(image).subspan(512));
+    const auto logOf = [](std::uint32_t crc, std::size_t size) {
+        std::vector<char> log = {'C', 'D', 'L', 'v', '2'};
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            log.push_back(static_cast<char>((crc >> shift) & 0xFFU));
+        }
+        log.resize(log.size() + size, 0);
+        return log;
+    };
+    const std::uint32_t crc = disasm::crc32(rom);
+    const auto hex8 = [](std::uint32_t value) {
+        std::array<char, 9> text{};
+        std::snprintf(text.data(), text.size(), "%08X", value);
+        return std::string(text.data());
+    };
+    const std::string good = put("game.cdl", logOf(crc, rom.size()));
+    const std::string other = put("other.cdl", logOf(crc ^ 1U, rom.size()));
+    const std::string small = put("small.cdl", logOf(crc, 0x40000));
+
+    for (const std::string command : {"disasm", "find"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, file, "--cdl", good};
+        if (command == "find") {
+            args.insert(args.end(), {"--writes", "7E0DBE"});
+        }
+        const auto taken = runCli(args);
+        EXPECT_EQ(taken.err.find("--cdl"), std::string::npos) << taken.err;
+        args[3] = other;
+        const auto refused = runCli(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "codeforge-cli: --cdl: \"" + other +
+                                   "\": the log was made for a ROM whose CRC-32 is " +
+                                   hex8(crc ^ 1U) + ", and this image's is " + hex8(crc) +
+                                   ": another game, or another version or dump of it\n");
+        args[3] = small;
+        EXPECT_NE(runCli(args).err.find("the log covers 262144 bytes of ROM and this image has "
+                                        "524288: it was made for another game"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(runCli({"port", "7E0DBE09", "--from", file, "--to", file, "--cdl", other}).status, 2);
+    EXPECT_EQ(runCli({"convert", "7E0DBE09", "--rom", file, "--cdl", other}).status, 2);
 }
 
 TEST_F(RomCommands, ConvertTellsTheInstructionACodeChanges)

@@ -71,15 +71,25 @@ constexpr auto kNotReached = ListedInstruction::How::NotReached;
 
 TEST_F(FindTest, EveryModeThatWritesTheAddress)
 {
+    // Those that surely write it first, then the indexed one that may. The
+    // store after the endless loop is left out: the trace followed every
+    // jump, so no path can reach it.
     const std::vector<Found> writes = {
         {0x8006, "STA $0DBE", kSure, kTraced},   {0x8009, "DEC $0DBE", kSure, kTraced},
-        {0x800C, "STA $7E0DBE", kSure, kTraced}, {0x8012, "STA $0DB0,X", kMay, kTraced},
-        {0x8015, "STX $0DBE", kSure, kTraced},   {0x801B, "STZ $0DBE", kSure, kTraced},
-        {0x8020, "STA $0DBD", kSure, kTraced},   {0x8030, "STA $0DBE", kSure, kNotReached},
+        {0x800C, "STA $7E0DBE", kSure, kTraced}, {0x8015, "STX $0DBE", kSure, kTraced},
+        {0x801B, "STZ $0DBE", kSure, kTraced},   {0x8020, "STA $0DBD", kSure, kTraced},
+        {0x8012, "STA $0DB0,X", kMay, kTraced},
     };
     EXPECT_EQ(found(findAccesses(map, rom, 0x7E0DBE, {})), writes);
+    EXPECT_EQ(searchAccesses(map, rom, 0x7E0DBE, {}).leftOut, 1U);
     // The low mirror is the same RAM.
     EXPECT_EQ(found(findAccesses(map, rom, 0x800DBE, {})), writes);
+    // Every raw match when asked.
+    std::vector<Found> all = writes;
+    all.push_back({0x8030, "STA $0DBE", kSure, kNotReached});
+    const FoundAccesses every = searchAccesses(map, rom, 0x7E0DBE, {.all = true});
+    EXPECT_EQ(found(every.found), all);
+    EXPECT_EQ(every.leftOut, 0U);
 
     // The direct page form counts once the direct page register is given.
     const std::vector<AccessCandidate> withDp =
@@ -87,7 +97,7 @@ TEST_F(FindTest, EveryModeThatWritesTheAddress)
     ASSERT_EQ(withDp.size(), writes.size() + 1);
     EXPECT_EQ(assemblyText(withDp[3].line.instruction), "STA $BE");
     EXPECT_EQ(withDp[3].why, "direct page $BE with D $0D00 is 7E:0DBE");
-    EXPECT_EQ(findAccesses(map, rom, 0x7E0DBE, {})[3].why,
+    EXPECT_EQ(findAccesses(map, rom, 0x7E0DBE, {})[6].why,
               "absolute $0DB0: low RAM, seen from banks 00-3F and 80-BF, indexed: reaches it when "
               "X is $0E");
 }
@@ -129,11 +139,76 @@ TEST_F(FindTest, PatchesThatStopTheWriteOrChangeTheValue)
               "never write: BIT $0DBE in place of DEC $0DBE (changes flags N, V, Z)");
     EXPECT_EQ(proposals(writes[2], map, rom, 0x09)[0].what,
               "never write: CMP $7E0DBE in place of STA $7E0DBE (changes flags N, Z, C)");
-    EXPECT_EQ(proposals(writes[4], map, rom, 0x09)[0].patches,
+    EXPECT_EQ(proposals(writes[3], map, rom, 0x09)[0].patches,
               (std::vector<BytePatch>{{0x8015, 0xEC}})); // CPX $0DBE
     // No value asked for, or no immediate load before: no such proposal.
     EXPECT_EQ(proposals(writes[0], map, rom, std::nullopt).size(), 2U);
-    EXPECT_EQ(proposals(writes[4], map, rom, 0x09).size(), 2U);
+    EXPECT_EQ(proposals(writes[3], map, rom, 0x09).size(), 2U);
+}
+
+// Graphics-like bytes after a return, where 8D BE 0D reads as STA $0DBE
+// among TSBs; and, behind a jump table the trace cannot read, a routine
+// the table names and one that runs into traced code.
+const std::map<std::uint32_t, std::vector<std::uint8_t>> kGraphicsAfterReturn = {
+    {0x8000, {0x18, 0xFB, 0xE2, 0x30}}, // CLC; XCE; SEP #$30
+    {0x8004, {0xA9, 0x03}},             // LDA #$03
+    {0x8006, {0x8D, 0xBE, 0x0D}},       // STA $0DBE
+    {0x8009, {0x20, 0x05, 0x82}},       // JSR $8205
+    {0x800C, {0x80, 0xFE}},             // BRA $800C
+    {0x8205, {0x1A, 0x60}},             // INC A; RTS
+    // TSB $00; STA $0DBE; TSB $00; TSB $0010; STA $0DBE; TSB $00
+    {0x8207,
+     {0x04, 0x00, 0x8D, 0xBE, 0x0D, 0x04, 0x00, 0x0C, 0x10, 0x00, 0x8D, 0xBE, 0x0D, 0x04, 0x00}},
+};
+
+std::map<std::uint32_t, std::vector<std::uint8_t>> withDispatch()
+{
+    auto code = kGraphicsAfterReturn;
+    code[0x800C] = {0xA2, 0x00, 0x7C, 0x50, 0x80};       // LDX #$00; JMP ($8050,X)
+    code[0x8050] = {0x00, 0x81};                         // the table: $8100
+    code[0x8100] = {0xA9, 0x05, 0x8D, 0xBE, 0x0D, 0x60}; // LDA #$05; STA $0DBE; RTS
+    code[0x8200] = {0xA9, 0x07, 0x8D, 0xBE, 0x0D};       // LDA #$07; STA $0DBE; into 8205
+    return code;
+}
+
+TEST(FindRanking, NoIndirectJumpLeavesNoCandidateInUnreachedBytes)
+{
+    const std::vector<std::uint8_t> rom = image(kGraphicsAfterReturn, {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    ASSERT_FALSE(leftUnresolved(map));
+    const FoundAccesses found = searchAccesses(map, rom, 0x7E0DBE, {});
+    EXPECT_EQ(found.found.size(), 1U);
+    EXPECT_EQ(found.found.at(0).line.instruction.address, 0x8006U);
+    EXPECT_EQ(found.leftOut, 2U);
+    // --all: both stores in the graphics, after the traced one.
+    const FoundAccesses all = searchAccesses(map, rom, 0x7E0DBE, {.all = true});
+    ASSERT_EQ(all.found.size(), 3U);
+    EXPECT_EQ(all.found[1].line.instruction.address, 0x8209U);
+    EXPECT_EQ(all.found[2].line.instruction.address, 0x8211U);
+    EXPECT_EQ(all.found[1].line.how, ListedInstruction::How::NotReached);
+}
+
+TEST(FindRanking, CandidatesWhereTheBytesPlausiblyAreCodeMostPlausibleFirst)
+{
+    const std::vector<std::uint8_t> rom = image(withDispatch(), {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    ASSERT_TRUE(leftUnresolved(map));
+    const FoundAccesses found = searchAccesses(map, rom, 0x7E0DBE, {});
+    ASSERT_EQ(found.found.size(), 3U);
+    EXPECT_EQ(found.found[0].line.how, ListedInstruction::How::Traced);
+    // Falls into step with the traced INC A at 8205.
+    EXPECT_EQ(found.found[1].line.instruction.address, 0x8202U);
+    EXPECT_EQ(found.found[1].plausibility, AccessCandidate::kInStep);
+    EXPECT_NE(found.found[1].why.find("falls into step with the traced code at 00:8205"),
+              std::string::npos)
+        << found.found[1].why;
+    // Its routine is what the table's entry names.
+    EXPECT_EQ(found.found[2].line.instruction.address, 0x8102U);
+    EXPECT_EQ(found.found[2].plausibility, AccessCandidate::kPointedAt);
+    EXPECT_NE(found.found[2].why.find("names 00:8100, which runs into it"), std::string::npos)
+        << found.found[2].why;
+    // The graphics are left out and counted.
+    EXPECT_EQ(found.leftOut, 2U);
 }
 
 TEST(BytePattern, ReadsHexPairsAndWildcards)

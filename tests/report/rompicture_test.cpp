@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "disasm/codelog.h"
 #include "disasm/trace.h"
 #include "report/rompicture.h"
 
@@ -59,6 +60,39 @@ TEST(RomPicture, ColoursEachCellByWhatTheTraceFound)
     EXPECT_EQ(traceSummary(map, picture),
               "Traced from the header's vectors as LoRom: 5 instructions; 0% of the image is "
               "code, 0% data, 100% not reached. 4 cells of 16384 bytes.");
+}
+
+TEST(RomPicture, CodeAnEmulatorsLogSawRunIsConfirmed)
+{
+    // The log saw the reset code run (all 9 bytes) and a routine in bank 01
+    // that no vector reaches: RTS at 01:8000.
+    std::vector<std::uint8_t> rom = twoBanks();
+    rom[0xC000] = 0x60;
+    std::vector<std::uint8_t> flags(rom.size(), 0);
+    for (std::size_t i = 0; i < 9; ++i) {
+        flags[i] = 0x31;
+    }
+    flags[0xC000] = 0x31;
+    const disasm::CodeLog log(flags, rom);
+    const disasm::CodeMap map =
+        disasm::traceCode(rom, Mapping::LoRom, disasm::InstructionSet::bundled(), &log);
+    const RomPicture picture = romPicture(map, 0x7FC0, {}, 4, &log);
+    ASSERT_EQ(picture.cells.size(), 4U);
+    EXPECT_EQ(picture.cells[0].area, RomArea::Confirmed);
+    EXPECT_EQ(picture.cells[0].confirmed, 9U);
+    EXPECT_EQ(picture.cells[3].area, RomArea::Confirmed);
+    EXPECT_EQ(pictureJson(picture),
+              R"({"rom_size":65536,"cell_bytes":16384,"cells":"lhdl","marks":[]})");
+    EXPECT_NE(describeCell(picture, map, rom, 0, Speed::SlowRom, 0)
+                  .summary.find("; of the code, 9 seen run by the log"),
+              std::string::npos);
+    EXPECT_NE(traceSummary(map, picture).find("The emulator's log saw 100% of the code run."),
+              std::string::npos);
+    // Without the log, the same cells are only traced, or not reached.
+    const RomPicture plain = romPicture(map, 0x7FC0, {}, 4);
+    EXPECT_EQ(plain.cells[0].area, RomArea::Code);
+    EXPECT_EQ(describeCell(plain, map, rom, 0, Speed::SlowRom, 0).summary.find("the log"),
+              std::string::npos);
 }
 
 TEST(RomPicture, CellsArePowersOfTwoAndCoverAnOddSize)

@@ -141,6 +141,7 @@ TEST_F(MainWindow, ContextMenuWithoutARomOffersTheRomTheListAndAbout)
 {
     EXPECT_EQ(contextMenu(), (Entries{{QStringLiteral("Open &ROM..."), true},
                                       {QStringLiteral("&Close ROM"), false},
+                                      {QStringLiteral("Open Code/Data &Log..."), false},
                                       {kSeparator, true},
                                       {QStringLiteral("Cheat &list..."), true},
                                       {kSeparator, true},
@@ -154,7 +155,7 @@ TEST_F(MainWindow, AboutIsStillTheLastEntryOfTheMenu)
         opened = true;
         about->close();
     });
-    contextMenu(5);
+    contextMenu(6);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(dlg->isVisible());
 }

@@ -927,11 +927,19 @@ void CheatListWindow::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    if (kindOfFile(toPath(path), static_cast<std::uintmax_t>(QFileInfo(path).size())) ==
-        FileKind::Rom) {
+    switch (kindOfFile(toPath(path), static_cast<std::uintmax_t>(QFileInfo(path).size()))) {
+    case FileKind::Rom:
         openRom(path);
-    } else {
+        break;
+    case FileKind::CodeLog:
+        // The log of the open ROM: its trace is made anew with it.
+        if (const QString error = m_rom.openCodeLog(path); !error.isEmpty()) {
+            QMessageBox::warning(this, tr("Open Code/Data Log"), error);
+        }
+        break;
+    case FileKind::Cheats:
         openFile(path);
+        break;
     }
 }
 

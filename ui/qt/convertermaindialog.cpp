@@ -54,12 +54,14 @@ ConverterMainDialog::ConverterMainDialog(QWidget* parent) : CConverterDlg(parent
 
     m_openRomAction = new QAction(tr("Open &ROM..."), this);
     m_closeRomAction = new QAction(tr("&Close ROM"), this);
+    m_openLogAction = new QAction(tr("Open Code/Data &Log..."), this);
     m_cheatListAction = new QAction(tr("Cheat &list..."), this);
     m_cheatListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     addAction(m_cheatListAction);
 
     connect(m_openRomAction, &QAction::triggered, this, &ConverterMainDialog::onOpenRom);
     connect(m_closeRomAction, &QAction::triggered, this, &ConverterMainDialog::closeRom);
+    connect(m_openLogAction, &QAction::triggered, this, &ConverterMainDialog::onOpenCodeLog);
     connect(m_cheatListAction, &QAction::triggered, this, [this] { showCheatList(); });
     connect(&m_rom, &RomSession::opened, this, &ConverterMainDialog::onRomOpened);
     connect(&m_rom, &RomSession::changed, this, &ConverterMainDialog::refreshRom);
@@ -109,6 +111,25 @@ void ConverterMainDialog::onOpenRom()
         this, tr("Open ROM"), {}, tr("SNES ROM images (*.sfc *.smc *.swc *.fig);;All files (*)"));
     if (!path.isEmpty()) {
         openRom(path);
+    }
+}
+
+bool ConverterMainDialog::openCodeLog(const QString& path)
+{
+    const QString error = m_rom.openCodeLog(path);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Open Code/Data Log"), error);
+        return false;
+    }
+    return true;
+}
+
+void ConverterMainDialog::onOpenCodeLog()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open Code/Data Log"), {}, tr("Mesen code/data logs (*.cdl);;All files (*)"));
+    if (!path.isEmpty()) {
+        openCodeLog(path);
     }
 }
 
@@ -167,8 +188,13 @@ CheatListWindow& ConverterMainDialog::showCheatList()
 bool ConverterMainDialog::openDroppedFile(const QString& path)
 {
     const auto size = static_cast<std::uintmax_t>(QFileInfo(path).size());
-    if (kindOfFile(toPath(path), size) == FileKind::Rom) {
+    switch (kindOfFile(toPath(path), size)) {
+    case FileKind::Rom:
         return openRom(path);
+    case FileKind::CodeLog:
+        return openCodeLog(path);
+    case FileKind::Cheats:
+        break;
     }
     return showCheatList().openFile(path);
 }
@@ -203,6 +229,9 @@ void ConverterMainDialog::contextMenuEvent(QContextMenuEvent* event)
     }
     menu.addAction(m_openRomAction);
     menu.addAction(m_closeRomAction);
+    // An emulator's log goes with the ROM open.
+    m_openLogAction->setEnabled(m_rom.rom() != nullptr);
+    menu.addAction(m_openLogAction);
     menu.addSeparator();
     menu.addAction(m_cheatListAction);
     menu.addSeparator();

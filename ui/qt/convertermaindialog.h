@@ -32,6 +32,9 @@ public:
     /// it, and the mapping and speed buttons take its header's. A message box
     /// and false when it is no usable image; the window goes on as it was.
     bool openRom(const QString& path);
+    /// Takes the emulator's code/data log at `path` for the open ROM; false,
+    /// after saying why, when it cannot.
+    bool openCodeLog(const QString& path);
     /// Forgets the ROM: the title and the fields' tool tips go back.
     void closeRom();
     /// Shows the cheat list window, made on first use.
@@ -59,6 +62,7 @@ protected:
 
 private:
     void onOpenRom();
+    void onOpenCodeLog();
     void onRomOpened();
     void refreshRom();
 
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<CheatListWindow> m_cheatList;
     QAction* m_openRomAction = nullptr;
     QAction* m_closeRomAction = nullptr;
+    QAction* m_openLogAction = nullptr;
     QAction* m_cheatListAction = nullptr;
     QString m_romByte;
 };

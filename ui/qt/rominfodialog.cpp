@@ -33,6 +33,12 @@ QColor areaColour(report::RomArea area)
         return {0x41, 0x69, 0xE1};
     case report::RomArea::Header:
         return {0xFF, 0x8C, 0x00};
+    case report::RomArea::ThroughTable:
+        return {0x8A, 0x2B, 0xE2};
+    case report::RomArea::Candidate:
+        return {0xEE, 0xDD, 0x55};
+    case report::RomArea::Confirmed:
+        return {0x00, 0xCE, 0xD1};
     case report::RomArea::NotReached:
         break;
     }
@@ -236,8 +242,7 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
 
     // What the colours mean.
     QString legend;
-    for (const report::RomArea area : {report::RomArea::Code, report::RomArea::Data,
-                                       report::RomArea::NotReached, report::RomArea::Header}) {
+    for (const report::RomArea area : report::kRomAreas) {
         legend += QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2&nbsp;&nbsp; ")
                       .arg(areaColour(area).name(), fromUtf8(report::areaName(area)));
     }
@@ -322,7 +327,8 @@ void RomInformationDialog::refresh()
         return;
     }
     const disasm::CodeMap& map = *rom->traced();
-    report::RomPicture picture = report::romPicture(rom->image(), map, m_marks);
+    report::RomPicture picture =
+        report::romPicture(rom->image(), map, m_marks, report::kPictureCells, rom->codeLog());
     m_status->setText(fromUtf8(report::traceSummary(map, picture)));
 
     // Start where a person looks first: the first code marked, else the

@@ -49,6 +49,19 @@ QString RomSession::setMapping(std::optional<Mapping> named)
     return {};
 }
 
+QString RomSession::openCodeLog(const QString& path)
+{
+    if (!m_rom) {
+        return tr("Open the ROM image the log was made for first.");
+    }
+    if (const Result<void> taken = m_rom->openCodeLog(toPath(path)); !taken) {
+        return fromUtf8(taken.message());
+    }
+    startTrace();
+    emit changed();
+    return {};
+}
+
 void RomSession::close()
 {
     if (!m_rom) {

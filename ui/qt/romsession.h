@@ -29,6 +29,10 @@ public:
     /// `fallbackMapping` and `fallbackSpeed` read an image without a header.
     QString open(const QString& path, Mapping fallbackMapping, Speed fallbackSpeed);
 
+    /// Takes the emulator's code/data log at `path` for the open image and
+    /// traces it anew; returns "" or the one-line reason it cannot (no
+    /// image open, no log, a log of another game), and then changes nothing.
+    QString openCodeLog(const QString& path);
     /// Forgets the image; nothing when none is open.
     void close();
 

@@ -320,19 +320,28 @@
       directPageLabel.append('Direct page ', directPage);
       const accessLabel = document.createElement('label');
       accessLabel.append('Instructions ', access);
-      options.append(accessLabel, directPageLabel);
+      // As find --all: every match in bytes no path reached.
+      const every = document.createElement('input');
+      every.type = 'checkbox';
+      every.className = 'find-all';
+      const everyLabel = document.createElement('label');
+      everyLabel.title = 'Every match in bytes the trace did not reach, not only those that plausibly are code';
+      everyLabel.append(every, ' every match');
+      options.append(accessLabel, directPageLabel, everyLabel);
       const found = document.createElement('div');
       found.className = 'found';
       details.append(summary, options, found);
       const search = () => {
         found.textContent = '';
         showInstructions(found, record[at.input],
-          at.description !== undefined ? record[at.description] : null, access.value, directPage.value);
+          at.description !== undefined ? record[at.description] : null, access.value, directPage.value,
+          every.checked);
       };
       details.addEventListener('toggle', () => {
         if (details.open && found.childElementCount === 0) search();
       });
       access.addEventListener('change', search);
+      every.addEventListener('change', search);
       directPage.addEventListener('input', search);
       td.appendChild(details);
       find.appendChild(td);
@@ -345,22 +354,33 @@
   // The instructions that write (`access` 'writes') or read ('reads') the
   // work RAM code `input`, the direct page forms read with `directPage`,
   // each with its codes and a button that adds them to the box as a new line.
-  function showInstructions(where, input, description, access, directPage) {
+  // `all`: every match in bytes no path reached, as find --all lists them.
+  function showInstructions(where, input, description, access, directPage, all) {
     const answer = guarded(codesSummary, () =>
-      engine.findInstructions(input, $('codes-mapping').value, access, directPage));
+      engine.findInstructions(input, $('codes-mapping').value, access, directPage, all));
     if (answer === undefined) return;
-    const found = JSON.parse(answer);
-    if (found && found.error) {
+    const search = JSON.parse(answer);
+    if (search && search.error) {
       const bad = document.createElement('p');
       bad.className = 'bad';
-      bad.textContent = found.error;
+      bad.textContent = search.error;
       where.appendChild(bad);
       return;
     }
-    if (!found || found.length === 0) {
+    const found = search ? search.found : [];
+    // What was left out, as find says it: after the list, or in its place.
+    const leftOut = () => {
+      if (!search || search.left_out === null) return;
+      const note = document.createElement('p');
+      note.className = 'left-out';
+      note.textContent = search.left_out.charAt(0).toUpperCase() + search.left_out.slice(1) + '.';
+      where.appendChild(note);
+    };
+    if (found.length === 0) {
       const none = document.createElement('p');
       none.textContent = 'No instruction the trace can tell ' + access + ' this address.';
       where.appendChild(none);
+      leftOut();
       return;
     }
     for (const one of found) {
@@ -394,6 +414,7 @@
       block.append(line, why, list);
       where.appendChild(block);
     }
+    leftOut();
   }
 
   function renderCodes() {
@@ -581,6 +602,7 @@
   // file. The browser must never open it in place of the page.
   const dropZones = [$('drop-zone'), $('rom-drop')];
   const romNames = /\.(sfc|smc|swc|fig)$/i;
+  const logNames = /\.cdl$/i;
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     for (const zone of dropZones) zone.classList.toggle('dragging', zone.contains(event.target));
@@ -597,6 +619,11 @@
     const message = asRom ? romMessage : cheatsMessage;
     if (!files || files.length === 0) {
       say(message, 'Only files can be dropped here.', 'bad');
+      return;
+    }
+    // An emulator's code/data log goes with the open image, wherever dropped.
+    if (logNames.test(files[0].name)) {
+      openLogFile(files[0]);
       return;
     }
     (asRom ? openRomFile : openCheatFile)(files[0]).then(() => {
@@ -635,7 +662,10 @@
   const traceStatus = $('rom-trace-status');
   const pictureColumns = 64;
   const cellSize = 8;
-  const areaColours = { c: '#2e8b57', d: '#4169e1', n: '#d3d3d3', h: '#ff8c00' };
+  // As the window colours them (report::areaLetter names each cell).
+  const areaColours = {
+    c: '#2e8b57', l: '#00ced1', t: '#8a2be2', p: '#eedd55', d: '#4169e1', n: '#d3d3d3', h: '#ff8c00',
+  };
   const markColour = '#d00000';
   let pictureList = null; // the module's list the picture and its places come from
   let shown = null; // the picture: {rom_size, cell_bytes, cells, marks}
@@ -747,8 +777,9 @@
     picture.dataset.milliseconds = (performance.now() - started).toFixed(1);
     const legend = $('rom-legend');
     legend.textContent = '';
-    for (const [letter, name] of [['c', 'code'], ['d', 'data'], ['n', 'not reached'], ['h', 'header'],
-      ['m', 'a code of the box']]) {
+    for (const [letter, name] of [['c', 'code'], ['l', 'confirmed by the log'],
+      ['t', 'through a table'], ['p', 'candidate'], ['d', 'data'], ['n', 'not reached'],
+      ['h', 'header'], ['m', 'a code of the box']]) {
       const swatch = document.createElement('span');
       swatch.className = 'swatch';
       swatch.style.background = letter === 'm' ? markColour : areaColours[letter];
@@ -782,6 +813,7 @@
     romName = '';
     romLoaded.hidden = true;
     $('rom-close').hidden = true;
+    $('rom-log-open').hidden = true;
     $('rom-warnings').textContent = '';
   }
 
@@ -820,8 +852,37 @@
     showReport(report, opened.labels);
     romLoaded.hidden = false;
     $('rom-close').hidden = false;
+    $('rom-log-open').hidden = false;
     $('rom-summary').hidden = true;
     $('rom-refused').textContent = '';
+    ++romToken;
+    traceLater();
+  }
+
+  // An emulator's code/data log (Mesen's .cdl) of the open image: its code
+  // is traced anew with what the emulator saw run.
+  async function openLogFile(file) {
+    if (!engine) return;
+    if (!romOpen) {
+      say(romMessage, file.name + ': open the ROM image the log was made for first.', 'bad');
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      say(romMessage, file.name + ' could not be read: ' + error.message, 'bad');
+      return;
+    }
+    const answer = guarded(romMessage, () => engine.openCodeLog(bytes));
+    if (answer === undefined) return;
+    const taken = JSON.parse(answer);
+    if (taken.error) {
+      say(romMessage, file.name + ': ' + taken.error + '.', 'bad');
+      return;
+    }
+    say(romMessage, file.name + ': the emulator\u2019s log of ' + romName + ' is read; the code ' +
+      'it saw run is traced with the widths it ran with.', 'ok');
     ++romToken;
     traceLater();
   }
@@ -878,6 +939,11 @@
     const file = event.target.files[0];
     event.target.value = '';
     if (file) openRomFile(file);
+  });
+  $('rom-log').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (file) openLogFile(file);
   });
   $('rom-close').addEventListener('click', () => {
     closeRom();
