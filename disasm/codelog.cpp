@@ -66,12 +66,12 @@ CodeLog::CodeLog(std::vector<std::uint8_t> flags, std::span<const std::uint8_t> 
                  const InstructionSet& set)
     : m_flags(std::move(flags)), m_starts(m_flags.size(), false)
 {
-    const std::size_t size = std::min(m_flags.size(), rom.size());
+    const std::size_t logged = std::min(m_flags.size(), rom.size());
     // Each run of bytes the CPU ran, read in a line with the widths it ran
     // with; a byte it jumped to or called starts an instruction wherever the
     // line stands, since a path may enter a run in the middle.
     std::size_t next = 0; // where the line expects the next instruction
-    for (std::size_t offset = 0; offset < size; ++offset) {
+    for (std::size_t offset = 0; offset < logged; ++offset) {
         const std::uint8_t flag = m_flags[offset];
         if ((flag & logflag::kCode) == 0) {
             next = offset + 1;

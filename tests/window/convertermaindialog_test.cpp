@@ -370,7 +370,7 @@ TEST_F(MainWindow, CtrlLOpensTheCheatList)
 
 TEST_F(MainWindow, TheMenuOpensTheCheatList)
 {
-    contextMenu(3);
+    contextMenu(4);
     ASSERT_NE(main().cheatList(), nullptr);
     EXPECT_TRUE(main().cheatList()->isVisible());
 }

@@ -240,11 +240,15 @@ RomInformationDialog::RomInformationDialog(const RomSession& rom,
     }
     left->addLayout(facts);
 
-    // What the colours mean.
+    // What the colours mean, three to a line: no wider than the picture.
     QString legend;
+    int entries = 0;
     for (const report::RomArea area : report::kRomAreas) {
         legend += QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2&nbsp;&nbsp; ")
                       .arg(areaColour(area).name(), fromUtf8(report::areaName(area)));
+        if (++entries % 3 == 0) {
+            legend += QStringLiteral("<br>");
+        }
     }
     legend += QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2")
                   .arg(kMarkColour.name(), tr("a cheat's code"));
