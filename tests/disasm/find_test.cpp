@@ -147,8 +147,8 @@ TEST_F(FindTest, PatchesThatStopTheWriteOrChangeTheValue)
 }
 
 // Graphics-like bytes after a return, where 8D BE 0D reads as STA $0DBE
-// among TSBs; and, behind a jump table the trace cannot read, a routine
-// the table names and one that runs into traced code.
+// among TSBs; and, behind a pointer in RAM the trace cannot read, a routine
+// that runs into traced code.
 const std::map<std::uint32_t, std::vector<std::uint8_t>> kGraphicsAfterReturn = {
     {0x8000, {0x18, 0xFB, 0xE2, 0x30}}, // CLC; XCE; SEP #$30
     {0x8004, {0xA9, 0x03}},             // LDA #$03
@@ -164,7 +164,8 @@ const std::map<std::uint32_t, std::vector<std::uint8_t>> kGraphicsAfterReturn = 
 std::map<std::uint32_t, std::vector<std::uint8_t>> withDispatch()
 {
     auto code = kGraphicsAfterReturn;
-    code[0x800C] = {0xA2, 0x00, 0x7C, 0x50, 0x80};       // LDX #$00; JMP ($8050,X)
+    // A pointer in RAM that no code the trace reached stores: it ends there.
+    code[0x800C] = {0x6C, 0x10, 0x00};                   // JMP ($0010)
     code[0x8050] = {0x00, 0x81};                         // the table: $8100
     code[0x8100] = {0xA9, 0x05, 0x8D, 0xBE, 0x0D, 0x60}; // LDA #$05; STA $0DBE; RTS
     code[0x8200] = {0xA9, 0x07, 0x8D, 0xBE, 0x0D};       // LDA #$07; STA $0DBE; into 8205
@@ -194,7 +195,7 @@ TEST(FindRanking, CandidatesWhereTheBytesPlausiblyAreCodeMostPlausibleFirst)
     const CodeMap map = traceCode(rom, Mapping::LoRom);
     ASSERT_TRUE(leftUnresolved(map));
     const FoundAccesses found = searchAccesses(map, rom, 0x7E0DBE, {});
-    ASSERT_EQ(found.found.size(), 3U);
+    ASSERT_EQ(found.found.size(), 2U);
     EXPECT_EQ(found.found[0].line.how, ListedInstruction::How::Traced);
     // Falls into step with the traced INC A at 8205.
     EXPECT_EQ(found.found[1].line.instruction.address, 0x8202U);
@@ -202,11 +203,6 @@ TEST(FindRanking, CandidatesWhereTheBytesPlausiblyAreCodeMostPlausibleFirst)
     EXPECT_NE(found.found[1].why.find("falls into step with the traced code at 00:8205"),
               std::string::npos)
         << found.found[1].why;
-    // Its routine is what the table's entry names.
-    EXPECT_EQ(found.found[2].line.instruction.address, 0x8102U);
-    EXPECT_EQ(found.found[2].plausibility, AccessCandidate::kPointedAt);
-    EXPECT_NE(found.found[2].why.find("names 00:8100, which runs into it"), std::string::npos)
-        << found.found[2].why;
     // The graphics are left out and counted.
     EXPECT_EQ(found.leftOut, 2U);
 }
