@@ -97,7 +97,7 @@ std::vector<char> makeImage(const ImageSpec& shape)
     std::copy_n(shape.title.begin(), std::min<std::size_t>(shape.title.size(), 21),
                 rom.begin() + static_cast<std::ptrdiff_t>(place));
     std::uint8_t kind = 0;
-    // A chip's cartridge type when the spec keeps the plain default: ROM +
+    // A chip's cartridge type when the shape keeps the plain default: ROM +
     // chip + RAM + battery.
     std::uint8_t type = shape.cartridgeType;
     std::optional<std::uint8_t> subtype = shape.chipSubtype;
