@@ -124,8 +124,9 @@ Result<CodeLog> readCodeLog(std::span<const std::uint8_t> file, std::span<const 
                       std::string(kCodeLogMagic) + "\")");
     }
     const std::span<const std::uint8_t> flags = file.subspan(kCodeLogHeader);
-    const std::uint32_t saved = static_cast<std::uint32_t>(file[5]) | (file[6] << 8U) |
-                                (file[7] << 16U) | (static_cast<std::uint32_t>(file[8]) << 24U);
+    const std::uint32_t saved =
+        static_cast<std::uint32_t>(file[5]) | (static_cast<std::uint32_t>(file[6]) << 8U) |
+        (static_cast<std::uint32_t>(file[7]) << 16U) | (static_cast<std::uint32_t>(file[8]) << 24U);
     const std::size_t expected = roundedSize(rom.size());
     if (flags.size() != expected) {
         return failed("the log covers " + std::to_string(flags.size()) +

@@ -344,7 +344,8 @@ private:
             if (use == ByteUse::Data && m_map.use(offset + 1) == ByteUse::Data) {
                 if (const std::optional<std::uint32_t> bus =
                         busAddressOf(mapping, offset, Speed::SlowRom)) {
-                    addTarget(*bus, m_rom[offset] | (m_rom[offset + 1] << 8U));
+                    addTarget(*bus, m_rom[offset] |
+                                        (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U));
                 }
                 continue;
             }
@@ -362,7 +363,8 @@ private:
             }
             if (const std::optional<std::uint32_t> bus =
                     busAddressOf(mapping, offset, Speed::SlowRom)) {
-                const std::uint32_t word = m_rom[offset + 1] | (m_rom[offset + 2] << 8U);
+                const std::uint32_t word =
+                    m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
                 addTarget(*bus, word);
                 addTarget(*bus, word + 1);
             }

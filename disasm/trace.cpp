@@ -354,13 +354,15 @@ private:
         if (m_log == nullptr) {
             return;
         }
-        const std::vector<std::uint32_t> starts = m_log->startOffsets();
-        for (auto offset = starts.rbegin(); offset != starts.rend(); ++offset) {
+        std::vector<std::uint32_t> starts = m_log->startOffsets();
+        // Pushed last first, so that the first start is followed first.
+        std::reverse(starts.begin(), starts.end());
+        for (const std::uint32_t start : starts) {
             if (const std::optional<std::uint32_t> address =
-                    busAddressOf(m_map.m_mapping, *offset, Speed::SlowRom)) {
+                    busAddressOf(m_map.m_mapping, start, Speed::SlowRom)) {
                 Path path;
                 path.address = *address;
-                takeLogWidths(*offset, path.state);
+                takeLogWidths(start, path.state);
                 m_paths.push_back(path);
             }
         }

@@ -51,6 +51,7 @@ std::vector<char> encodePng(const Picture& picture)
             raw.insert(raw.end(), 3, 0);
             continue;
         }
+        // cppcheck-suppress redundantInitialization
         const std::uint8_t* row = picture.rgb.data() + std::size_t{y} * width * 3;
         raw.insert(raw.end(), row, row + std::size_t{width} * 3);
     }

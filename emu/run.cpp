@@ -289,9 +289,12 @@ private:
         shot.width = width;
         shot.height = height;
         shot.rgb.resize(std::size_t{width} * height * 3);
+        // cppcheck-suppress redundantInitialization
+        // cppcheck-suppress unreadVariable
         const auto* rows = static_cast<const std::uint8_t*>(data);
         std::uint8_t* to = shot.rgb.data();
         for (unsigned y = 0; y < height; ++y) {
+            // cppcheck-suppress redundantInitialization
             const std::uint8_t* row = rows + std::size_t{y} * pitch;
             for (unsigned x = 0; x < width; ++x) {
                 if (s_host->m_format == RETRO_PIXEL_FORMAT_XRGB8888) {
@@ -305,11 +308,16 @@ private:
                 std::uint16_t pixel = 0;
                 std::memcpy(&pixel, row + std::size_t{x} * 2, 2);
                 const bool wide = s_host->m_format == RETRO_PIXEL_FORMAT_RGB565;
+                // cppcheck-suppress duplicateValueTernary ; pixel is filled by memcpy
                 const unsigned red = wide ? (pixel >> 11) & 0x1F : (pixel >> 10) & 0x1F;
+                // cppcheck-suppress duplicateValueTernary
                 const unsigned green = wide ? ((pixel >> 5) & 0x3F) >> 1 : (pixel >> 5) & 0x1F;
                 const unsigned blue = pixel & 0x1F;
+                // cppcheck-suppress badBitmaskCheck ; pixel is filled by memcpy
                 *to++ = static_cast<std::uint8_t>(red << 3 | red >> 2);
+                // cppcheck-suppress badBitmaskCheck
                 *to++ = static_cast<std::uint8_t>(green << 3 | green >> 2);
+                // cppcheck-suppress badBitmaskCheck
                 *to++ = static_cast<std::uint8_t>(blue << 3 | blue >> 2);
             }
         }
