@@ -511,13 +511,8 @@
           ' MiB: too large for a cheat file (at most ' + limit / 1048576 + ' MiB).', 'bad');
       return;
     }
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      say(cheatsMessage, file.name + ' could not be read: ' + error.message, 'bad');
-      return;
-    }
+    const bytes = await fileBytes(file, cheatsMessage);
+    if (bytes === undefined) return;
     const answer = guarded(cheatsMessage, () => engine.readCheats(bytes, file.name));
     if (answer === undefined) return;
     const read = JSON.parse(answer);
@@ -828,13 +823,8 @@
           ' MiB: too large for a SNES ROM image (at most ' + limit / 1048576 + ' MiB).', 'bad');
       return;
     }
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      say(romMessage, file.name + ' could not be read: ' + error.message, 'bad');
-      return;
-    }
+    const bytes = await fileBytes(file, romMessage);
+    if (bytes === undefined) return;
     const answer = guarded(romMessage, () => engine.openRom(bytes));
     if (answer === undefined) return;
     const opened = JSON.parse(answer);
@@ -859,6 +849,17 @@
     traceLater();
   }
 
+  // The bytes of a file the user gave, or undefined once `where` says why
+  // it could not be read.
+  async function fileBytes(file, where) {
+    try {
+      return new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      say(where, file.name + ' could not be read: ' + error.message, 'bad');
+      return undefined;
+    }
+  }
+
   // An emulator's code/data log (Mesen's .cdl) of the open image: its code
   // is traced anew with what the emulator saw run.
   async function openLogFile(file) {
@@ -867,13 +868,8 @@
       say(romMessage, file.name + ': open the ROM image the log was made for first.', 'bad');
       return;
     }
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      say(romMessage, file.name + ' could not be read: ' + error.message, 'bad');
-      return;
-    }
+    const bytes = await fileBytes(file, romMessage);
+    if (bytes === undefined) return;
     const answer = guarded(romMessage, () => engine.openCodeLog(bytes));
     if (answer === undefined) return;
     const taken = JSON.parse(answer);
