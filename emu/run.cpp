@@ -435,6 +435,15 @@ std::string runPlan(Host& host, const Plan& plan, const std::vector<std::uint8_t
 template <typename Work>
 [[noreturn]] void child(int pipe, const Session& session, Work work)
 {
+    // A crash in the core must reach the parent as the signal it is: a
+    // handler this process inherited (a sanitizer's, a crash reporter's)
+    // would turn it into an ordinary exit.
+    for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        sigaction(crash, &plain, nullptr);
+    }
     // Whatever the core prints goes nowhere.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
