@@ -241,6 +241,54 @@ std::optional<std::uint32_t> busAddressOf(Mapping mapping, std::uint32_t romOffs
     return (bank << 16) | inBank;
 }
 
+RomPages::RomPages(Mapping mapping) : m_mapping(mapping)
+{
+    // A page is read from the tables where both its ends are ROM and the
+    // bytes between run on linearly; any other page with ROM in it asks.
+    for (std::uint32_t page = 0; page < kAddressPages; ++page) {
+        const std::uint32_t first = page << kAddressShift;
+        const BusTarget low = busTarget(mapping, first);
+        const BusTarget high = busTarget(mapping, first | kAddressMask);
+        if (low.region == Region::Rom && high.region == Region::Rom &&
+            high.offset == low.offset + kAddressMask) {
+            m_byAddress[page] = low.offset;
+        } else if (low.region != Region::Rom && high.region != Region::Rom &&
+                   low.region == high.region &&
+                   busTarget(mapping, first + (kAddressMask + 1U) / 2U).region != Region::Rom) {
+            m_byAddress[page] = kNone;
+        } else {
+            m_byAddress[page] = kAsk;
+        }
+    }
+    for (std::uint32_t chunk = 0; chunk < kOffsetChunks; ++chunk) {
+        const std::uint32_t first = chunk << kOffsetShift;
+        const std::optional<std::uint32_t> low = busAddressOf(mapping, first, Speed::SlowRom);
+        const std::optional<std::uint32_t> high =
+            busAddressOf(mapping, first | kOffsetMask, Speed::SlowRom);
+        if (low && high && *high == *low + kOffsetMask) {
+            m_byOffset[chunk] = *low;
+        } else if (!low && !high) {
+            m_byOffset[chunk] = kNone;
+        } else {
+            m_byOffset[chunk] = kAsk;
+        }
+    }
+}
+
+std::optional<std::uint32_t> RomPages::askOffset(std::uint32_t address, std::size_t size) const
+{
+    const BusTarget target = busTarget(m_mapping, address);
+    if (target.region != Region::Rom || target.offset >= size) {
+        return std::nullopt;
+    }
+    return target.offset;
+}
+
+std::optional<std::uint32_t> RomPages::askAddress(std::uint32_t offset) const
+{
+    return busAddressOf(m_mapping, offset, Speed::SlowRom);
+}
+
 std::uint32_t romReach(Mapping mapping)
 {
     std::uint32_t reach = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -137,5 +139,68 @@ std::optional<Speed> speedFromName(std::string_view name);
 std::string_view regionName(Region region);
 /// "work RAM", "cartridge SRAM", ... for messages to a person.
 std::string_view regionDescription(Region region);
+
+/// One mapping's ROM as tables: busTarget's ROM offsets by 8 KiB of bus
+/// address and busAddressOf's SlowRom addresses by 32 KiB of ROM, for a
+/// caller that maps millions of addresses (the trace). The answers are
+/// those of the two functions; a page that is not linear asks them.
+class RomPages {
+public:
+    explicit RomPages(Mapping mapping);
+
+    /// The ROM offset `address` (24 bits) reads, if below `size`.
+    [[nodiscard]] std::optional<std::uint32_t> offsetOf(std::uint32_t address,
+                                                        std::size_t size) const
+    {
+        const std::uint32_t page = m_byAddress[(address & 0xFFFFFFU) >> kAddressShift];
+        if (page == kNone) {
+            return std::nullopt;
+        }
+        if (page == kAsk) {
+            return askOffset(address, size);
+        }
+        const std::uint32_t offset = page + (address & kAddressMask);
+        if (offset >= size) {
+            return std::nullopt;
+        }
+        return offset;
+    }
+
+    /// busAddressOf(mapping, offset, Speed::SlowRom).
+    [[nodiscard]] std::optional<std::uint32_t> slowAddressOf(std::uint32_t offset) const
+    {
+        const std::uint32_t chunk = offset >> kOffsetShift;
+        if (chunk >= m_byOffset.size()) {
+            return std::nullopt;
+        }
+        const std::uint32_t address = m_byOffset[chunk];
+        if (address == kNone) {
+            return std::nullopt;
+        }
+        if (address == kAsk) {
+            return askAddress(offset);
+        }
+        return address + (offset & kOffsetMask);
+    }
+
+private:
+    static constexpr std::uint32_t kAddressShift = 13;
+    static constexpr std::uint32_t kAddressMask = (1U << kAddressShift) - 1U;
+    static constexpr std::uint32_t kOffsetShift = 15;
+    static constexpr std::uint32_t kOffsetMask = (1U << kOffsetShift) - 1U;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+    static constexpr std::uint32_t kAsk = 0xFFFFFFFEU;
+    static constexpr std::size_t kAddressPages = std::size_t{1} << (24U - kAddressShift);
+    /// 8 MiB of ROM, the most any mapping reaches.
+    static constexpr std::size_t kOffsetChunks = std::size_t{8} << (20U - kOffsetShift);
+
+    [[nodiscard]] std::optional<std::uint32_t> askOffset(std::uint32_t address,
+                                                         std::size_t size) const;
+    [[nodiscard]] std::optional<std::uint32_t> askAddress(std::uint32_t offset) const;
+
+    Mapping m_mapping;
+    std::array<std::uint32_t, kAddressPages> m_byAddress{};
+    std::array<std::uint32_t, kOffsetChunks> m_byOffset{};
+};
 
 } // namespace codeforge

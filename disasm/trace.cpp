@@ -254,7 +254,7 @@ class Tracer {
 public:
     Tracer(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set,
            const CodeLog* log)
-        : m_rom(rom), m_set(set), m_log(log)
+        : m_rom(rom), m_set(set), m_log(log), m_pages(mapping)
     {
         m_map.m_marks.assign(rom.size(), 0);
         m_map.m_mapping = mapping;
@@ -358,8 +358,7 @@ private:
         // Pushed last first, so that the first start is followed first.
         std::reverse(starts.begin(), starts.end());
         for (const std::uint32_t start : starts) {
-            if (const std::optional<std::uint32_t> address =
-                    busAddressOf(m_map.m_mapping, start, Speed::SlowRom)) {
+            if (const std::optional<std::uint32_t> address = m_pages.slowAddressOf(start)) {
                 Path path;
                 path.address = *address;
                 takeLogWidths(start, path.state);
@@ -386,7 +385,7 @@ private:
 
     [[nodiscard]] std::optional<std::uint32_t> offsetOf(std::uint32_t address) const
     {
-        return romOffset(m_map.m_mapping, address & 0xFFFFFFU, m_rom.size());
+        return m_pages.offsetOf(address, m_rom.size());
     }
 
     [[nodiscard]] ByteUse useAt(std::uint32_t offset) const
@@ -444,11 +443,17 @@ private:
                 return;
             }
         }
-        if (path.state.sure) {
-            m_paths.push_back(path);
-        } else {
-            m_waiting.push_back(path);
-        }
+        pushed(path);
+    }
+
+    /// A copy of `path` on the list its widths put it on, to change in place
+    /// (a path is large: copied once, not three times). The caller knows it
+    /// does not end at once.
+    Path& pushed(const Path& path)
+    {
+        std::vector<Path>& list = path.state.sure ? m_paths : m_waiting;
+        list.push_back(path);
+        return list.back();
     }
 
     /// Marks the bytes an instruction reads, where nothing else is known of them.
@@ -612,6 +617,11 @@ private:
         const std::uint8_t viaBit = via ? kVia : 0;
         m_map.m_marks[offset] = static_cast<std::uint8_t>(
             packMark(ByteUse::Opcode, state.m, state.x, state.sure) | viaBit);
+        const OpcodeInfo& op = in.op();
+        if (op.operand == Operand::Immediate && op.syntax == Syntax::Immediate &&
+            (op.longerIfM16 || op.longerIfX16)) {
+            m_immediates.push_back(offset); // for the pointer candidates
+        }
         bool clashed = false;
         for (std::uint32_t i = 1; i < in.length; ++i) {
             const std::optional<std::uint32_t> at = offsetOf(stepInBank(in.address, i));
@@ -1200,7 +1210,8 @@ private:
         if (op.flow == Flow::Branch && endsAt(*in.target, path.state)) {
             // Taken, it meets traced code: nothing to carry there.
         } else if (op.flow == Flow::Branch) {
-            Path taken = path;
+            // Nothing traced there yet (`endsAt` asked): on its list.
+            Path& taken = pushed(path);
             taken.address = *in.target;
             if (path.compare.reg != Register::None) {
                 // CMP #n then BCC: lower than n where it branches; BCS: where it does not.
@@ -1216,14 +1227,13 @@ private:
                                          : std::min(bounded->bound, path.compare.value);
                 }
             }
-            queue(taken);
         } else if (op.flow == Flow::Call && !indirect && endsAt(*in.target, path.state)) {
             path.a.forget();
             path.x.forget();
             path.y.forget();
             path.compare = {};
         } else if (op.flow == Flow::Call && !indirect) {
-            Path callee = path;
+            Path& callee = pushed(path);
             callee.address = *in.target;
             callee.compare = {};
             const std::uint32_t back = stepInBank(in.address, in.length - 1U);
@@ -1233,7 +1243,6 @@ private:
             }
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back >> 8U), 0, 0});
             callee.stack.push({Byte::Kind::Return, static_cast<std::uint8_t>(back), 0, 0});
-            queue(callee);
             // What the callee leaves in the registers nobody knows.
             path.a.forget();
             path.x.forget();
@@ -1355,6 +1364,9 @@ private:
         std::vector<std::uint8_t> widths; // M in bits 0-1, X in 2-3
         bool good = false;
         bool joins = false;
+        /// No instruction read had a length that depends on M or X: any
+        /// widths read the same instructions.
+        bool widthFree = true;
     };
 
     /// `strict` (a data word's target): it must end in a return or meet
@@ -1364,6 +1376,7 @@ private:
         reading.offsets.clear();
         reading.widths.clear();
         reading.good = reading.joins = false;
+        reading.widthFree = true;
         Stack scratch;
         for (int count = 0; count < 256; ++count) {
             const std::optional<std::uint32_t> offset = offsetOf(address);
@@ -1379,6 +1392,9 @@ private:
                 return;
             }
             const OpcodeInfo& first = m_set[m_rom[*offset]];
+            if (first.longerIfM16 || first.longerIfX16) {
+                reading.widthFree = false;
+            }
             if ((first.longerIfM16 && state.m == Width::Unknown) ||
                 (first.longerIfX16 && state.x == Width::Unknown)) {
                 return;
@@ -1439,9 +1455,14 @@ private:
         unknown.m = unknown.x = Width::Unknown;
         // Its own REP/SEP first: with widths nobody knows it reads until it needs one.
         std::array<Reading, 4>& readings = m_readings;
+        // Where the first reading met no instruction whose length depends
+        // on the widths, the other three would read the same.
         std::size_t filled = 0;
         for (const Width m : {Width::Bits8, Width::Bits16}) {
             for (const Width x : {Width::Bits8, Width::Bits16}) {
+                if (filled == 1 && readings[0].widthFree) {
+                    continue;
+                }
                 CpuState state = unknown;
                 state.m = m;
                 state.x = x;
@@ -1450,7 +1471,8 @@ private:
         }
         const Reading* chosen = nullptr;
         bool agree = true;
-        for (const Reading& reading : readings) {
+        for (std::size_t i = 0; i < filled; ++i) {
+            const Reading& reading = readings[i];
             if (!reading.good) {
                 continue;
             }
@@ -1507,14 +1529,16 @@ private:
         const std::size_t size = m_rom.size();
         std::uint32_t chunk = 0xFFFFFFFFU;
         std::optional<std::uint32_t> chunkAddress;
-        for (std::uint32_t offset = 0; offset < size; ++offset) {
+        // The immediates marked on the way, in the order of the image; a
+        // later reading may have replaced one.
+        std::sort(m_immediates.begin(), m_immediates.end());
+        m_immediates.erase(std::unique(m_immediates.begin(), m_immediates.end()),
+                           m_immediates.end());
+        for (const std::uint32_t offset : m_immediates) {
             if (useAt(offset) != ByteUse::Opcode) {
                 continue;
             }
             const OpcodeInfo& op = m_set[m_rom[offset]];
-            if (op.operand != Operand::Immediate || op.syntax != Syntax::Immediate) {
-                continue;
-            }
             const Width width = op.longerIfX16 ? m_map.x(offset) : m_map.m(offset);
             if (width != Width::Bits16 || offset + 2 >= size) {
                 continue;
@@ -1576,8 +1600,7 @@ private:
         if (useAt(offset) != ByteUse::Unreached || useAt(offset + 1) != ByteUse::Unreached) {
             return false;
         }
-        const std::optional<std::uint32_t> address =
-            busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
+        const std::optional<std::uint32_t> address = m_pages.slowAddressOf(offset);
         const std::uint32_t value =
             m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
         return address && value != 0xFFFF && value != 0 &&
@@ -1587,8 +1610,7 @@ private:
     /// The word at `offset` as a pointer into its bank.
     bool tryWord(std::uint32_t offset, bool dry = false)
     {
-        const std::optional<std::uint32_t> address =
-            busAddressOf(m_map.m_mapping, offset, Speed::SlowRom);
+        const std::optional<std::uint32_t> address = m_pages.slowAddressOf(offset);
         if (!address) {
             return false;
         }
@@ -1636,11 +1658,13 @@ private:
     std::span<const std::uint8_t> m_rom;
     const InstructionSet& m_set;
     const CodeLog* m_log;
+    RomPages m_pages;
     CodeMap m_map;
     std::vector<Path> m_paths;   // known widths
     std::vector<Path> m_waiting; // a width to guess
     std::vector<AfterBreak> m_afterBreak;
-    std::vector<bool> m_tried; // candidate places read and refused
+    std::vector<bool> m_tried;               // candidate places read and refused
+    std::vector<std::uint32_t> m_immediates; // where M- or X-sized immediates were marked
     std::array<Reading, 4> m_readings;
     Reading m_own;
     bool m_waitSeen = false;

@@ -371,6 +371,38 @@ TEST_P(EveryRomOffset, FastRomAddressReachesIt)
     EXPECT_EQ(busAddressFailures(GetParam().mapping, GetParam().romSize, kFast), 0);
 }
 
+// The tables the trace maps addresses with answer as the map does: at both
+// ends and inside every 8 KiB of the bus, and along the ROM in 32 KiB steps,
+// also for a ROM smaller than the mapping reaches.
+TEST_P(EveryRomOffset, PagesAnswerAsTheMap)
+{
+    const Mapping mapping = GetParam().mapping;
+    const RomPages pages(mapping);
+    const std::uint32_t smaller = GetParam().romSize / 2 + 0x8000;
+    int failures = 0;
+    for (std::uint32_t page = 0; page < 0x1000000U && failures < 3; page += 0x2000) {
+        for (const std::uint32_t address : {page, page + 1, page + 0x1234, page + 0x1FFF}) {
+            for (const std::uint32_t size : {GetParam().romSize, smaller}) {
+                const BusTarget target = busTarget(mapping, address);
+                const bool inRom = target.region == Region::Rom && target.offset < size;
+                const std::optional<std::uint32_t> got = pages.offsetOf(address, size);
+                if (got.has_value() != inRom || (inRom && *got != target.offset)) {
+                    ++failures;
+                    ADD_FAILURE() << "address 0x" << std::hex << address << " size 0x" << size;
+                }
+            }
+        }
+    }
+    for (std::uint32_t offset = 0; offset < 0x900000U && failures < 3; offset += 0x8000) {
+        for (const std::uint32_t at : {offset, offset + 0x11, offset + 0x7FFF}) {
+            if (pages.slowAddressOf(at) != busAddressOf(mapping, at, kSlow)) {
+                ++failures;
+                ADD_FAILURE() << "offset 0x" << std::hex << at;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mappings, EveryRomOffset, ::testing::ValuesIn(kMappingSizes),
                          rowName<MappingSize>);
 
