@@ -1835,24 +1835,44 @@ std::vector<ListedInstruction> sweepEndingAt(const CodeMap& map, std::span<const
                                              const InstructionSet& set)
 {
     constexpr std::uint32_t kWindow = 32;
-    std::vector<ListedInstruction> best;
-    std::vector<ListedInstruction> run;
+    // Each place of the window reads the same whichever start reaches it:
+    // read once, kept only where it is an unreached, whole instruction.
+    std::array<std::optional<ListedInstruction>, kWindow> lineAt;
+    std::array<bool, kWindow> read{};
+    const auto lineBefore = [&](std::uint32_t back) -> const std::optional<ListedInstruction>& {
+        std::optional<ListedInstruction>& line = lineAt[back - 1];
+        if (!read[back - 1]) {
+            read[back - 1] = true;
+            line = listedAt(map, rom, at - back, guess, set, back);
+            if (line &&
+                (line->how != ListedInstruction::How::NotReached || !line->instruction.complete)) {
+                line.reset();
+            }
+        }
+        return line;
+    };
+    std::uint32_t bestBack = 0;
+    std::size_t bestCount = 0;
     for (std::uint32_t back = std::min(kWindow, at & 0xFFFFU); back > 0; --back) {
-        run.clear();
-        std::uint32_t place = at - back;
-        while (place < at) {
-            const std::optional<ListedInstruction> line =
-                listedAt(map, rom, place, guess, set, at - place);
-            if (!line || line->how != ListedInstruction::How::NotReached ||
-                !line->instruction.complete) {
+        std::size_t count = 0;
+        std::uint32_t left = back;
+        while (left > 0) {
+            const std::optional<ListedInstruction>& line = lineBefore(left);
+            if (!line || line->instruction.length > left) {
                 break;
             }
-            run.push_back(*line);
-            place += line->instruction.length;
+            ++count;
+            left -= line->instruction.length;
         }
-        if (place == at && run.size() > best.size()) {
-            best = run;
+        if (left == 0 && count > bestCount) {
+            bestBack = back;
+            bestCount = count;
         }
+    }
+    std::vector<ListedInstruction> best;
+    for (std::uint32_t left = bestBack; left > 0 && bestCount > 0;) {
+        best.push_back(*lineBefore(left));
+        left -= best.back().instruction.length;
     }
     return best;
 }
