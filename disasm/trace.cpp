@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 
 #include "disasm/codelog.h"
 
@@ -259,8 +260,6 @@ public:
         m_map.m_marks.assign(rom.size(), 0);
         m_map.m_mapping = mapping;
         m_map.m_runBanks.assign((rom.size() + 0x7FFFU) >> 15U, {});
-        m_paths.reserve(4096);
-        m_waiting.reserve(1024);
     }
 
     CodeMap run()
@@ -451,7 +450,7 @@ private:
     /// does not end at once.
     Path& pushed(const Path& path)
     {
-        std::vector<Path>& list = path.state.sure ? m_paths : m_waiting;
+        std::deque<Path>& list = path.state.sure ? m_paths : m_waiting;
         list.push_back(path);
         return list.back();
     }
@@ -1660,8 +1659,8 @@ private:
     const CodeLog* m_log;
     RomPages m_pages;
     CodeMap m_map;
-    std::vector<Path> m_paths;   // known widths
-    std::vector<Path> m_waiting; // a width to guess
+    std::deque<Path> m_paths;   // known widths
+    std::deque<Path> m_waiting; // a width to guess
     std::vector<AfterBreak> m_afterBreak;
     std::vector<bool> m_tried;               // candidate places read and refused
     std::vector<std::uint32_t> m_immediates; // where M- or X-sized immediates were marked
