@@ -28,6 +28,8 @@ const cases = [
   ['ExLoRom and SlowRom', '008000EA 808000:EA 3C6D-DDD0', 'exlorom', 'slowrom'],
   ['ExHiRom', '408000:EA C08000:EA 7E0DBE09', 'exhirom', '', ['7E0DBE09']],
   ['FastRom without a mapping', '008000EA 3C6D-DDD0', '', 'fastrom'],
+  // Each half is an error of its own, and the whole line tells why.
+  ['a Game Genie code with a blank for its dash', '3C6D 7DDD\nDD62\t3B1D', '', ''],
 ];
 
 const mappingFlag = { lorom: '--lorom', hirom: '--hirom', exlorom: '--exlorom', exhirom: '--exhirom' };
