@@ -465,7 +465,7 @@ std::string findInstructions(const std::string& code, const std::string& mapping
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
 ///  "entries":[[line,enabled,description,codes],...],"problemCount":N,
 ///  "problems":[[line,message],...]}, at most kMaxListed of each listed.
-std::string readCheats(const std::string& bytes, const std::string& fileName)
+std::string cheatFileRead(const std::string& bytes, const std::string& fileName)
 {
     CheatTable table;
     const OpenedCheats read = codeforge::readCheats(table, bytes, fileName);
@@ -501,9 +501,9 @@ std::string readCheats(const std::string& bytes, const std::string& fileName)
     return json.take();
 }
 
-WrittenCheats writeCheats(const std::string& bytes, const std::string& fileName,
-                          const std::string& target, const std::string& codes,
-                          const std::string& mapping)
+WrittenCheats cheatFileWritten(const std::string& bytes, const std::string& fileName,
+                               const std::string& target, const std::string& codes,
+                               const std::string& mapping)
 {
     WrittenCheats answer;
     CheatTable table;

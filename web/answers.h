@@ -129,7 +129,7 @@ std::string findInstructions(const std::string& code, const std::string& mapping
 /// {"usable":bool,"format":"retroarch"|null,"entryCount":N,
 ///  "entries":[[line,enabled,description,codes],...],"problemCount":N,
 ///  "problems":[[line,message],...]}, at most 1,000 of each listed.
-std::string readCheats(const std::string& bytes, const std::string& fileName);
+std::string cheatFileRead(const std::string& bytes, const std::string& fileName);
 
 /// A cheat file written in another format.
 struct WrittenCheats {
@@ -144,9 +144,9 @@ struct WrittenCheats {
 /// in the form `codes` asks (gg, par, raw, keep, or "" for the format's own
 /// choice), under `mapping` ("" guesses per code). Nothing is written when
 /// the input is no cheat file or the target is unknown.
-WrittenCheats writeCheats(const std::string& bytes, const std::string& fileName,
-                          const std::string& target, const std::string& codes,
-                          const std::string& mapping);
+WrittenCheats cheatFileWritten(const std::string& bytes, const std::string& fileName,
+                               const std::string& target, const std::string& codes,
+                               const std::string& mapping);
 
 std::size_t maxCheatFileSize();
 std::size_t maxRomFileSize();

@@ -25,13 +25,13 @@ emscripten::val bytesOf(const char* data, std::size_t size)
         .new_(emscripten::val(emscripten::typed_memory_view(size, bytes)));
 }
 
-/// writeCheats as an object: bytes (a Uint8Array), name, kept, problems and
+/// cheatFileWritten as an object: bytes (a Uint8Array), name, kept, problems and
 /// error.
 emscripten::val writeCheatsForPage(const std::string& bytes, const std::string& fileName,
                                    const std::string& target, const std::string& codes,
                                    const std::string& mapping)
 {
-    const WrittenCheats written = writeCheats(bytes, fileName, target, codes, mapping);
+    const WrittenCheats written = cheatFileWritten(bytes, fileName, target, codes, mapping);
     emscripten::val answer = emscripten::val::object();
     answer.set("problems", written.problems);
     answer.set("error", written.error);
@@ -94,7 +94,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
         .function("records", &CodeList::records)
         .function("picture", &CodeList::picture)
         .function("place", &CodeList::place);
-    function("readCheats", &readCheats);
+    function("readCheats", &cheatFileRead);
     function("writeCheats", &writeCheatsForPage);
     function("maxCheatFileSize", &maxCheatFileSize);
     function("openRom", &openRom);
