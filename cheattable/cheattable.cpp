@@ -129,7 +129,7 @@ MarkLevel markLevel(unsigned marks)
 
 std::string_view columnTitle(CheatColumn column)
 {
-    return report::cheatListFields()[static_cast<std::size_t>(column)].label;
+    return report::cheatListFields()[static_cast<std::size_t>(column)].heading();
 }
 
 CheatRow readCheatRow(CheatEntry entry, const CheatContext& context,

@@ -1,9 +1,11 @@
 #include "report/coderecord.h"
 
+#include <algorithm>
 #include <array>
 
 #include "codes/codeline.h"
 #include "codes/codewriter.h"
+#include "report/replacedbyte.h"
 
 namespace codeforge::report {
 
@@ -69,26 +71,37 @@ Value optionalText(const std::optional<CodeText>& text)
     return text ? Value::made(text->view()) : Value::null();
 }
 
-constexpr std::array<Field, 12> kCheatListFields{{
-    {"enabled", "On"},
-    {"description", "Description"},
-    {"code", "Code"},
-    {"form", "Form"},
-    {"address", "Address"},
-    {"region", "Region"},
-    {"rom_offset", "ROM Offset"},
-    {"original", "Original"},
-    {"game_genie", "Game Genie"},
-    {"action_replay", "Action Replay"},
-    {"raw", "Raw"},
-    {"note", "Note"},
-}};
-
 } // namespace
 
 std::span<const Field> cheatListFields()
 {
-    return kCheatListFields;
+    // A cheat's own switch, description and code line, then the fields of
+    // its codes' and its replaced byte's records under their keys; the
+    // narrow column says "Address" where the record says "Bus Address".
+    static const std::array<Field, 12> columns = [] {
+        const auto from = [](std::span<const Field> record, std::string_view key,
+                             std::string_view word = {}) {
+            const auto found = std::ranges::find(record, key, &Field::key);
+            Field column = found == record.end() ? Field{key, key} : *found;
+            column.word = word.empty() ? column.word : word;
+            return column;
+        };
+        return std::array<Field, 12>{{
+            {"enabled", "On"},
+            {"description", "Description"},
+            {"code", "Code"},
+            from(codeFields(), "form"),
+            from(codeFields(), "address", "Address"),
+            from(codeFields(), "region"),
+            from(codeFields(), "rom_offset"),
+            from(replacedByteFields(), "original"),
+            from(codeFields(), "game_genie"),
+            from(codeFields(), "action_replay"),
+            from(codeFields(), "raw"),
+            from(codeFields(), "note"),
+        }};
+    }();
+    return columns;
 }
 
 std::span<const Field> codeFields()

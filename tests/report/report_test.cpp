@@ -221,7 +221,15 @@ TEST(CheatListFields, TellWhatTheCodeAndRomRecordsTellUnderTheirKeys)
         }
         EXPECT_TRUE(hasKey(codeFields(), column.key) || hasKey(replacedByteFields(), column.key))
             << column.key;
+        // The record's own name for it; only the heading may be a shorter word.
+        for (const std::span<const Field> record : {codeFields(), replacedByteFields()}) {
+            const auto same = std::ranges::find(record, column.key, &Field::key);
+            if (same != record.end()) {
+                EXPECT_EQ(column.label, same->label) << column.key;
+            }
+        }
     }
+    EXPECT_EQ(cheatListFields()[4].heading(), "Address");
 }
 
 } // namespace
