@@ -135,9 +135,9 @@ std::string patchedName(std::string_view input, std::string_view output)
 } // namespace
 
 CodeList::CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
-                   bool withRom)
+                   bool withRom, bool chipGuess)
     : m_text(std::move(text)), m_mapping(mappingFromName(mappingName)),
-      m_speed(speedFromName(speedName))
+      m_speed(speedFromName(speedName)), m_chipGuess(chipGuess)
 {
     if (withRom && openWorkspace()) {
         workspace::RomWorkspace& rom = *openWorkspace();
@@ -324,7 +324,11 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
     JsonText json;
     json.open('[');
     report::CodeInRomRecord record(
-        {.mapping = m_mapping, .speed = m_speed, .notes = true, .maxInput = kMaxEchoedInput});
+        {.mapping = m_mapping,
+         .speed = m_speed,
+         .notes = true,
+         .chipGuess = m_chipGuess,
+         .maxInput = kMaxEchoedInput});
     // A record looks in the image it was read with, not in one opened since,
     // by the records' mapping: the page's, or the header's (see placeRom).
     if (const std::shared_ptr<workspace::RomWorkspace> rom = placedRom()) {

@@ -31,11 +31,13 @@ namespace codeforge::web {
 /// The page asks for the records of the rows it shows; each is made when
 /// asked for. With `withRom` and an image open, as `convert --rom`: the
 /// mapping and speed not named come from its header, and each record tells
-/// the byte the code replaces.
+/// the byte the code replaces. With `chipGuess`, as `convert --chip-guess`:
+/// the note of a code whose mapping is guessed names the chip cartridges
+/// that would read its address otherwise.
 class CodeList {
 public:
     CodeList(std::string text, const std::string& mappingName, const std::string& speedName,
-             bool withRom);
+             bool withRom, bool chipGuess);
 
     /// {"error":null,"fields":[...],"columns":[[key,label],...],"codes":N,
     ///  "errors":N,"problems":N,"described":N,"passedOver":N,
@@ -89,6 +91,7 @@ private:
     std::string m_text;
     std::optional<Mapping> m_mapping;
     std::optional<Speed> m_speed;
+    bool m_chipGuess = false;
     std::weak_ptr<workspace::RomWorkspace> m_rom; ///< the image read with
     std::string m_romError;                       ///< why it gives no mapping
     std::vector<std::string> m_romWarnings;

@@ -89,7 +89,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
     // The codes of a pasted text: the page makes one list per conversion
     // and deletes the one before.
     class_<CodeList>("CodeList")
-        .constructor<std::string, std::string, std::string, bool>()
+        .constructor<std::string, std::string, std::string, bool, bool>()
         .function("summary", &CodeList::summary)
         .function("records", &CodeList::records)
         .function("picture", &CodeList::picture)

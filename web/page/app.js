@@ -186,7 +186,8 @@
     const started = performance.now();
     dropCodeList();
     codeList = guarded(codesSummary, () =>
-      new engine.CodeList(text, $('codes-mapping').value, $('codes-speed').value, romOpen));
+      new engine.CodeList(text, $('codes-mapping').value, $('codes-speed').value, romOpen,
+        $('codes-chip-guess').checked));
     if (codeList === undefined) return;
     codes = JSON.parse(codeList.summary());
     if (romOpen) drawPicture();
@@ -467,6 +468,7 @@
     }
   });
   onlyProblems.addEventListener('change', () => { firstRow = 0; renderCodes(); });
+  $('codes-chip-guess').addEventListener('change', () => { if (codes) convertCodes(); });
   $('codes-prev').addEventListener('click', () => {
     firstRow = Math.max(0, firstRow - pageRows);
     renderCodes();
@@ -754,7 +756,8 @@
     if (!romOpen) return;
     const started = performance.now();
     pictureList = guarded(traceStatus, () =>
-      new engine.CodeList(codesInput.value, $('codes-mapping').value, $('codes-speed').value, true));
+      new engine.CodeList(codesInput.value, $('codes-mapping').value, $('codes-speed').value, true,
+        false));
     if (pictureList === undefined) {
       pictureList = null;
       return;

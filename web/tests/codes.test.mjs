@@ -147,6 +147,19 @@ describe('codes in any form', () => {
     assert.deepEqual(await tableRows(page), convertRecords('3C6D-7DDD').map((r) => expectedRow(r)));
   });
 
+  test('the chip cartridges that would read a guessed address otherwise, when asked', async () => {
+    const text = '808000:EA C00000:EA 7E0DBE09';
+    await convert(page, text);
+    assert.deepEqual(await tableRows(page), convertRecords(text).map((r) => expectedRow(r)));
+    // Ticking the box converts the list again, as convert --chip-guess reads it.
+    await page.check('#codes-chip-guess');
+    const noted = convertRecords(text, ['--chip-guess']);
+    assert.ok(noted.some((r) => r.note !== null && r.note.includes('SA-1')));
+    assert.deepEqual(await tableRows(page), noted.map((r) => expectedRow(r)));
+    await page.uncheck('#codes-chip-guess');
+    assert.deepEqual(await tableRows(page), convertRecords(text).map((r) => expectedRow(r)));
+  });
+
   test('lines typed key by key, converted with Ctrl+Enter', async () => {
     await page.fill('#codes-input', '');
     await page.selectOption('#codes-mapping', '');
