@@ -2,6 +2,7 @@
 // addressing mode that writes 7E:0DBE, what reads it, and the patches that
 // stop the write or change the value stored.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -205,6 +206,29 @@ TEST(FindRanking, CandidatesWhereTheBytesPlausiblyAreCodeMostPlausibleFirst)
         << found.found[1].why;
     // The graphics are left out and counted.
     EXPECT_EQ(found.leftOut, 2U);
+}
+
+TEST(FindRanking, ARoutineAPointerTheTraceReadNamesRunsIntoTheStore)
+{
+    auto code = withDispatch();
+    // REP #$10; LDX #$8100; SEP #$10; JMP ($0010): the immediate names 8100.
+    code[0x800C] = {0xC2, 0x10, 0xA2, 0x00, 0x81, 0xE2, 0x10, 0x6C, 0x10, 0x00};
+    // SEP #$30; LDA #$05; STA $0DBE; then BRK: no candidate routine to the
+    // trace, which wants one that returns.
+    code[0x8100] = {0xE2, 0x30, 0xA9, 0x05, 0x8D, 0xBE, 0x0D, 0x00};
+    const std::vector<std::uint8_t> rom = image(code, {{0xFFFC, 0x8000}});
+    const CodeMap map = traceCode(rom, Mapping::LoRom);
+    ASSERT_TRUE(leftUnresolved(map));
+    ASSERT_FALSE(map.candidate(0x100));
+    const FoundAccesses found = searchAccesses(map, rom, 0x7E0DBE, {});
+    const auto store = std::find_if(found.found.begin(), found.found.end(), [](const auto& f) {
+        return f.line.instruction.address == 0x8104U;
+    });
+    ASSERT_NE(store, found.found.end());
+    EXPECT_EQ(store->plausibility & AccessCandidate::kPointedAt, AccessCandidate::kPointedAt);
+    EXPECT_NE(store->why.find("a pointer the trace read names 00:8100, which runs into it"),
+              std::string::npos)
+        << store->why;
 }
 
 TEST(BytePattern, ReadsHexPairsAndWildcards)
