@@ -1366,6 +1366,7 @@ private:
         /// No instruction read had a length that depends on M or X: any
         /// widths read the same instructions.
         bool widthFree = true;
+        std::uint32_t end = 0; ///< the offset after its last instruction
     };
 
     /// `strict` (a data word's target): it must end in a return or meet
@@ -1376,6 +1377,7 @@ private:
         reading.widths.clear();
         reading.good = reading.joins = false;
         reading.widthFree = true;
+        reading.end = 0;
         Stack scratch;
         for (int count = 0; count < 256; ++count) {
             const std::optional<std::uint32_t> offset = offsetOf(address);
@@ -1414,6 +1416,7 @@ private:
                 return; // WDM
             }
             reading.offsets.push_back(*offset);
+            reading.end = *offset + in.length;
             reading.widths.push_back(static_cast<std::uint8_t>(
                 static_cast<unsigned>(state.m) | (static_cast<unsigned>(state.x) << 2U)));
             if (op.flow == Flow::Return || (op.flow == Flow::Jump && !strict)) {
@@ -1515,6 +1518,7 @@ private:
         found.fromCode = fromCode;
         found.confidence = static_cast<std::uint8_t>(std::min(confidence, 95));
         found.instructions = static_cast<std::uint16_t>(chosen->offsets.size());
+        found.bytes = chosen->end > *offset ? chosen->end - *offset : 0;
         m_map.m_candidates.push_back(found);
         return true;
     }

@@ -81,6 +81,7 @@ struct CodeCandidate {
     bool fromCode = false;          ///< the pointer is a traced instruction's immediate
     std::uint8_t confidence = 0;    ///< 0-100
     std::uint16_t instructions = 0; ///< instructions read as the candidate
+    std::uint32_t bytes = 0;        ///< from its first instruction to the end of its last
 };
 
 /// A vector of the header: where it points, whether it was followed.

@@ -48,14 +48,10 @@ char areaLetter(RomArea area)
 
 RomArea reachedAs(const disasm::CodeMap& map, std::uint32_t offset)
 {
-    // The trace marks every byte it reached alike for now; once it tells a
-    // byte reached through a jump table's entry, or one only a pointer
-    // names, apart, this returns RomArea::ThroughTable or
-    // RomArea::Candidate for it, and the picture, its legend and the
-    // cells' reports show them.
-    static_cast<void>(map);
-    static_cast<void>(offset);
-    return RomArea::Code;
+    if (map.candidate(offset)) {
+        return RomArea::Candidate;
+    }
+    return map.throughTable(offset) ? RomArea::ThroughTable : RomArea::Code;
 }
 
 std::span<const PictureMark> RomPicture::marksIn(std::size_t cell) const
@@ -92,11 +88,8 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
             ++cell.code;
             if (log != nullptr && log->executed(offset)) {
                 ++cell.confirmed;
-            } else if (const RomArea reached = reachedAs(map, offset);
-                       reached == RomArea::ThroughTable) {
+            } else if (reachedAs(map, offset) == RomArea::ThroughTable) {
                 ++cell.throughTable;
-            } else if (reached == RomArea::Candidate) {
-                ++cell.candidate;
             }
             break;
         case disasm::ByteUse::Data:
@@ -106,6 +99,23 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
             ++cell.notReached;
             break;
         }
+    }
+    // A candidate's instructions, where no path reached them: code only a
+    // pointer names (candidates are in the order of the image; where two
+    // overlap, a byte counts once).
+    std::uint32_t counted = 0;
+    for (const disasm::CodeCandidate& candidate : map.candidates()) {
+        const std::uint64_t end = std::min<std::uint64_t>(
+            picture.romSize, std::uint64_t{candidate.offset} + candidate.bytes);
+        for (std::uint32_t offset = std::max(counted, candidate.offset); offset < end; ++offset) {
+            if (map.use(offset) == disasm::ByteUse::Unreached) {
+                PictureCell& cell = picture.cells[picture.cellOf(offset)];
+                --cell.notReached;
+                ++cell.code;
+                ++cell.candidate;
+            }
+        }
+        counted = std::max<std::uint32_t>(counted, static_cast<std::uint32_t>(end));
     }
     for (PictureCell& cell : picture.cells) {
         // Any reached byte outweighs those no path reached: a few hundred

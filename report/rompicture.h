@@ -62,7 +62,7 @@ struct PictureMark {
 
 /// One cell: the bytes of each kind in it, and what it shows.
 struct PictureCell {
-    std::uint32_t code = 0;         ///< opcode and operand bytes
+    std::uint32_t code = 0;         ///< opcode and operand bytes, a candidate's too
     std::uint32_t data = 0;         ///< data bytes
     std::uint32_t notReached = 0;   ///< bytes no path reached
     std::uint32_t throughTable = 0; ///< of the code, bytes reached through a table

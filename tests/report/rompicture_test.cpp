@@ -1,6 +1,7 @@
 // The picture of a traced image: what each cell shows, where the codes are
 // marked, and what a place of it tells.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,6 +94,43 @@ TEST(RomPicture, CodeAnEmulatorsLogSawRunIsConfirmed)
     EXPECT_EQ(plain.cells[0].area, RomArea::Code);
     EXPECT_EQ(describeCell(plain, map, rom, 0, Speed::SlowRom, 0).summary.find("the log"),
               std::string::npos);
+}
+
+TEST(RomPicture, CodeReachedThroughATableAndCandidatesShowApart)
+{
+    // Reset: REP #$10; LDX #$C000 (an immediate naming 00:C000); SEP #$10;
+    // LDX #$00; JMP ($9000,X). The table's one entry: A000, 64 NOPs and a
+    // BRA to itself. At C000, three NOPs and an RTS no path reaches.
+    std::vector<std::uint8_t> rom = twoBanks();
+    const std::vector<std::uint8_t> reset = {0x78, 0x18, 0xFB, 0xC2, 0x10, 0xA2, 0x00, 0xC0,
+                                             0xE2, 0x10, 0xA2, 0x00, 0x7C, 0x00, 0x90};
+    std::copy(reset.begin(), reset.end(), rom.begin());
+    rom[0x1000] = 0x00;
+    rom[0x1001] = 0xA0;
+    std::fill_n(rom.begin() + 0x2000, 64, 0xEA);
+    rom[0x2040] = 0x80;
+    rom[0x2041] = 0xFE;
+    const std::vector<std::uint8_t> pointed = {0xEA, 0xEA, 0xEA, 0x60};
+    std::copy(pointed.begin(), pointed.end(), rom.begin() + 0x4000);
+    const disasm::CodeMap map = disasm::traceCode(rom, Mapping::LoRom);
+    ASSERT_EQ(map.candidates().size(), 1U);
+
+    const RomPicture picture = romPicture(map, 0x7FC0, {}, 8);
+    ASSERT_EQ(picture.cellBytes, 0x2000U);
+    EXPECT_EQ(picture.cells[0].area, RomArea::Code);
+    EXPECT_EQ(picture.cells[1].area, RomArea::ThroughTable);
+    EXPECT_EQ(picture.cells[1].throughTable, 66U);
+    EXPECT_EQ(picture.cells[2].area, RomArea::Candidate);
+    EXPECT_EQ(picture.cells[2].code, 4U);
+    EXPECT_EQ(picture.cells[2].candidate, 4U);
+    EXPECT_EQ(picture.cells[2].notReached, 0x2000U - 4U);
+    EXPECT_EQ(pictureJson(picture).substr(0, 62),
+              R"({"rom_size":65536,"cell_bytes":8192,"cells":"ctphnnnn","marks")");
+    EXPECT_NE(describeCell(picture, map, rom, 2, Speed::SlowRom, 0)
+                  .summary.find("4 bytes of code, 0 of data, 8,188 not reached; of the code, 4 "
+                                "candidates a pointer names"),
+              std::string::npos)
+        << describeCell(picture, map, rom, 2, Speed::SlowRom, 0).summary;
 }
 
 TEST(RomPicture, CellsArePowersOfTwoAndCoverAnOddSize)
