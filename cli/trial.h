@@ -22,6 +22,18 @@ struct CoreOptions {
     unsigned timeout = 60;      ///< seconds of wall time for all the runs
 };
 
+/// The core and the start of runs: their state (or power-on), frames and
+/// buttons held.
+struct TrialStart {
+    emu::Session session;
+    emu::Plan plan;
+};
+
+/// The core (`core`) and the run `state` (empty: power-on), `frames` and
+/// `presses` (--press words) ask for; the one line that says why not.
+Result<TrialStart> trialStart(const CoreOptions& core, const std::filesystem::path& state,
+                              std::uint32_t frames, const std::vector<std::string>& presses);
+
 /// One run of try, as the command line asked.
 struct TryRequest {
     std::filesystem::path rom; ///< "-": standard input
