@@ -36,7 +36,7 @@ struct FindRequest {
     /// The runs of those tries: a state of the core to start from (empty:
     /// power-on), their frames, the buttons held, the core.
     std::filesystem::path state;
-    std::uint32_t frames = 600;
+    std::uint32_t frames = emu::kDefaultFrames;
     std::vector<std::string> presses;
     CoreOptions core;
 

@@ -19,9 +19,6 @@ namespace codeforge::cli {
 
 namespace {
 
-/// The largest state file read: a state of the core is about 320 KiB.
-constexpr std::size_t kLargestState = std::size_t{16} << 20;
-
 /// The core of a run: the one named, else the installed one; the line that
 /// says there is none.
 Result<emu::Session> sessionFor(const CoreOptions& options)
@@ -31,7 +28,7 @@ Result<emu::Session> sessionFor(const CoreOptions& options)
 
 Result<std::vector<std::uint8_t>> readState(const std::filesystem::path& path)
 {
-    const Result<std::vector<char>> bytes = readWholeFile(path, kLargestState);
+    const Result<std::vector<char>> bytes = readWholeFile(path, emu::kLargestState);
     if (!bytes) {
         return failed(bytes.message());
     }

@@ -38,7 +38,7 @@ Result<TrialStart> trialStart(const CoreOptions& core, const std::filesystem::pa
 struct TryRequest {
     std::filesystem::path rom; ///< "-": standard input
     std::vector<std::string> codes;
-    std::uint32_t frames = 600;
+    std::uint32_t frames = emu::kDefaultFrames;
     std::vector<std::string> presses;
     std::filesystem::path state; ///< empty: from power-on
     std::vector<std::string> watch;

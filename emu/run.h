@@ -94,6 +94,12 @@ struct Session {
     std::chrono::milliseconds watchdog{30000};
 };
 
+/// The frames a run lasts unless told: ten seconds of game time.
+inline constexpr std::uint32_t kDefaultFrames = 600;
+
+/// The largest state file read: a state of the core is about 320 KiB.
+inline constexpr std::size_t kLargestState = std::size_t{16} << 20;
+
 /// The most frames one run takes.
 inline constexpr std::uint32_t kFrameLimit = 216000; // an hour of game time
 

@@ -94,4 +94,45 @@ Result<ProposalTrials> tryProposals(const RomWorkspace& rom, emu::Session sessio
     return trials;
 }
 
+Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
+                            const std::vector<std::string>& codes, emu::Plan base,
+                            const std::vector<std::uint32_t>& watch)
+{
+    const Result<emu::CodeSet> set = emu::applyCodes(codes);
+    if (!set) {
+        return failed(set.message());
+    }
+    session.rom.assign(rom.begin(), rom.end());
+    base.watch.clear();
+    for (const std::uint32_t address : watch) {
+        base.watch.push_back(address - 0x7E0000U);
+    }
+    base.saveState = false;
+    base.coreCheats.clear();
+    base.ramWrites.clear();
+    emu::Plan with = base;
+    with.coreCheats = set->coreCheats;
+    with.ramWrites = set->ramWrites;
+    Result<std::vector<emu::Outcome>> runs = emu::runPlans(session, {base, with});
+    if (!runs) {
+        return failed(runs.message());
+    }
+    CodesTried tried{set->applied, std::move(runs->at(0)), std::move(runs->at(1)), {}};
+    tried.comparison = emu::compareRuns(tried.without, tried.with, watch,
+                                        emu::framesToTell(base.frames, base.presses));
+    return tried;
+}
+
+Result<std::vector<std::vector<std::uint8_t>>>
+ramOfStates(std::span<const std::uint8_t> rom, emu::Session session,
+            const std::vector<std::vector<std::uint8_t>>& states)
+{
+    if (rom.empty()) {
+        session.rom.assign(std::size_t{128} * 1024, 0);
+    } else {
+        session.rom.assign(rom.begin(), rom.end());
+    }
+    return emu::ramOfStates(session, states);
+}
+
 } // namespace codeforge::workspace

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "disasm/find.h"
@@ -31,5 +33,30 @@ Result<ProposalTrials> tryProposals(const RomWorkspace& rom, emu::Session sessio
                                     std::uint32_t address,
                                     const std::vector<disasm::AccessCandidate>& found,
                                     std::optional<std::uint8_t> value, emu::Plan base);
+
+/// Two runs of a game, without and with codes, and how they differ.
+struct CodesTried {
+    std::vector<emu::AppliedCode> applied;
+    emu::Outcome without;
+    emu::Outcome with;
+    emu::TryComparison comparison;
+};
+
+/// Runs `rom` (the image without copier header) as `base` says (its state
+/// or power-on, frames, presses), once without codes and once with `codes`
+/// put to it as their devices do (emu::applyCodes), watching `watch` (bus
+/// addresses 7E0000-7FFFFF), and compares the runs on the start, each
+/// press and the last frame (emu::framesToTell); the one line that says why
+/// not.
+Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
+                            const std::vector<std::string>& codes, emu::Plan base,
+                            const std::vector<std::uint32_t>& watch);
+
+/// Work RAM as each state holds it, each loaded into `session`'s core with
+/// `rom`'s game; a state holds the whole machine, so with `rom` empty a
+/// blank LoRom image stands in.
+Result<std::vector<std::vector<std::uint8_t>>>
+ramOfStates(std::span<const std::uint8_t> rom, emu::Session session,
+            const std::vector<std::vector<std::uint8_t>>& states);
 
 } // namespace codeforge::workspace

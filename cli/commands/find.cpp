@@ -167,7 +167,7 @@ private:
     MappingFlags m_flags;
     bool m_try = false;
     std::string m_state;
-    std::uint32_t m_frames = 600;
+    std::uint32_t m_frames = emu::kDefaultFrames;
     std::vector<std::string> m_presses;
     std::string m_core;
     unsigned m_timeout = 60;
