@@ -1,5 +1,7 @@
 #include "report/findrecord.h"
 
+#include <algorithm>
+
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/context.h"
@@ -26,15 +28,17 @@ constexpr std::array kFindFields = {
     Field{"about", "What it is, what it does", layoutBit(Layout::Screen)},
 };
 
-constexpr std::array kFindTriedFields = [] {
+/// find's fields and a last one.
+constexpr std::array<Field, kFindFields.size() + 1> withField(const Field& last)
+{
     std::array<Field, kFindFields.size() + 1> fields{};
-    for (std::size_t i = 0; i < kFindFields.size(); ++i) {
-        fields[i] = kFindFields[i];
-    }
-    fields.back() = Field{"tried", "Tried", kEveryLayout | layoutBit(Layout::Screen), kTriedLabels,
-                          "In the emulator"};
+    std::copy(kFindFields.begin(), kFindFields.end(), fields.begin());
+    fields.back() = last;
     return fields;
-}();
+}
+
+constexpr auto kFindTriedFields = withField(Field{
+    "tried", "Tried", kEveryLayout | layoutBit(Layout::Screen), kTriedLabels, "In the emulator"});
 
 /// The instruction run just before `candidate`, where the trace tells one.
 std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap& map,

@@ -17,6 +17,7 @@
 #include "../cli/clirun.h"
 #include "codes/codewriter.h"
 #include "emu/run.h"
+#include "emu/trial.h"
 
 namespace codeforge {
 namespace {
@@ -148,6 +149,34 @@ TEST_F(EmuTest, SearchOverStatesFindsTheCounterAndHandsItToFind)
     const std::string lose = std::string(busAddressText(label("lose")).view());
     EXPECT_NE(found.out.find("\"address\":\"" + lose + "\""), std::string::npos) << found.out;
     std::filesystem::remove_all(dir);
+}
+
+TEST(Holding, JudgesAWatchedSeriesWithoutAndWithACode)
+{
+    using Series = std::vector<std::uint8_t>;
+    struct Case {
+        const char* name;
+        Series without;
+        Series with;
+        std::optional<std::uint8_t> value;
+        emu::Holding holding;
+    };
+    // Frame 0 is the start; the game sets the counter up on frame 1.
+    const std::vector<Case> cases = {
+        {"kept from the press on", {0, 5, 5, 4, 4, 3}, {0, 5, 5, 5, 5, 5}, {}, emu::Holding::Holds},
+        {"set up otherwise, then kept", {0, 5, 5, 4, 4}, {0, 0, 0, 0, 0}, {}, emu::Holding::Holds},
+        {"still falls", {0, 5, 5, 4, 4, 3}, {0, 5, 5, 5, 4, 4}, {}, emu::Holding::DoesNotHold},
+        {"falls faster", {0, 5, 5, 4, 4}, {0, 5, 5, 3, 3}, {}, emu::Holding::DoesNotHold},
+        {"the same runs", {0, 5, 4, 3}, {0, 5, 4, 3}, {}, emu::Holding::SameRuns},
+        {"set up only", {0, 5, 5, 5}, {0, 9, 9, 9}, {}, emu::Holding::Unchanged},
+        {"keeps the value", {0, 5, 5, 4}, {0, 9, 9, 9}, 9, emu::Holding::Holds},
+        {"another value", {0, 5, 5, 4}, {0, 9, 9, 8}, 9, emu::Holding::DoesNotHold},
+        {"the value, the same runs", {0, 9, 9}, {0, 9, 9}, 9, emu::Holding::SameRuns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(emu::holding(c.without, c.with, c.value), c.holding);
+    }
 }
 
 TEST_F(EmuTest, FindTryMarksTheCodesThatHoldTheCounter)

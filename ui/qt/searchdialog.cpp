@@ -201,14 +201,14 @@ void SearchStatesDialog::showOutcome()
         return;
     }
     const auto chosen = static_cast<std::size_t>(m_test->currentIndex());
-    const emu::SearchTest test{kTests.at(chosen).narrowing, m_value->value()};
-    const std::vector<std::uint32_t> kept = emu::searchRam(*rams, test);
+    const emu::SearchTest asked{kTests.at(chosen).narrowing, m_value->value()};
+    const std::vector<std::uint32_t> kept = emu::searchRam(*rams, asked);
     report::SearchRecord record;
     for (std::size_t i = 0; i < kept.size() && i < kListed; ++i) {
         record.read(kept[i], *rams);
         QStringList cells;
-        for (const report::Value& value : record.values()) {
-            cells << fromUtf8(report::screenText(value));
+        for (const report::Value& cell : record.values()) {
+            cells << fromUtf8(report::screenText(cell));
         }
         new QTreeWidgetItem(m_candidates, cells);
     }
