@@ -1,7 +1,9 @@
 // try of the assembled counter game (tests/emu/counter.s, a 128 KiB LoRom
 // image) in Debian's bsnes-mercury performance core: 600 frames (ten
 // seconds of game time), both runs, without and with a code, in under 2 s
-// of CPU, the core's child process counted.
+// of CPU, the core's child process counted. And find --try's batch: the
+// ten codes find proposes for the writers of 7E0100 and 7E0102, each run
+// 600 frames beside the run without codes, in under 8 s of CPU.
 
 #include <sys/resource.h>
 
@@ -13,6 +15,8 @@
 
 #include "cli/cli.h"
 #include "emu/run.h"
+#include "emu/trial.h"
+#include "workspace/trials.h"
 
 namespace {
 
@@ -51,6 +55,50 @@ void tryOf600Frames(benchmark::State& state)
     state.counters["core_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(tryOf600Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void findTryOfTenCodes(benchmark::State& state)
+{
+    using namespace codeforge;
+    const Result<emu::Session> session = emu::sessionFor({}, std::chrono::seconds(60));
+    if (!session) {
+        state.SkipWithError(session.message().c_str());
+        return;
+    }
+    const std::string game = std::string(CODEFORGE_GAMES_DIR) + "/counter.sfc";
+    const Result<workspace::RomWorkspace> rom = workspace::RomWorkspace::open(game, {});
+    if (!rom) {
+        state.SkipWithError(rom.message().c_str());
+        return;
+    }
+    // The counter's two writers and the three of the button's latch: ten
+    // codes.
+    std::vector<disasm::AccessCandidate> found = rom->searchAccesses(0x7E0100, {}).found;
+    for (const disasm::AccessCandidate& candidate : rom->searchAccesses(0x7E0102, {}).found) {
+        found.push_back(candidate);
+    }
+    emu::Plan plan;
+    plan.frames = 600;
+    plan.presses = {{0x100, 100, 100}, {0x100, 300, 300}};
+    std::size_t codes = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = childrenSeconds();
+        const Result<workspace::ProposalTrials> trials =
+            workspace::tryProposals(*rom, *session, 0x7E0100, found, std::nullopt, plan);
+        if (!trials) {
+            state.SkipWithError(trials.message().c_str());
+            return;
+        }
+        cpu += childrenSeconds() - before;
+        codes = 0;
+        for (const auto& marks : *trials) {
+            codes += marks.size();
+        }
+    }
+    state.counters["codes"] = static_cast<double>(codes);
+    state.counters["core_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(findTryOfTenCodes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "cli/find.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cli/inputs.h"
@@ -11,6 +12,7 @@
 #include "disasm/trace.h"
 #include "report/findrecord.h"
 #include "report/listingrecord.h"
+#include "workspace/trials.h"
 
 namespace codeforge::cli {
 
@@ -34,6 +36,17 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
         value = code.code.cheat.value;
     }
 
+    std::optional<TrialStart> trial;
+    if (request.tryCodes) {
+        Result<TrialStart> start =
+            trialStart(request.core, request.state, request.frames, request.presses);
+        if (!start) {
+            err << "codeforge-cli: " << start.message() << '\n';
+            return 2;
+        }
+        trial = std::move(*start);
+    }
+
     Result<workspace::RomWorkspace> rom =
         openRomInput(request.rom, in, {.mapping = request.mapping}, err);
     if (!rom) {
@@ -46,12 +59,32 @@ int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std
     const disasm::FoundAccesses search = rom->searchAccesses(
         address, {.access = request.access, .directPage = request.directPage, .all = request.all});
     const std::vector<disasm::AccessCandidate>& found = search.found;
+    workspace::ProposalTrials trials;
+    if (trial && !found.empty()) {
+        Result<workspace::ProposalTrials> tried =
+            workspace::tryProposals(rom.value(), trial->session, *disasm::workRamAddress(address),
+                                    found, value, trial->plan);
+        if (!tried) {
+            err << "codeforge-cli: " << tried.message() << '\n';
+            return 1;
+        }
+        trials = std::move(*tried);
+    }
     OutBuffer buffer(out);
-    RecordWriter writer(buffer, request.layout, report::findFields());
+    RecordWriter writer(buffer, request.layout,
+                        trial ? report::findTriedFields() : report::findFields());
     writer.begin();
     report::FindRecord record(request.target, rom->image().copierHeaderSize());
-    for (const disasm::AccessCandidate& candidate : found) {
-        record.read(rom->code(), rom->bytes(), candidate, value);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        record.read(rom->code(), rom->bytes(), found[i], value);
+        if (trial) {
+            std::vector<std::string> marks;
+            for (const report::Tried& tried : trials[i]) {
+                marks.push_back(report::triedText(tried, *disasm::workRamAddress(address), value,
+                                                  request.frames));
+            }
+            record.mark(marks);
+        }
         writer.write(record.values());
         if (!buffer.good()) {
             return outputFailed(err);

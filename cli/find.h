@@ -7,8 +7,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/records.h"
+#include "cli/trial.h"
 #include "codes/memorymap.h"
 #include "disasm/find.h"
 
@@ -29,6 +31,14 @@ struct FindRequest {
     Layout layout = Layout::Block;
     /// The most places of a byte pattern listed.
     std::size_t limit = kDefaultPlaceLimit;
+    /// Try each Game Genie code proposed in an emulator (writes only).
+    bool tryCodes = false;
+    /// The runs of those tries: a state of the core to start from (empty:
+    /// power-on), their frames, the buttons held, the core.
+    std::filesystem::path state;
+    std::uint32_t frames = emu::kDefaultFrames;
+    std::vector<std::string> presses;
+    CoreOptions core;
 
     static constexpr std::size_t kDefaultPlaceLimit = 100000;
 };
@@ -43,7 +53,9 @@ int runFindBytes(const FindRequest& request, std::istream& in, std::ostream& out
 
 /// Traces the image and lists the instructions that write (or read) the
 /// target, with the Game Genie codes that stop each write or change the
-/// value it stores. Returns 0 when some were found; 1 when none was (one
+/// value it stores; with `tryCodes`, each code marked by how it holds the
+/// address in an emulator (1 also when the core fails the run without
+/// codes, 2 when no core can be loaded). Returns 0 when some were found; 1 when none was (one
 /// line on `err` saying what was searched); 2 when the image cannot be used
 /// or the target is no work RAM address or code.
 int runFind(const FindRequest& request, std::istream& in, std::ostream& out, std::ostream& err);

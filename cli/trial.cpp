@@ -19,38 +19,16 @@ namespace codeforge::cli {
 
 namespace {
 
-/// The largest state file read: a state of the core is about 320 KiB.
-constexpr std::size_t kLargestState = std::size_t{16} << 20;
-
 /// The core of a run: the one named, else the installed one; the line that
 /// says there is none.
 Result<emu::Session> sessionFor(const CoreOptions& options)
 {
-    if (!emu::canLoadCores()) {
-        return failed(std::string(emu::kNoCoresHere));
-    }
-    emu::Session session;
-    if (!options.core.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(options.core, error)) {
-            return failed("no SNES core at \"" + options.core.string() +
-                          "\": name a libretro core's .so with --core PATH");
-        }
-        session.core = options.core;
-    } else if (const std::optional<std::filesystem::path> installed = emu::installedCore()) {
-        session.core = *installed;
-    } else {
-        return failed("no SNES core is installed: install Debian's "
-                      "libretro-bsnes-mercury-performance, or name a libretro core with --core "
-                      "PATH");
-    }
-    session.watchdog = std::chrono::seconds(options.timeout);
-    return session;
+    return emu::sessionFor(options.core, std::chrono::seconds(options.timeout));
 }
 
 Result<std::vector<std::uint8_t>> readState(const std::filesystem::path& path)
 {
-    const Result<std::vector<char>> bytes = readWholeFile(path, kLargestState);
+    const Result<std::vector<char>> bytes = readWholeFile(path, emu::kLargestState);
     if (!bytes) {
         return failed(bytes.message());
     }
@@ -79,6 +57,32 @@ int fail(std::ostream& err, const std::string& message, int status)
 }
 
 } // namespace
+
+Result<TrialStart> trialStart(const CoreOptions& core, const std::filesystem::path& state,
+                              std::uint32_t frames, const std::vector<std::string>& presses)
+{
+    Result<emu::Session> session = sessionFor(core);
+    if (!session) {
+        return failed(session.message());
+    }
+    TrialStart start{std::move(*session), {}};
+    start.plan.frames = frames;
+    for (const std::string& text : presses) {
+        const Result<emu::Press> press = emu::readPress(text);
+        if (!press) {
+            return failed(press.message());
+        }
+        start.plan.presses.push_back(*press);
+    }
+    if (!state.empty()) {
+        Result<std::vector<std::uint8_t>> bytes = readState(state);
+        if (!bytes) {
+            return failed(bytes.message());
+        }
+        start.plan.state = std::move(*bytes);
+    }
+    return start;
+}
 
 // cppcheck-suppress constParameter ; standard input may hold the image
 int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::ostream& err)

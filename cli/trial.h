@@ -22,11 +22,23 @@ struct CoreOptions {
     unsigned timeout = 60;      ///< seconds of wall time for all the runs
 };
 
+/// The core and the start of runs: their state (or power-on), frames and
+/// buttons held.
+struct TrialStart {
+    emu::Session session;
+    emu::Plan plan;
+};
+
+/// The core (`core`) and the run `state` (empty: power-on), `frames` and
+/// `presses` (--press words) ask for; the one line that says why not.
+Result<TrialStart> trialStart(const CoreOptions& core, const std::filesystem::path& state,
+                              std::uint32_t frames, const std::vector<std::string>& presses);
+
 /// One run of try, as the command line asked.
 struct TryRequest {
     std::filesystem::path rom; ///< "-": standard input
     std::vector<std::string> codes;
-    std::uint32_t frames = 600;
+    std::uint32_t frames = emu::kDefaultFrames;
     std::vector<std::string> presses;
     std::filesystem::path state; ///< empty: from power-on
     std::vector<std::string> watch;

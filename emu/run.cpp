@@ -62,6 +62,12 @@ Result<std::vector<Outcome>> runPlans(const Session& /*session*/,
     return failed(std::string(kNoCoresHere));
 }
 
+Result<std::vector<Outcome>> runVariants(const Session& /*session*/, const Plan& /*base*/,
+                                         const std::vector<Variant>& /*variants*/)
+{
+    return failed(std::string(kNoCoresHere));
+}
+
 Result<std::vector<std::vector<std::uint8_t>>>
 ramOfStates(const Session& /*session*/, const std::vector<std::vector<std::uint8_t>>& /*states*/)
 {
@@ -563,6 +569,25 @@ Result<std::vector<std::uint8_t>> guarded(const Session& session, Work work)
     return bytes;
 }
 
+/// The outcomes of `count` runs, as runPlan wrote them.
+std::vector<Outcome> readOutcomes(const std::vector<std::uint8_t>& bytes, std::size_t count)
+{
+    Reader in(bytes);
+    std::vector<Outcome> outcomes(count);
+    for (Outcome& outcome : outcomes) {
+        outcome.watched.resize(in.u32());
+        for (std::vector<std::uint8_t>& series : outcome.watched) {
+            series = in.blob();
+        }
+        outcome.ram = in.blob();
+        outcome.picture.width = in.u32();
+        outcome.picture.height = in.u32();
+        outcome.picture.rgb = in.blob();
+        outcome.state = in.blob();
+    }
+    return outcomes;
+}
+
 } // namespace
 
 Result<std::vector<Outcome>> runPlans(const Session& session, const std::vector<Plan>& plans)
@@ -588,20 +613,45 @@ Result<std::vector<Outcome>> runPlans(const Session& session, const std::vector<
     if (!bytes) {
         return failed(bytes.message());
     }
-    Reader in(*bytes);
-    std::vector<Outcome> outcomes(plans.size());
-    for (Outcome& outcome : outcomes) {
-        outcome.watched.resize(in.u32());
-        for (std::vector<std::uint8_t>& series : outcome.watched) {
-            series = in.blob();
-        }
-        outcome.ram = in.blob();
-        outcome.picture.width = in.u32();
-        outcome.picture.height = in.u32();
-        outcome.picture.rgb = in.blob();
-        outcome.state = in.blob();
+    return readOutcomes(*bytes, plans.size());
+}
+
+Result<std::vector<Outcome>> runVariants(const Session& session, const Plan& base,
+                                         const std::vector<Variant>& variants)
+{
+    if (base.frames > kFrameLimit) {
+        return failed("a run takes at most " + std::to_string(kFrameLimit) + " frames");
     }
-    return outcomes;
+    const Result<std::vector<std::uint8_t>> bytes =
+        guarded(session, [&](Host& host, Writer& out) -> std::string {
+            if (!base.state.empty() && !host.restore(base.state)) {
+                return "the core refused the state (a state of another game, or of another "
+                       "core?)";
+            }
+            const std::vector<std::uint8_t> start = host.save();
+            if (start.empty()) {
+                return "the core cannot save its state";
+            }
+            // Every run starts from `start`, the state already loaded.
+            Plan run = base;
+            run.state.clear();
+            if (std::string why = runPlan(host, run, start, out); !why.empty()) {
+                return why;
+            }
+            run.saveState = false;
+            for (const Variant& variant : variants) {
+                run.coreCheats = variant.coreCheats;
+                run.ramWrites = variant.ramWrites;
+                if (std::string why = runPlan(host, run, start, out); !why.empty()) {
+                    return why;
+                }
+            }
+            return {};
+        });
+    if (!bytes) {
+        return failed(bytes.message());
+    }
+    return readOutcomes(*bytes, variants.size() + 1);
 }
 
 Result<std::vector<std::vector<std::uint8_t>>>

@@ -94,6 +94,12 @@ struct Session {
     std::chrono::milliseconds watchdog{30000};
 };
 
+/// The frames a run lasts unless told: ten seconds of game time.
+inline constexpr std::uint32_t kDefaultFrames = 600;
+
+/// The largest state file read: a state of the core is about 320 KiB.
+inline constexpr std::size_t kLargestState = std::size_t{16} << 20;
+
 /// The most frames one run takes.
 inline constexpr std::uint32_t kFrameLimit = 216000; // an hour of game time
 
@@ -101,6 +107,21 @@ inline constexpr std::uint32_t kFrameLimit = 216000; // an hour of game time
 /// process that loads the core and the game once. A core that cannot be
 /// loaded, a state it refuses, a crash or a hang ends it with one line.
 Result<std::vector<Outcome>> runPlans(const Session& session, const std::vector<Plan>& plans);
+
+/// The codes of one run of a batch.
+struct Variant {
+    std::vector<std::string> coreCheats;
+    std::vector<RamWrite> ramWrites;
+};
+
+/// Runs `base` (without its codes' being changed) and then, from the same
+/// start, `base` with each variant's codes in place of its own, in one child
+/// process: the core and the game are loaded once, the start (`base.state`,
+/// else power-on) loaded once and kept in memory, and each run begins by
+/// loading it back. The outcomes: the base's, then one per variant. As
+/// runPlans, a failure of any run ends the batch with one line.
+Result<std::vector<Outcome>> runVariants(const Session& session, const Plan& base,
+                                         const std::vector<Variant>& variants);
 
 /// Work RAM as each state holds it: each loaded into the core in turn.
 Result<std::vector<std::vector<std::uint8_t>>>

@@ -190,6 +190,68 @@ std::vector<std::uint32_t> framesToTell(std::uint32_t frames, const std::vector<
     return told;
 }
 
+Result<Session> sessionFor(const std::filesystem::path& core, std::chrono::seconds timeout)
+{
+    if (!canLoadCores()) {
+        return failed(std::string(kNoCoresHere));
+    }
+    Session session;
+    if (!core.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(core, error)) {
+            return failed("no SNES core at \"" + core.string() +
+                          "\": name a libretro core's .so with --core PATH");
+        }
+        session.core = core;
+    } else if (const std::optional<std::filesystem::path> installed = installedCore()) {
+        session.core = *installed;
+    } else {
+        return failed("no SNES core is installed: install Debian's "
+                      "libretro-bsnes-mercury-performance, or name a libretro core with --core "
+                      "PATH");
+    }
+    session.watchdog = timeout;
+    return session;
+}
+
+Holding holding(const std::vector<std::uint8_t>& without, const std::vector<std::uint8_t>& with,
+                std::optional<std::uint8_t> value)
+{
+    const std::size_t count = std::min(without.size(), with.size());
+    std::size_t parts = count;
+    for (std::size_t frame = 0; frame < count && parts == count; ++frame) {
+        if (without[frame] != with[frame]) {
+            parts = frame;
+        }
+    }
+    if (value) {
+        if (parts == count) {
+            return Holding::SameRuns;
+        }
+        const bool kept = std::all_of(with.begin() + static_cast<std::ptrdiff_t>(parts),
+                                      with.begin() + static_cast<std::ptrdiff_t>(count),
+                                      [&](std::uint8_t byte) { return byte == *value; });
+        return kept ? Holding::Holds : Holding::DoesNotHold;
+    }
+    // What the game sets up on its first frame is no change worth holding.
+    bool changes = false;
+    for (std::size_t frame = 2; frame < count; ++frame) {
+        changes = changes || without[frame] != without[frame - 1];
+    }
+    if (!changes) {
+        return Holding::Unchanged;
+    }
+    if (parts == count) {
+        return Holding::SameRuns;
+    }
+    const std::size_t from = std::max<std::size_t>(parts, 1) - 1;
+    bool changesWith = false;
+    for (std::size_t frame = from; frame < count; ++frame) {
+        changesWith = changesWith || with[frame] != with[from];
+    }
+    return changesWith ? Holding::DoesNotHold : Holding::Holds;
+}
+
 std::vector<std::uint32_t> searchRam(const std::vector<std::vector<std::uint8_t>>& rams,
                                      SearchTest test)
 {

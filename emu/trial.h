@@ -4,7 +4,9 @@
 // as their device does, buttons read from the command line's words, two
 // runs compared, and work RAM narrowed over states.
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +92,26 @@ TryComparison compareRuns(const Outcome& without, const Outcome& with,
 /// The frames told by default: the start, each press and the frame after
 /// it, and the last.
 std::vector<std::uint32_t> framesToTell(std::uint32_t frames, const std::vector<Press>& presses);
+
+/// The core of a series of runs: `core`, else the installed one, with
+/// `timeout` for the watchdog; the one line that says there is none
+/// (kNoCoresHere where this build loads none).
+Result<Session> sessionFor(const std::filesystem::path& core, std::chrono::seconds timeout);
+
+/// How a watched address fares under a code, against the run without it.
+enum class Holding : std::uint8_t {
+    Holds,       ///< it changes without the code and not with it (or holds the value)
+    DoesNotHold, ///< the runs part, but it still changes with the code (or not to the value)
+    SameRuns,    ///< the code changes nothing there
+    Unchanged,   ///< without codes it never changes after the first frame
+};
+
+/// Judges one watched address's series (frames + 1 values each) without
+/// and with a code. Without `value`: it holds when it changes without the
+/// code and, from the frame before the runs part on, never with it. With a
+/// value: it holds when it keeps that value from the frame the runs part on.
+Holding holding(const std::vector<std::uint8_t>& without, const std::vector<std::uint8_t>& with,
+                std::optional<std::uint8_t> value);
 
 /// How a search narrows the candidates from one state to the next.
 enum class Narrowing : std::uint8_t { Changed, Same, Increased, Decreased, Equals, By };

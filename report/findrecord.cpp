@@ -1,5 +1,7 @@
 #include "report/findrecord.h"
 
+#include <algorithm>
+
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/context.h"
@@ -9,6 +11,7 @@ namespace codeforge::report {
 namespace {
 
 constexpr std::array<std::string_view, 1> kCodesLabels = {"Codes"};
+constexpr std::array<std::string_view, 1> kTriedLabels = {"Tried"};
 
 constexpr std::array kFindFields = {
     Field{"input", "Input", kNotOnATextLine},
@@ -24,6 +27,18 @@ constexpr std::array kFindFields = {
     Field{"line", "Instruction or code", layoutBit(Layout::Screen)},
     Field{"about", "What it is, what it does", layoutBit(Layout::Screen)},
 };
+
+/// find's fields and a last one.
+constexpr std::array<Field, kFindFields.size() + 1> withField(const Field& last)
+{
+    std::array<Field, kFindFields.size() + 1> fields{};
+    std::copy(kFindFields.begin(), kFindFields.end(), fields.begin());
+    fields.back() = last;
+    return fields;
+}
+
+constexpr auto kFindTriedFields = withField(Field{
+    "tried", "Tried", kEveryLayout | layoutBit(Layout::Screen), kTriedLabels, "In the emulator"});
 
 /// The instruction run just before `candidate`, where the trace tells one.
 std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap& map,
@@ -43,6 +58,33 @@ std::optional<disasm::ListedInstruction> instructionBefore(const disasm::CodeMap
 std::span<const Field> findFields()
 {
     return kFindFields;
+}
+
+std::span<const Field> findTriedFields()
+{
+    return kFindTriedFields;
+}
+
+std::string triedText(const Tried& tried, std::uint32_t address, std::optional<std::uint8_t> value,
+                      std::uint32_t frames)
+{
+    const std::string where(busAddressText(address).view());
+    const std::string kept = value ? " " + std::string(byteText(*value).view()) : std::string();
+    if (!tried.holding) {
+        return "not tried: " + tried.why;
+    }
+    switch (*tried.holding) {
+    case emu::Holding::Holds:
+        return "holds" + kept;
+    case emu::Holding::DoesNotHold:
+        return value ? "does not hold" + kept : "does not hold: " + where + " still changes";
+    case emu::Holding::SameRuns:
+        return "does not hold: " + where + " is the same with it";
+    case emu::Holding::Unchanged:
+        break;
+    }
+    return "cannot tell: " + where + " does not change without codes in " + std::to_string(frames) +
+           " frames (press buttons, or start from a state)";
 }
 
 std::optional<std::string> gameGenieCodes(const disasm::Proposal& proposal)
@@ -107,7 +149,21 @@ void FindRecord::read(const disasm::CodeMap& map, std::span<const std::uint8_t> 
         Value::list(m_codes),
         Value::made(m_line),
         Value::of(m_about),
+        Value::null(),
     };
+    m_marked = false;
+}
+
+void FindRecord::mark(const std::vector<std::string>& marks)
+{
+    m_tried.clear();
+    for (std::size_t i = 0; i < m_choices.size(); ++i) {
+        const std::string codes =
+            m_choices[i].codes.empty() ? "no Game Genie code" : m_choices[i].codes;
+        m_tried.push_back(codes + ": " + (i < marks.size() ? marks[i] : std::string("not tried")));
+    }
+    m_values.back() = Value::list(m_tried);
+    m_marked = true;
 }
 
 std::string leftOutText(std::size_t leftOut, const disasm::CodeMap& map, std::string_view all)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disasm/find.h"
+#include "emu/trial.h"
 #include "report/fields.h"
 
 namespace codeforge::report {
@@ -30,6 +31,23 @@ struct CodeChoice {
 /// instruction in aligned columns) and about (how, reach and why in a
 /// sentence).
 std::span<const Field> findFields();
+
+/// The fields of an instruction found whose codes were tried in an
+/// emulator: findFields() and tried (a mark per code).
+std::span<const Field> findTriedFields();
+
+/// How one code of a proposal fared in an emulator, watching the address
+/// found: how it held, or why it was not tried.
+struct Tried {
+    std::optional<emu::Holding> holding;
+    std::string why; ///< when not tried
+};
+
+/// What a try tells of a code, in words: "holds", "holds 09", "does not
+/// hold: 7E0100 still changes", "not tried: no Game Genie code".
+/// `address` is the watched bus address, `value` the value asked to hold.
+std::string triedText(const Tried& tried, std::uint32_t address, std::optional<std::uint8_t> value,
+                      std::uint32_t frames);
 
 /// The Game Genie codes of `proposal`, joined by "+", each decoded back to
 /// its patch; none when a patch has no Game Genie code that does.
@@ -57,9 +75,19 @@ public:
     void read(const disasm::CodeMap& map, std::span<const std::uint8_t> rom,
               const disasm::AccessCandidate& candidate, std::optional<std::uint8_t> value);
 
-    /// The values in findFields() order, valid until the next read. A
-    /// proposal without Game Genie codes is told as such.
-    [[nodiscard]] std::span<const Value> values() const { return m_values; }
+    /// Marks each proposal of the last read with how it fared (their
+    /// triedText, in the order of the codes): the values grow the tried
+    /// field of findTriedFields().
+    void mark(const std::vector<std::string>& marks);
+
+    /// The values in findFields() order (findTriedFields() once marked),
+    /// valid until the next read. A proposal without Game Genie codes is
+    /// told as such.
+    [[nodiscard]] std::span<const Value> values() const
+    {
+        return std::span<const Value>(m_values).first(m_marked ? m_values.size()
+                                                               : m_values.size() - 1);
+    }
     /// The codes of the proposals apart from what they do, for a face that
     /// offers them.
     [[nodiscard]] const std::vector<CodeChoice>& choices() const { return m_choices; }
@@ -67,7 +95,9 @@ public:
 private:
     std::string m_input;
     std::size_t m_copierHeader = 0;
-    std::array<Value, 12> m_values{};
+    std::array<Value, 13> m_values{};
+    bool m_marked = false;
+    std::vector<std::string> m_tried;
     std::string m_address;
     std::string m_offset;
     std::string m_bytes;

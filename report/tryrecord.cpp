@@ -10,15 +10,18 @@ constexpr std::array<std::string_view, 1> kCodesLabels = {"Codes"};
 constexpr std::array<std::string_view, 1> kWatchedLabels = {"Watched"};
 constexpr std::array<std::string_view, 1> kFirstLabels = {"RAM First"};
 
+/// What the window's try shows of a run too.
+constexpr std::uint8_t kOnScreenToo = kEveryLayout | layoutBit(Layout::Screen);
+
 constexpr std::array kTryFields = {
     Field{"rom", "ROM", kEveryLayout},
     Field{"start", "Start", kEveryLayout},
     Field{"frames", "Frames", kEveryLayout},
-    Field{"codes", "Codes", kNotInTsv, kCodesLabels},
-    Field{"watched", "Watched", kEveryLayout, kWatchedLabels},
-    Field{"ram_differs", "RAM Differs", kEveryLayout},
-    Field{"ram_first", "RAM First", kEveryLayout, kFirstLabels},
-    Field{"picture_differs", "Picture Differs", kEveryLayout},
+    Field{"codes", "Codes", kNotInTsv | layoutBit(Layout::Screen), kCodesLabels},
+    Field{"watched", "Watched", kOnScreenToo, kWatchedLabels},
+    Field{"ram_differs", "RAM Differs", kOnScreenToo},
+    Field{"ram_first", "RAM First", kOnScreenToo, kFirstLabels},
+    Field{"picture_differs", "Picture Differs", kOnScreenToo},
     Field{"shot", "Shot", kEveryLayout},
 };
 

@@ -26,6 +26,7 @@
 #include "codes/codeparser.h"
 #include "codes/codewriter.h"
 #include "disasm/find.h"
+#include "emu/run.h"
 #include "form/converterform.h"
 #include "report/applyreport.h"
 #include "report/cheatreport.h"
@@ -402,6 +403,11 @@ std::string CodeList::place(std::size_t cell) const
     return report::cellReportJson(report::describeCell(*madePicture(*rom), rom->code(),
                                                        rom->bytes(), cell, rom->speed(),
                                                        rom->image().copierHeaderSize()));
+}
+
+std::string noCoresHere()
+{
+    return emu::kNoCoresHere;
 }
 
 std::string findInstructions(const std::string& code, const std::string& mappingName,

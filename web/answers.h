@@ -151,6 +151,10 @@ WrittenCheats cheatFileWritten(const std::string& bytes, const std::string& file
                                const std::string& target, const std::string& codes,
                                const std::string& mapping);
 
+/// Why the page runs no game (try, Try All, a search over states): the
+/// line every build that loads no native core says.
+std::string noCoresHere();
+
 std::size_t maxCheatFileSize();
 std::size_t maxRomFileSize();
 

@@ -103,6 +103,7 @@ EMSCRIPTEN_BINDINGS(codeforge)
     function("findInstructions", &findInstructions);
     function("applyToRom", &applyToRomForPage);
     function("maxRomFileSize", &maxRomFileSize);
+    function("noCoresHere", &noCoresHere);
 }
 
 } // namespace codeforge::web

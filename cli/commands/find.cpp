@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/find.h"
@@ -66,6 +67,29 @@ public:
                       "every match in bytes no path reached, not only those that plausibly are "
                       "code")
             ->excludes(bytes);
+        auto* tryCodes = command.add_flag(
+            "--try", m_try,
+            "with --writes: try each Game Genie code in a SNES core against the run without "
+            "codes, watching the address, and mark those under which it holds");
+        tryCodes->excludes(bytes)->excludes(reads);
+        command.add_option("--state", m_state, "with --try: start the runs from this state")
+            ->type_name("FILE")
+            ->check(kFileName)
+            ->needs(tryCodes);
+        command.add_option("--frames", m_frames, "with --try: frames each run lasts (default 600)")
+            ->check(numberIn(1, 216000))
+            ->needs(tryCodes);
+        command
+            .add_option("--press", m_presses,
+                        "with --try: buttons held on a frame or frames, as try takes them")
+            ->type_name("BUTTON@FRAME")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->needs(tryCodes);
+        addCoreOptions(command, m_core, m_timeout);
+        command.get_option("--core")->needs(tryCodes);
+        command.get_option("--timeout")->needs(tryCodes);
         addFormatOption(command, m_format,
                         "text: a block per instruction; tsv; json: an object per instruction");
         command.footer(
@@ -74,8 +98,11 @@ public:
             "whether its operand surely names the address or may reach it (an indexed form, a "
             "data bank the code must set) and why, the instruction before it, and Game Genie "
             "codes, each decoded back: one that makes it read instead of write, NOPs over it, "
-            "and, after an immediate load, one that stores the value. Exit status: 0 some "
-            "found; 1 none; 2 a usage error or no usable image.");
+            "and, after an immediate load, one that stores the value. With --try, each code is "
+            "run in a SNES core as try runs it and marked: holds (the address changes without "
+            "codes and not with it, or keeps --value), does not hold, or why it was not tried. "
+            "Exit status: 0 some found; 1 none, or the core failed; 2 a usage error, no usable "
+            "image or no core.");
     }
 
     int run(const Streams& io) override
@@ -88,6 +115,11 @@ public:
         request.all = m_all;
         request.mapping = m_flags.mapping();
         request.layout = layoutOf(m_format, false);
+        request.tryCodes = m_try;
+        request.state = pathFromUtf8(m_state);
+        request.frames = m_frames;
+        request.presses = m_presses;
+        request.core = {pathFromUtf8(m_core), m_timeout};
         const int asked = static_cast<int>(!m_writes.empty()) + static_cast<int>(!m_reads.empty()) +
                           static_cast<int>(!m_bytes.empty());
         if (asked != 1) {
@@ -133,6 +165,12 @@ private:
     std::string m_value;
     std::size_t m_limit = FindRequest::kDefaultPlaceLimit;
     MappingFlags m_flags;
+    bool m_try = false;
+    std::string m_state;
+    std::uint32_t m_frames = emu::kDefaultFrames;
+    std::vector<std::string> m_presses;
+    std::string m_core;
+    unsigned m_timeout = 60;
     std::string m_format = "text";
 };
 

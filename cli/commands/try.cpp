@@ -90,7 +90,7 @@ public:
 private:
     std::string m_rom;
     std::vector<std::string> m_codes;
-    std::uint32_t m_frames = 600;
+    std::uint32_t m_frames = emu::kDefaultFrames;
     std::vector<std::string> m_presses;
     std::string m_state;
     std::vector<std::string> m_watch;

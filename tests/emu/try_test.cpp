@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "../cli/clirun.h"
 #include "codes/codewriter.h"
 #include "emu/run.h"
+#include "emu/trial.h"
 
 namespace codeforge {
 namespace {
@@ -147,6 +149,110 @@ TEST_F(EmuTest, SearchOverStatesFindsTheCounterAndHandsItToFind)
     const std::string lose = std::string(busAddressText(label("lose")).view());
     EXPECT_NE(found.out.find("\"address\":\"" + lose + "\""), std::string::npos) << found.out;
     std::filesystem::remove_all(dir);
+}
+
+TEST(Holding, JudgesAWatchedSeriesWithoutAndWithACode)
+{
+    using Series = std::vector<std::uint8_t>;
+    struct Case {
+        const char* name;
+        Series without;
+        Series with;
+        std::optional<std::uint8_t> value;
+        emu::Holding holding;
+    };
+    // Frame 0 is the start; the game sets the counter up on frame 1.
+    const std::vector<Case> cases = {
+        {"kept from the press on", {0, 5, 5, 4, 4, 3}, {0, 5, 5, 5, 5, 5}, {}, emu::Holding::Holds},
+        {"set up otherwise, then kept", {0, 5, 5, 4, 4}, {0, 0, 0, 0, 0}, {}, emu::Holding::Holds},
+        {"still falls", {0, 5, 5, 4, 4, 3}, {0, 5, 5, 5, 4, 4}, {}, emu::Holding::DoesNotHold},
+        {"falls faster", {0, 5, 5, 4, 4}, {0, 5, 5, 3, 3}, {}, emu::Holding::DoesNotHold},
+        {"the same runs", {0, 5, 4, 3}, {0, 5, 4, 3}, {}, emu::Holding::SameRuns},
+        {"set up only", {0, 5, 5, 5}, {0, 9, 9, 9}, {}, emu::Holding::Unchanged},
+        {"keeps the value", {0, 5, 5, 4}, {0, 9, 9, 9}, 9, emu::Holding::Holds},
+        {"another value", {0, 5, 5, 4}, {0, 9, 9, 8}, 9, emu::Holding::DoesNotHold},
+        {"the value, the same runs", {0, 9, 9}, {0, 9, 9}, 9, emu::Holding::SameRuns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(emu::holding(c.without, c.with, c.value), c.holding);
+    }
+}
+
+TEST_F(EmuTest, FindTryMarksTheCodesThatHoldTheCounter)
+{
+    const std::string lose = std::string(busAddressText(label("lose")).view());
+    struct Case {
+        std::string target;
+        std::vector<std::string> presses;
+        /// Per instruction's bus address, its codes' marks in order.
+        std::map<std::string, std::vector<std::string>> marks;
+    };
+    const std::vector<Case> cases = {
+        // The never-write codes of DEC hold the counter; those of the
+        // STA that sets it up at power-on change another instruction.
+        {"7E0100",
+         {"A@10", "A@30"},
+         {{lose, {"holds", "holds"}},
+          {"008015",
+           {"does not hold: 7E0100 still changes", "does not hold: 7E0100 still changes"}}}},
+        // Without a press the counter never falls: nothing to hold.
+        {"7E0100",
+         {},
+         {{lose, {"cannot tell", "cannot tell"}}, {"008015", {"cannot tell", "cannot tell"}}}},
+        // A value: only the load that stores it keeps the counter at 09.
+        {"7E010009",
+         {},
+         {{lose, {"does not hold: 7E0100 is the same", "does not hold: 7E0100 is the same"}},
+          {"008015", {"does not hold 09", "does not hold 09", "holds 09"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target + " " + std::to_string(c.presses.size()));
+        std::vector<std::string> args = {"find",     kGame, "--writes", c.target, "--try",
+                                         "--frames", "60",  "--format", "json"};
+        for (const std::string& press : c.presses) {
+            args.emplace_back("--press");
+            args.push_back(press);
+        }
+        const testing::CliResult result = runCli(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::istringstream lines(result.out);
+        std::string line;
+        std::size_t records = 0;
+        while (std::getline(lines, line)) {
+            const nlohmann::json record = nlohmann::json::parse(line);
+            const auto address = record["address"].get<std::string>();
+            const auto codes = record["codes"].get<std::vector<std::string>>();
+            const auto tried = record["tried"].get<std::vector<std::string>>();
+            ASSERT_TRUE(c.marks.contains(address)) << address;
+            const std::vector<std::string>& marks = c.marks.at(address);
+            ASSERT_EQ(tried.size(), marks.size()) << line;
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                // Each mark names its code, as the codes list does.
+                const std::string code = codes[i].substr(0, codes[i].find(':'));
+                EXPECT_EQ(tried[i].rfind(code + ": " + marks[i], 0), 0U) << tried[i];
+            }
+            ++records;
+        }
+        EXPECT_EQ(records, c.marks.size()) << result.out;
+    }
+}
+
+TEST_F(EmuTest, FindTryGivesItsMarksAColumnAndNeedsACore)
+{
+    const testing::CliResult tsv = runCli({"find", kGame, "--writes", "7E0100", "--try", "--frames",
+                                           "30", "--press", "A@10", "--format", "tsv"});
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\n')),
+              "input\taddress\tfile_offset\tbytes\tinstruction\thow\treach\twhy\tbefore\ttried");
+    const testing::CliResult crash =
+        runCli({"find", kGame, "--writes", "7E0100", "--try", "--core", CODEFORGE_CRASH_CORE});
+    EXPECT_EQ(crash.status, 1);
+    EXPECT_EQ(crash.out, "");
+    EXPECT_NE(crash.err.find("the core crashed"), std::string::npos) << crash.err;
+    EXPECT_EQ(std::count(crash.err.begin(), crash.err.end(), '\n'), 1) << crash.err;
+    // Without --try, the options of the runs are refused, not ignored.
+    EXPECT_EQ(runCli({"find", kGame, "--writes", "7E0100", "--frames", "30"}).status, 2);
 }
 
 TEST_F(EmuTest, ACoreThatCrashesHangsOrIsMissingEndsTheRunWithOneLine)

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -31,6 +32,7 @@
 
 #include "cheatfiles/cheatfile.h"
 #include "cheattable/cheatdocument.h"
+#include "emu/run.h"
 #include "files/files.h"
 #include "opcodes/opdetails.h"
 #include "ui/qt/cheattablemodel.h"
@@ -38,6 +40,8 @@
 #include "ui/qt/qttext.h"
 #include "ui/qt/rominfodialog.h"
 #include "ui/qt/romsession.h"
+#include "ui/qt/searchdialog.h"
+#include "ui/qt/trydialog.h"
 
 namespace codeforge {
 
@@ -233,6 +237,9 @@ void CheatListWindow::createActions()
     m_romInfoAction = make(tr("ROM &Information..."), {}, "romInformation");
     m_findAction = make(tr("&Find the Instructions Behind a RAM Code..."),
                         {QKeySequence(Qt::CTRL | Qt::Key_F)}, "findInstructions");
+    m_tryAction =
+        make(tr("&Try in an Emulator..."), {QKeySequence(Qt::CTRL | Qt::Key_T)}, "tryInEmulator");
+    m_searchAction = make(tr("Cheat &Search Over States..."), {}, "searchStates");
     m_applyAction = make(tr("Apply to ROM..."), {}, "apply");
     m_applyAction->setIcon(look->standardIcon(QStyle::SP_DialogApplyButton));
     m_fixChecksumAction = make(tr("&Fix the Checksum When Applying"), {}, "fixChecksum");
@@ -287,6 +294,8 @@ void CheatListWindow::createMenus()
     romMenu->addAction(m_closeRomAction);
     romMenu->addAction(m_romInfoAction);
     romMenu->addAction(m_findAction);
+    romMenu->addAction(m_tryAction);
+    romMenu->addAction(m_searchAction);
     romMenu->addSeparator();
     romMenu->addAction(m_applyAction);
     romMenu->addAction(m_fixChecksumAction);
@@ -319,6 +328,22 @@ void CheatListWindow::connectActions()
     connect(m_closeRomAction, &QAction::triggered, &m_rom, &RomSession::close);
     connect(m_romInfoAction, &QAction::triggered, this, &CheatListWindow::onRomInformation);
     connect(m_findAction, &QAction::triggered, this, &CheatListWindow::onFindInstructions);
+    connect(m_tryAction, &QAction::triggered, this, &CheatListWindow::onTryInEmulator);
+    connect(m_searchAction, &QAction::triggered, this, &CheatListWindow::onSearchStates);
+    // A row's own actions on its context menu.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        const QModelIndex index = m_view->indexAt(at);
+        if (!index.isValid()) {
+            return;
+        }
+        m_view->setCurrentIndex(index);
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("rowMenu"));
+        menu.addAction(m_findAction);
+        menu.addAction(m_tryAction);
+        menu.exec(m_view->viewport()->mapToGlobal(at));
+    });
     connect(m_applyAction, &QAction::triggered, this, &CheatListWindow::onApply);
     connect(m_mappings, &QActionGroup::triggered, this, &CheatListWindow::onMappingChosen);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &CheatListWindow::onDoubleClicked);
@@ -491,6 +516,8 @@ void CheatListWindow::refreshActions()
     m_romInfoAction->setEnabled(rom);
     m_findAction->setEnabled(rom && !m_rom.tracing() && row >= 0 &&
                              !m_model->table().ramCodes(static_cast<std::size_t>(row)).empty());
+    m_tryAction->setEnabled(rom && row >= 0 &&
+                            !m_model->table().row(static_cast<std::size_t>(row)).codes.empty());
     m_applyAction->setEnabled(rom);
     m_removeAction->setEnabled(row >= 0);
     m_moveUpAction->setEnabled(row > 0);
@@ -734,6 +761,41 @@ void CheatListWindow::onFindInstructions()
     m_view->setCurrentIndex(m_model->index(row + 1, static_cast<int>(CheatColumn::Code)));
     statusBar()->showMessage(count == 1 ? tr("Added 1 cheat") : tr("Added %1 cheats").arg(count),
                              5000);
+}
+
+void CheatListWindow::onTryInEmulator()
+{
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    const int row = currentRow();
+    if (!rom || row < 0) {
+        return;
+    }
+    if (!emu::canLoadCores()) {
+        QMessageBox::information(this, tr("Try in an Emulator"), fromUtf8(emu::kNoCoresHere));
+        return;
+    }
+    const CheatRow& cheat = m_model->table().row(static_cast<std::size_t>(row));
+    std::vector<std::string> codes;
+    for (const EntryCode& code : cheat.codes) {
+        codes.push_back(code.text);
+    }
+    TryDialog dialog(std::vector<std::uint8_t>(rom->bytes().begin(), rom->bytes().end()),
+                     std::move(codes), fromUtf8(cheat.entry.description), this);
+    dialog.exec();
+}
+
+void CheatListWindow::onSearchStates()
+{
+    if (!emu::canLoadCores()) {
+        QMessageBox::information(this, tr("Cheat Search Over States"), fromUtf8(emu::kNoCoresHere));
+        return;
+    }
+    const workspace::RomWorkspace* rom = m_rom.rom();
+    SearchStatesDialog dialog(
+        rom ? std::vector<std::uint8_t>(rom->bytes().begin(), rom->bytes().end())
+            : std::vector<std::uint8_t>{},
+        this);
+    dialog.exec();
 }
 
 bool CheatListWindow::applyToRom(const QString& path, PatchKind kind)

@@ -89,6 +89,8 @@ private:
     void onApply();
     void onRomInformation();
     void onFindInstructions();
+    void onTryInEmulator();
+    void onSearchStates();
     void onAdd();
     void onRemove();
     void onMove(int step);
@@ -132,6 +134,8 @@ private:
     QAction* m_closeRomAction = nullptr;
     QAction* m_romInfoAction = nullptr;
     QAction* m_findAction = nullptr;
+    QAction* m_tryAction = nullptr;
+    QAction* m_searchAction = nullptr;
     QAction* m_applyAction = nullptr;
     QAction* m_fixChecksumAction = nullptr;
     QActionGroup* m_codeChoices = nullptr;

@@ -11,13 +11,18 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <utility>
 
 #include "codes/codewriter.h"
 #include "disasm/find.h"
+#include "emu/run.h"
+#include "emu/trial.h"
 #include "report/findrecord.h"
 #include "ui/qt/qttext.h"
 
@@ -109,6 +114,31 @@ FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& ro
     });
     connect(m_tree, &QTreeWidget::itemChanged, this,
             [this] { m_add->setEnabled(!chosen().empty()); });
+    // find --try: every code run in a core beside the run without codes.
+    auto* trying = new QHBoxLayout;
+    m_frames = new QSpinBox(this);
+    m_frames->setObjectName(QStringLiteral("frames"));
+    m_frames->setRange(1, static_cast<int>(emu::kFrameLimit));
+    m_frames->setValue(static_cast<int>(emu::kDefaultFrames));
+    m_frames->setSuffix(tr(" frames"));
+    m_presses = new QLineEdit(this);
+    m_presses->setObjectName(QStringLiteral("presses"));
+    m_presses->setPlaceholderText(tr("buttons: A@10 START@1-5"));
+    m_tryAll = new QPushButton(tr("&Try All"), this);
+    m_tryAll->setObjectName(QStringLiteral("tryAll"));
+    m_tryAll->setToolTip(tr("Runs each code in a SNES core beside the run without codes, "
+                            "watching the address, and marks those under which it holds"));
+    m_tryStatus = new QLabel(this);
+    m_tryStatus->setObjectName(QStringLiteral("tryStatus"));
+    m_tryStatus->setWordWrap(true);
+    trying->addWidget(m_frames);
+    trying->addWidget(m_presses, 1);
+    trying->addWidget(m_tryAll);
+    layout->addLayout(trying);
+    layout->addWidget(m_tryStatus);
+    connect(m_tryAll, &QPushButton::clicked, this, &FindInstructionsDialog::tryAll);
+    connect(&m_trials, &QFutureWatcherBase::finished, this, &FindInstructionsDialog::showTried);
+    connect(m_reads, &QRadioButton::toggled, m_tryAll, &QWidget::setDisabled);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -126,12 +156,15 @@ void FindInstructionsDialog::search()
     options.directPage = static_cast<std::uint16_t>(m_directPage->text().toUInt(nullptr, 16));
     const QSignalBlocker quiet(m_tree);
     m_tree->clear();
+    m_tree->setColumnCount(2);
+    m_listed.clear();
     report::FindRecord record({}, m_rom.image().copierHeaderSize());
     for (const Cheat& code : m_codes) {
         const std::vector<disasm::AccessCandidate> found =
             m_rom.traced()
                 ? disasm::findAccesses(*m_rom.traced(), m_rom.bytes(), code.address, options)
                 : std::vector<disasm::AccessCandidate>{};
+        m_listed.push_back({code, found, {}});
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
         if (found.empty()) {
             auto* none = new QTreeWidgetItem(m_tree);
@@ -144,6 +177,7 @@ void FindInstructionsDialog::search()
         for (const disasm::AccessCandidate& candidate : found) {
             record.read(*m_rom.traced(), m_rom.bytes(), candidate, code.value);
             auto* item = new QTreeWidgetItem(m_tree);
+            m_listed.back().items.push_back(item);
             int column = 0;
             for (std::size_t i = 0; i < report::findFields().size(); ++i) {
                 if (report::findFields()[i].shownIn(report::Layout::Screen)) {
@@ -170,6 +204,99 @@ void FindInstructionsDialog::search()
         }
     }
     m_add->setEnabled(false);
+}
+
+FindInstructionsDialog::~FindInstructionsDialog()
+{
+    // The runs end under their watchdog; the workspace they read stays
+    // until then.
+    m_trials.waitForFinished();
+}
+
+QString FindInstructionsDialog::tryStatus() const
+{
+    return m_tryStatus->text();
+}
+
+void FindInstructionsDialog::tryAll()
+{
+    if (m_trials.isRunning() || m_reads->isChecked()) {
+        return;
+    }
+    const Result<emu::Session> session = emu::sessionFor({}, std::chrono::seconds(60));
+    if (!session) {
+        m_tryStatus->setText(fromUtf8(session.message()));
+        emit tried();
+        return;
+    }
+    emu::Plan plan;
+    plan.frames = static_cast<std::uint32_t>(m_frames->value());
+    for (const QString& word : m_presses->text().split(
+             QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+        const Result<emu::Press> press = emu::readPress(toUtf8(word));
+        if (!press) {
+            m_tryStatus->setText(fromUtf8(press.message()));
+            emit tried();
+            return;
+        }
+        plan.presses.push_back(*press);
+    }
+    m_triedFrames = plan.frames;
+    m_tryStatus->setText(tr("Trying the codes\u2026"));
+    m_tryAll->setEnabled(false);
+    std::vector<std::pair<Cheat, std::vector<disasm::AccessCandidate>>> asked;
+    for (const Listed& listed : m_listed) {
+        asked.emplace_back(listed.code, listed.found);
+    }
+    m_trials.setFuture(QtConcurrent::run([&rom = m_rom, session = *session, plan = std::move(plan),
+                                          asked = std::move(asked)]() -> Trials {
+        std::vector<workspace::ProposalTrials> all;
+        for (const auto& [code, found] : asked) {
+            if (found.empty()) {
+                all.emplace_back();
+                continue;
+            }
+            Result<workspace::ProposalTrials> trials = workspace::tryProposals(
+                rom, session, *disasm::workRamAddress(code.address), found, code.value, plan);
+            if (!trials) {
+                return failed(trials.message());
+            }
+            all.push_back(std::move(*trials));
+        }
+        return all;
+    }));
+}
+
+void FindInstructionsDialog::showTried()
+{
+    m_tryAll->setEnabled(!m_reads->isChecked());
+    const Trials trials = m_trials.result();
+    if (!trials) {
+        m_tryStatus->setText(fromUtf8(trials.message()));
+        emit tried();
+        return;
+    }
+    m_tree->setColumnCount(3);
+    m_tree->headerItem()->setText(2, fromUtf8(report::findTriedFields().back().heading()));
+    std::size_t holding = 0;
+    for (std::size_t i = 0; i < m_listed.size() && i < trials->size(); ++i) {
+        const Listed& listed = m_listed[i];
+        const std::uint32_t address = *disasm::workRamAddress(listed.code.address);
+        for (std::size_t j = 0; j < listed.items.size() && j < (*trials)[i].size(); ++j) {
+            QTreeWidgetItem* item = listed.items[j];
+            const std::vector<report::Tried>& marks = (*trials)[i][j];
+            for (int k = 0; k < item->childCount() && k < static_cast<int>(marks.size()); ++k) {
+                const report::Tried& mark = marks[static_cast<std::size_t>(k)];
+                item->child(k)->setText(2, fromUtf8(report::triedText(
+                                               mark, address, listed.code.value, m_triedFrames)));
+                if (mark.holding == emu::Holding::Holds) {
+                    ++holding;
+                }
+            }
+        }
+    }
+    m_tryStatus->setText(holding == 1 ? tr("1 code holds.") : tr("%1 codes hold.").arg(holding));
+    emit tried();
 }
 
 std::vector<CheatEntry> FindInstructionsDialog::chosen() const

@@ -1,17 +1,25 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cheatfiles/cheatlist.h"
 #include "codes/cheat.h"
+#include "result/result.h"
 #include "workspace/romworkspace.h"
+#include "workspace/trials.h"
 
+class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace codeforge {
 
@@ -28,6 +36,18 @@ public:
     /// are the cheat's work RAM codes.
     FindInstructionsDialog(const workspace::RomWorkspace& rom, const CheatEntry& cheat,
                            std::vector<Cheat> ramCodes, QWidget* parent = nullptr);
+    ~FindInstructionsDialog() override;
+    FindInstructionsDialog(const FindInstructionsDialog&) = delete;
+    FindInstructionsDialog& operator=(const FindInstructionsDialog&) = delete;
+
+    /// "Try All": runs every code listed in a SNES core in the background,
+    /// as find --try does (the frames and buttons given, from power-on,
+    /// watching each code's address), and marks each code with how it
+    /// held; the status line says why not (no core here, a press that is
+    /// no press, the core's failure).
+    void tryAll();
+    /// The line beside Try All.
+    [[nodiscard]] QString tryStatus() const;
 
     /// The instructions, each with its codes as checkable children.
     [[nodiscard]] QTreeWidget& tree() const { return *m_tree; }
@@ -36,9 +56,23 @@ public:
     /// description with what the code does, switched off.
     [[nodiscard]] std::vector<CheatEntry> chosen() const;
 
+signals:
+    /// The codes were tried, or could not be.
+    void tried();
+
 private:
     /// Lists the instructions as the options ask, the ticks cleared.
     void search();
+    /// Marks the codes with how they held.
+    void showTried();
+
+    /// The instructions listed for one RAM code, and their tree items.
+    struct Listed {
+        Cheat code;
+        std::vector<disasm::AccessCandidate> found;
+        std::vector<QTreeWidgetItem*> items;
+    };
+    using Trials = Result<std::vector<workspace::ProposalTrials>>;
 
     const workspace::RomWorkspace& m_rom;
     std::vector<Cheat> m_codes;
@@ -47,6 +81,13 @@ private:
     QLineEdit* m_directPage = nullptr;
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_add = nullptr;
+    QSpinBox* m_frames = nullptr;
+    QLineEdit* m_presses = nullptr;
+    QPushButton* m_tryAll = nullptr;
+    QLabel* m_tryStatus = nullptr;
+    std::vector<Listed> m_listed;
+    std::uint32_t m_triedFrames = 0;
+    QFutureWatcher<Trials> m_trials;
 };
 
 } // namespace codeforge

@@ -329,6 +329,12 @@
       everyLabel.title = 'Every match in bytes the trace did not reach, not only those that plausibly are code';
       everyLabel.append(every, ' every match');
       options.append(accessLabel, directPageLabel, everyLabel);
+      // Where the window tries these codes in a core (Try All), the page
+      // says why it cannot, in the line the Windows build says it in.
+      const noCore = document.createElement('p');
+      noCore.className = 'no-core hint';
+      noCore.textContent = 'Try all: ' + engine.noCoresHere() + '.';
+      options.append(noCore);
       const found = document.createElement('div');
       found.className = 'found';
       details.append(summary, options, found);
@@ -980,6 +986,9 @@
     });
     performance.mark('codeforge: module ready');
     form = new engine.ConverterForm();
+    // The window's Try in an Emulator and Cheat Search Over States.
+    $('rom-no-core').textContent =
+      'Try in an emulator, cheat search over states: ' + engine.noCoresHere() + '.';
     save();
     show();
   }

@@ -166,6 +166,10 @@ describe('ROM images', () => {
       .stdout.toString().trim().split('\n').map((line) => JSON.parse(line));
     assert.deepEqual(shown.map((one) => one.codes), found.map((one) => one.codes));
     assert.match(shown[0].line, /^008004 {2}8D BE 0D +STA \$0DBE$/);
+    // Where the window tries the codes in a core, one line says the page cannot.
+    for (const where of ['#codes-table .no-core', '#rom-no-core']) {
+      assert.match(await page.textContent(where), /: this build cannot load a native SNES core \(only the Linux command line can\): try and search need one\.$/);
+    }
     // Add the code that starts with 9 lives: a new line in the box, read.
     await page.click('#codes-table .instruction li:nth-child(3) button');
     const added = found[0].codes[2].split(': ')[0];
