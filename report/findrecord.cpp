@@ -129,12 +129,12 @@ void FindRecord::read(const disasm::CodeMap& map, std::span<const std::uint8_t> 
     if (before) {
         m_about += "; after " + m_before;
     }
-    m_choices.clear();
+    m_proposedCodes.clear();
     m_codes.clear();
     for (const disasm::Proposal& proposal : disasm::proposals(candidate, map, rom, value)) {
         const std::optional<std::string> codes = gameGenieCodes(proposal);
         m_codes.push_back(codes.value_or("no Game Genie code") + ": " + proposal.what);
-        m_choices.push_back({codes.value_or(""), proposal.what});
+        m_proposedCodes.push_back({codes.value_or(""), proposal.what});
     }
     m_values = {
         Value::of(m_input),
@@ -157,9 +157,9 @@ void FindRecord::read(const disasm::CodeMap& map, std::span<const std::uint8_t> 
 void FindRecord::mark(const std::vector<std::string>& marks)
 {
     m_tried.clear();
-    for (std::size_t i = 0; i < m_choices.size(); ++i) {
+    for (std::size_t i = 0; i < m_proposedCodes.size(); ++i) {
         const std::string codes =
-            m_choices[i].codes.empty() ? "no Game Genie code" : m_choices[i].codes;
+            m_proposedCodes[i].codes.empty() ? "no Game Genie code" : m_proposedCodes[i].codes;
         m_tried.push_back(codes + ": " + (i < marks.size() ? marks[i] : std::string("not tried")));
     }
     m_values.back() = Value::list(m_tried);

@@ -21,7 +21,7 @@ namespace codeforge::report {
 
 /// A code that may stand in for a RAM code: Game Genie codes (joined by
 /// "+", "" when a patch has none) and what they do.
-struct CodeChoice {
+struct ProposedCode {
     std::string codes;
     std::string what;
 };
@@ -90,7 +90,7 @@ public:
     }
     /// The codes of the proposals apart from what they do, for a face that
     /// offers them.
-    [[nodiscard]] const std::vector<CodeChoice>& choices() const { return m_choices; }
+    [[nodiscard]] const std::vector<ProposedCode>& proposedCodes() const { return m_proposedCodes; }
 
 private:
     std::string m_input;
@@ -105,7 +105,7 @@ private:
     std::string m_before;
     std::string m_line;
     std::string m_about;
-    std::vector<CodeChoice> m_choices;
+    std::vector<ProposedCode> m_proposedCodes;
     std::vector<std::string> m_codes;
 };
 

@@ -324,12 +324,11 @@ std::string CodeList::records(std::size_t first, std::size_t count, bool problem
 {
     JsonText json;
     json.open('[');
-    report::CodeInRomRecord record(
-        {.mapping = m_mapping,
-         .speed = m_speed,
-         .notes = true,
-         .chipGuess = m_chipGuess,
-         .maxInput = kMaxEchoedInput});
+    report::CodeInRomRecord record({.mapping = m_mapping,
+                                    .speed = m_speed,
+                                    .notes = true,
+                                    .chipGuess = m_chipGuess,
+                                    .maxInput = kMaxEchoedInput});
     // A record looks in the image it was read with, not in one opened since,
     // by the records' mapping: the page's, or the header's (see placeRom).
     if (const std::shared_ptr<workspace::RomWorkspace> rom = placedRom()) {
@@ -457,7 +456,7 @@ std::string findInstructions(const std::string& code, const std::string& mapping
         json.members(report::findFields(), record.values(), report::Layout::Screen);
         json.key("choices");
         json.open('[');
-        for (const report::CodeChoice& choice : record.choices()) {
+        for (const report::ProposedCode& choice : record.proposedCodes()) {
             json.open('[');
             json.string(choice.codes);
             json.string(choice.what);

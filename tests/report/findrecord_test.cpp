@@ -18,7 +18,7 @@ namespace {
 /// its choices.
 struct Found {
     std::vector<std::string> texts;
-    std::vector<CodeChoice> choices;
+    std::vector<ProposedCode> choices;
 };
 
 /// The records of the instructions of `map` that write (or read) 7E0DBE.
@@ -30,7 +30,7 @@ std::vector<Found> records(const disasm::CodeMap& map, const std::vector<std::ui
     for (const disasm::AccessCandidate& candidate :
          disasm::findAccesses(map, rom, 0x7E0DBE, options)) {
         record.read(map, rom, candidate, value);
-        Found one{{}, record.choices()};
+        Found one{{}, record.proposedCodes()};
         for (const Value& each : record.values()) {
             std::string text(each.text);
             for (const std::string& item : each.items) {
@@ -65,7 +65,7 @@ TEST(FindRecord, TellsEachWriterWithCodesThatDecodeBack)
     const std::vector<Found> found = records(map, rom, 0x09, {});
     ASSERT_EQ(found.size(), 1U);
     const std::vector<std::string>& one = found[0].texts;
-    const std::vector<CodeChoice>& choices = found[0].choices;
+    const std::vector<ProposedCode>& choices = found[0].choices;
     EXPECT_EQ(one[at("address")], "008004");
     EXPECT_EQ(one[at("bytes")], "8D BE 0D");
     EXPECT_EQ(one[at("instruction")], "STA $0DBE");

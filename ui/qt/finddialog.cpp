@@ -185,7 +185,7 @@ void FindInstructionsDialog::search()
                 }
             }
             item->setToolTip(1, item->text(1));
-            for (const report::CodeChoice& choice : record.choices()) {
+            for (const report::ProposedCode& choice : record.proposedCodes()) {
                 auto* child = new QTreeWidgetItem(item);
                 child->setText(0, choice.codes.empty() ? tr("(no Game Genie code)")
                                                        : fromUtf8(choice.codes));
