@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QIcon>
@@ -815,6 +816,44 @@ TEST(FindInstructionsDialog, FindsReadersOrWritersThroughTheDirectPageAsked)
     ASSERT_EQ(other.tree().topLevelItemCount(), 1);
     EXPECT_EQ(other.tree().topLevelItem(0)->text(1),
               QStringLiteral("No instruction the trace can tell reads this address."));
+}
+
+TEST(FindInstructionsDialog, CountsTheMatchesLeftOutAndListsThemWhenAsked)
+{
+    testing::qtApp();
+    // SEP #$30, LDA #$03, STA $0DBE, BRA to itself; after it, in bytes no
+    // path reaches, two STA $7E0DBE among TSBs: graphics, as the trace
+    // followed every jump.
+    std::vector<char> image = makeImage(hiRomWithLda());
+    const std::vector<unsigned char> code = {0xE2, 0x30, 0xA9, 0x03, 0x8D, 0xBE, 0x0D, 0x80, 0xFE};
+    const std::vector<unsigned char> graphics = {0x04, 0x00, 0x8F, 0xBE, 0x0D, 0x7E,
+                                                 0x04, 0x00, 0x8F, 0xBE, 0x0D, 0x7E};
+    const std::size_t at = testing::resetOffset(Mapping::HiRom);
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(graphics.begin(), graphics.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(at + 0x100));
+    Result<workspace::RomWorkspace> opened =
+        workspace::RomWorkspace::fromBytes(image, "lives.sfc", {});
+    ASSERT_TRUE(opened) << opened.message();
+    ASSERT_TRUE(opened->code().counts().instructions > 0) << "traced before the dialog asks";
+    CheatEntry lives;
+    lives.codes = "7E0DBE09";
+    FindInstructionsDialog dialog(*opened, lives, {Cheat{0x7E0DBE, 0x09, std::nullopt}});
+    auto* every = dialog.findChild<QCheckBox*>(QStringLiteral("every"));
+    ASSERT_NE(every, nullptr);
+    QTreeWidget& tree = dialog.tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 3) << "the traced STA and its codes";
+    EXPECT_EQ(tree.topLevelItem(1)->text(1),
+              QStringLiteral("2 more matches in bytes no path reached are left out: the trace "
+                             "followed every jump, so those bytes are no code it can reach "
+                             "(\"Every match\" lists them)"));
+    every->setChecked(true);
+    ASSERT_EQ(tree.topLevelItemCount(), 3) << "both stores in the graphics listed, none left out";
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(tree.topLevelItem(i)->text(0).endsWith(QStringLiteral("STA $7E0DBE")))
+            << tree.topLevelItem(i)->text(0).toStdString();
+    }
 }
 
 TEST_F(CheatListWindowTest, ThePaneUnderTheListShowsTheCodeACheatChanges)

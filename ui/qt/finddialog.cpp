@@ -1,5 +1,6 @@
 #include "ui/qt/finddialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -76,6 +77,13 @@ FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& ro
     options->addSpacing(16);
     options->addWidget(directPageLabel);
     options->addWidget(m_directPage);
+    options->addSpacing(16);
+    // find --all: the matches in bytes no path reached that the list leaves out.
+    m_every = new QCheckBox(tr("&Every match"), this);
+    m_every->setObjectName(QStringLiteral("every"));
+    m_every->setToolTip(
+        tr("Also lists the matches in bytes no path reached that nothing shows to be code"));
+    options->addWidget(m_every);
     options->addStretch(1);
     layout->addLayout(options);
 
@@ -145,6 +153,7 @@ FindInstructionsDialog::FindInstructionsDialog(const workspace::RomWorkspace& ro
     search();
     connect(m_reads, &QRadioButton::toggled, this, &FindInstructionsDialog::search);
     connect(m_directPage, &QLineEdit::textChanged, this, &FindInstructionsDialog::search);
+    connect(m_every, &QCheckBox::toggled, this, &FindInstructionsDialog::search);
     resize(900, 420);
 }
 
@@ -154,24 +163,36 @@ void FindInstructionsDialog::search()
     options.access = m_reads->isChecked() ? disasm::Access::Reads : disasm::Access::Writes;
     // Empty: 0000, as the command line's default.
     options.directPage = static_cast<std::uint16_t>(m_directPage->text().toUInt(nullptr, 16));
+    options.all = m_every->isChecked();
     const QSignalBlocker quiet(m_tree);
     m_tree->clear();
     m_tree->setColumnCount(2);
     m_listed.clear();
     report::FindRecord record({}, m_rom.image().copierHeaderSize());
     for (const Cheat& code : m_codes) {
-        const std::vector<disasm::AccessCandidate> found =
+        const disasm::FoundAccesses search =
             m_rom.traced()
-                ? disasm::findAccesses(*m_rom.traced(), m_rom.bytes(), code.address, options)
-                : std::vector<disasm::AccessCandidate>{};
+                ? disasm::searchAccesses(*m_rom.traced(), m_rom.bytes(), code.address, options)
+                : disasm::FoundAccesses{};
+        const std::vector<disasm::AccessCandidate>& found = search.found;
         m_listed.push_back({code, found, {}});
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
+        const auto tellLeftOut = [&] {
+            if (search.leftOut > 0) {
+                auto* leftOut = new QTreeWidgetItem(m_tree);
+                leftOut->setText(0, address);
+                leftOut->setText(1, fromUtf8(report::leftOutText(search.leftOut, *m_rom.traced(),
+                                                                 "\"Every match\"")));
+                leftOut->setToolTip(1, leftOut->text(1));
+            }
+        };
         if (found.empty()) {
             auto* none = new QTreeWidgetItem(m_tree);
             none->setText(0, address);
             none->setText(1, options.access == disasm::Access::Reads
                                  ? tr("No instruction the trace can tell reads this address.")
                                  : tr("No instruction the trace can tell writes this address."));
+            tellLeftOut();
             continue;
         }
         for (const disasm::AccessCandidate& candidate : found) {
@@ -202,6 +223,7 @@ void FindInstructionsDialog::search()
             }
             item->setExpanded(true);
         }
+        tellLeftOut();
     }
     m_add->setEnabled(false);
 }

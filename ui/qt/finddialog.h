@@ -14,6 +14,7 @@
 #include "workspace/trials.h"
 
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QSpinBox;
 class QPushButton;
@@ -79,6 +80,7 @@ private:
     std::string m_description;
     QRadioButton* m_reads = nullptr;
     QLineEdit* m_directPage = nullptr;
+    QCheckBox* m_every = nullptr;
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_add = nullptr;
     QSpinBox* m_frames = nullptr;
