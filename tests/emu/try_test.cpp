@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,25 +17,18 @@
 #include "codes/codewriter.h"
 #include "emu/run.h"
 #include "emu/trial.h"
+#include "tests/emu/countergame.h"
 
 namespace codeforge {
 namespace {
 
 using testing::runCli;
 
-const std::string kGame = CODEFORGE_GAMES_DIR "/counter.sfc";
+const std::string& kGame = testing::kCounterGame;
 
-/// A label's address in bank 00, as ld65's debug file gives it.
 std::uint32_t label(const std::string& name)
 {
-    std::ifstream file(CODEFORGE_GAMES_DIR "/counter.dbg");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
-    std::smatch match;
-    const std::regex pattern("name=\"" + name + "\"[^\\n]*val=0x([0-9A-Fa-f]+)");
-    EXPECT_TRUE(std::regex_search(all, match, pattern)) << name;
-    return static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
+    return testing::counterLabel(name);
 }
 
 std::string gameGenie(std::uint32_t address, std::uint8_t value)

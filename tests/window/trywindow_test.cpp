@@ -20,8 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,7 @@
 
 #include "codes/codewriter.h"
 #include "emu/run.h"
+#include "tests/emu/countergame.h"
 #include "tests/window/modal.h"
 #include "tests/window/qtapp.h"
 #include "ui/qt/cheatlistwindow.h"
@@ -41,19 +40,11 @@
 namespace codeforge {
 namespace {
 
-const std::string kGame = CODEFORGE_GAMES_DIR "/counter.sfc";
+const std::string& kGame = testing::kCounterGame;
 
-/// A label's address in bank 00, as ld65's debug file gives it.
 std::uint32_t label(const std::string& name)
 {
-    std::ifstream file(CODEFORGE_GAMES_DIR "/counter.dbg");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string all = text.str();
-    std::smatch match;
-    const std::regex pattern("name=\"" + name + "\"[^\\n]*val=0x([0-9A-Fa-f]+)");
-    EXPECT_TRUE(std::regex_search(all, match, pattern)) << name;
-    return static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
+    return testing::counterLabel(name);
 }
 
 /// The Game Genie code that makes DEC $0100 a load: the counter never falls.
