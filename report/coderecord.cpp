@@ -81,7 +81,8 @@ std::span<const Field> cheatListFields()
     static const std::array<Field, 12> columns = [] {
         const auto from = [](std::span<const Field> record, std::string_view key,
                              std::string_view word = {}) {
-            const auto found = std::ranges::find(record, key, &Field::key);
+            const auto found = std::find_if(record.begin(), record.end(),
+                                            [key](const Field& field) { return field.key == key; });
             Field column = found == record.end() ? Field{key, key} : *found;
             column.word = word.empty() ? column.word : word;
             return column;
