@@ -159,6 +159,46 @@ TEST_F(TryWindowRealCoreTest, TheDialogShowsBothPicturesAndTheValueThatHolds)
     EXPECT_TRUE(dialog.told().contains(QStringLiteral("holds with the codes")));
 }
 
+TEST_F(TryWindowRealCoreTest, TheRunsStartFromAStateTheCoreSaved)
+{
+    // A state of the counter at 3, two presses in.
+    emu::Session session{*emu::installedCore(), game(), std::chrono::milliseconds(30000)};
+    emu::Plan atThree;
+    atThree.frames = 40;
+    atThree.presses = {{0x100, 10, 10}, {0x100, 20, 20}};
+    atThree.saveState = true;
+    const Result<std::vector<emu::Outcome>> saved = emu::runPlans(session, {atThree});
+    ASSERT_TRUE(saved) << saved.message();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "trywindow_from_state.state";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved->front().state.data()),
+               static_cast<std::streamsize>(saved->front().state.size()));
+
+    TryDialog dialog(game(), {neverLoses()}, QStringLiteral("Lives"));
+    auto* state = dialog.findChild<QLineEdit*>(QStringLiteral("state"));
+    ASSERT_NE(state, nullptr);
+    dialog.findChild<QSpinBox*>(QStringLiteral("frames"))->setValue(30);
+    dialog.findChild<QLineEdit*>(QStringLiteral("presses"))->setText(QStringLiteral("A@10"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("watch"))->setText(QStringLiteral("7E0100"));
+    // A state file that is not there: one line, no run.
+    state->setText(QString::fromStdString((path.parent_path() / "no such.state").string()));
+    dialog.run();
+    EXPECT_FALSE(dialog.running());
+    EXPECT_TRUE(dialog.status().contains(QStringLiteral("no such.state")))
+        << dialog.status().toStdString();
+    EXPECT_FALSE(dialog.status().contains(QLatin1Char('\n')));
+
+    state->setText(QString::fromStdString(path.string()));
+    QSignalSpy ran(&dialog, &TryDialog::finished);
+    dialog.run();
+    ASSERT_TRUE(ran.wait(60000));
+    EXPECT_TRUE(dialog.told().contains(QStringLiteral("7E0100: 03|03 on frame 0")))
+        << dialog.told().toStdString();
+    EXPECT_TRUE(dialog.told().contains(QStringLiteral("holds with the codes")));
+    std::filesystem::remove(path);
+}
+
 TEST_F(TryWindowRealCoreTest, TryAllMarksTheCodesThatHoldTheCounter)
 {
     RomSession rom;

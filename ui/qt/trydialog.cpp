@@ -1,6 +1,7 @@
 #include "ui/qt/trydialog.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include "disasm/find.h"
 #include "emu/run.h"
 #include "emu/trial.h"
+#include "files/files.h"
 #include "report/listingrecord.h"
 #include "report/tryrecord.h"
 #include "ui/qt/qttext.h"
@@ -61,8 +63,8 @@ TryDialog::TryDialog(std::vector<std::uint8_t> rom, std::vector<std::string> cod
     setObjectName(QStringLiteral("tryInEmulator"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
-        tr("Runs the game twice in a SNES core, from power-on with the same buttons: without "
-           "the codes of \"%1\" and with them.")
+        tr("Runs the game twice in a SNES core, from power-on or a state the core saved, with "
+           "the same buttons: without the codes of \"%1\" and with them.")
             .arg(description),
         this);
     intro->setWordWrap(true);
@@ -82,6 +84,21 @@ TryDialog::TryDialog(std::vector<std::uint8_t> rom, std::vector<std::string> cod
     m_watch->setObjectName(QStringLiteral("watch"));
     m_watch->setPlaceholderText(QStringLiteral("7E0100 7E:0DBE"));
     form->addRow(tr("&Watch:"), m_watch);
+    // try --state: where the play a code matters begins.
+    auto* state = new QHBoxLayout;
+    m_state = new QLineEdit(this);
+    m_state->setObjectName(QStringLiteral("state"));
+    m_state->setPlaceholderText(tr("power-on"));
+    auto* browse = new QPushButton(tr("B&rowse\u2026"), this);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, tr("Start From a State"));
+        if (!path.isEmpty()) {
+            m_state->setText(path);
+        }
+    });
+    state->addWidget(m_state, 1);
+    state->addWidget(browse);
+    form->addRow(tr("&State:"), state);
     m_core = new QLineEdit(this);
     m_core->setObjectName(QStringLiteral("core"));
     m_core->setPlaceholderText(tr("Debian's bsnes-mercury core"));
@@ -155,6 +172,15 @@ void TryDialog::run()
     }
     emu::Plan plan;
     plan.frames = static_cast<std::uint32_t>(m_frames->value());
+    if (const QString path = m_state->text().trimmed(); !path.isEmpty()) {
+        const Result<std::vector<char>> state = readWholeFile(toPath(path), emu::kLargestState);
+        if (!state) {
+            m_status->setText(fromUtf8(state.message()));
+            emit finished();
+            return;
+        }
+        plan.state.assign(state->begin(), state->end());
+    }
     for (const QString& word : words(m_presses->text())) {
         const Result<emu::Press> press = emu::readPress(toUtf8(word));
         if (!press) {

@@ -62,6 +62,7 @@ private:
     QSpinBox* m_frames = nullptr;
     QLineEdit* m_presses = nullptr;
     QLineEdit* m_watch = nullptr;
+    QLineEdit* m_state = nullptr;
     QLineEdit* m_core = nullptr;
     QPushButton* m_run = nullptr;
     QLabel* m_status = nullptr;
