@@ -1017,7 +1017,7 @@
     const warm = () => guarded(status, () => {
       const list = new engine.CodeList(
         '7E0DBE09+3C6D-7DDD 009B4B=AD?EA,DD62-3B1D;7E1090?? 808000:EA c08000/ea\n'.repeat(300),
-        '', 'fastrom', false);
+        '', 'fastrom', false, false);
       list.records(0, 2000, false);
       list.delete();
     });

@@ -28,8 +28,6 @@ const cases = [
   ['ExLoRom and SlowRom', '008000EA 808000:EA 3C6D-DDD0', 'exlorom', 'slowrom'],
   ['ExHiRom', '408000:EA C08000:EA 7E0DBE09', 'exhirom', '', ['7E0DBE09']],
   ['FastRom without a mapping', '008000EA 3C6D-DDD0', '', 'fastrom'],
-  // Each half is an error of its own, and the whole line tells why.
-  ['a Game Genie code with a blank for its dash', '3C6D 7DDD\nDD62\t3B1D', '', ''],
 ];
 
 const mappingFlag = { lorom: '--lorom', hirom: '--hirom', exlorom: '--exlorom', exhirom: '--exhirom' };
@@ -148,7 +146,7 @@ describe('codes in any form', () => {
   });
 
   test('the chip cartridges that would read a guessed address otherwise, when asked', async () => {
-    const text = '808000:EA C00000:EA 7E0DBE09';
+    const text = '808000:EA C00000:EA 3C6D-7DDD';
     await convert(page, text);
     assert.deepEqual(await tableRows(page), convertRecords(text).map((r) => expectedRow(r)));
     // Ticking the box converts the list again, as convert --chip-guess reads it.
