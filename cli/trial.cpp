@@ -14,6 +14,7 @@
 #include "files/files.h"
 #include "report/listingrecord.h"
 #include "report/tryrecord.h"
+#include "workspace/trials.h"
 
 namespace codeforge::cli {
 
@@ -111,7 +112,6 @@ int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::
             return fail(err, address.message(), 2);
         }
         watch.push_back(*address);
-        without.watch.push_back(*address - 0x7E0000U);
     }
     std::vector<std::filesystem::path> inputs = inputFiles({request.rom});
     if (!request.state.empty()) {
@@ -134,27 +134,22 @@ int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::
     if (!rom) {
         return fail(err, rom.message(), 2);
     }
-    session->rom.assign(rom->bytes().begin(), rom->bytes().end());
 
     without.saveState = !request.saveState.empty();
-    emu::Plan with = without;
-    with.saveState = false;
-    with.coreCheats = codes->coreCheats;
-    with.ramWrites = codes->ramWrites;
-    const Result<std::vector<emu::Outcome>> runs = emu::runPlans(*session, {without, with});
-    if (!runs) {
-        return fail(err, runs.message(), 1);
+    const Result<workspace::CodesTried> tried =
+        workspace::tryCodes(rom->bytes(), *session, *codes, without, watch, request.at);
+    if (!tried) {
+        return fail(err, tried.message(), 1);
     }
-    const emu::Outcome& plain = (*runs)[0];
-    const emu::Outcome& coded = (*runs)[1];
     if (!request.shot.empty()) {
-        const std::vector<char> png = emu::encodePng(emu::sideBySide(plain.picture, coded.picture));
+        const std::vector<char> png =
+            emu::encodePng(emu::sideBySide(tried->without.picture, tried->with.picture));
         if (const Result<void> written = writeFileAtomically(request.shot, png, inputs); !written) {
             return fail(err, written.message(), 2);
         }
     }
     if (!request.saveState.empty()) {
-        const std::span<const std::uint8_t> state = plain.state;
+        const std::span<const std::uint8_t> state = tried->without.state;
         const std::vector<char> bytes(state.begin(), state.end());
         if (const Result<void> written = writeFileAtomically(request.saveState, bytes, inputs);
             !written) {
@@ -162,13 +157,10 @@ int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::
         }
     }
 
-    const std::vector<std::uint32_t> frames =
-        request.at.empty() ? emu::framesToTell(request.frames, without.presses) : request.at;
-    const emu::TryComparison comparison = emu::compareRuns(plain, coded, watch, frames);
     const report::TryRecord record(
         romInputName(request.rom),
         request.state.empty() ? "power-on" : "\"" + request.state.string() + "\"", request.frames,
-        codes->applied, comparison, request.shot.string());
+        codes->applied, tried->comparison, request.shot.string());
     OutBuffer buffer(out);
     RecordWriter writer(buffer, request.layout, report::tryFields());
     writer.begin();

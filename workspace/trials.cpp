@@ -96,30 +96,40 @@ Result<ProposalTrials> tryProposals(const RomWorkspace& rom, emu::Session sessio
 
 Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
                             const std::vector<std::string>& codes, emu::Plan base,
-                            const std::vector<std::uint32_t>& watch)
+                            const std::vector<std::uint32_t>& watch,
+                            const std::vector<std::uint32_t>& at)
 {
     const Result<emu::CodeSet> set = emu::applyCodes(codes);
     if (!set) {
         return failed(set.message());
     }
+    return tryCodes(rom, std::move(session), *set, std::move(base), watch, at);
+}
+
+Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
+                            const emu::CodeSet& set, emu::Plan base,
+                            const std::vector<std::uint32_t>& watch,
+                            const std::vector<std::uint32_t>& at)
+{
     session.rom.assign(rom.begin(), rom.end());
     base.watch.clear();
     for (const std::uint32_t address : watch) {
         base.watch.push_back(address - 0x7E0000U);
     }
-    base.saveState = false;
     base.coreCheats.clear();
     base.ramWrites.clear();
     emu::Plan with = base;
-    with.coreCheats = set->coreCheats;
-    with.ramWrites = set->ramWrites;
+    with.saveState = false;
+    with.coreCheats = set.coreCheats;
+    with.ramWrites = set.ramWrites;
     Result<std::vector<emu::Outcome>> runs = emu::runPlans(session, {base, with});
     if (!runs) {
         return failed(runs.message());
     }
-    CodesTried tried{set->applied, std::move(runs->at(0)), std::move(runs->at(1)), {}};
-    tried.comparison = emu::compareRuns(tried.without, tried.with, watch,
-                                        emu::framesToTell(base.frames, base.presses));
+    CodesTried tried{set.applied, std::move(runs->at(0)), std::move(runs->at(1)), {}};
+    tried.comparison =
+        emu::compareRuns(tried.without, tried.with, watch,
+                         at.empty() ? emu::framesToTell(base.frames, base.presses) : at);
     return tried;
 }
 

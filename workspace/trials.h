@@ -43,14 +43,22 @@ struct CodesTried {
 };
 
 /// Runs `rom` (the image without copier header) as `base` says (its state
-/// or power-on, frames, presses), once without codes and once with `codes`
-/// put to it as their devices do (emu::applyCodes), watching `watch` (bus
-/// addresses 7E0000-7FFFFF), and compares the runs on the start, each
-/// press and the last frame (emu::framesToTell); the one line that says why
-/// not.
+/// or power-on, frames, presses; the run without codes saves its state
+/// where `base` asks), once without codes and once with `codes` put to it
+/// as their devices do (emu::applyCodes), watching `watch` (bus addresses
+/// 7E0000-7FFFFF), and compares the runs on the frames `at`, or where none
+/// are given on the start, each press and the last frame
+/// (emu::framesToTell); the one line that says why not.
 Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
                             const std::vector<std::string>& codes, emu::Plan base,
-                            const std::vector<std::uint32_t>& watch);
+                            const std::vector<std::uint32_t>& watch,
+                            const std::vector<std::uint32_t>& at = {});
+
+/// The same with the codes already put as their devices do.
+Result<CodesTried> tryCodes(std::span<const std::uint8_t> rom, emu::Session session,
+                            const emu::CodeSet& set, emu::Plan base,
+                            const std::vector<std::uint32_t>& watch,
+                            const std::vector<std::uint32_t>& at = {});
 
 /// Work RAM as each state holds it, each loaded into `session`'s core with
 /// `rom`'s game; a state holds the whole machine, so with `rom` empty a
