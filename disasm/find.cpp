@@ -320,68 +320,13 @@ private:
         return hex(*bus >> 16, 2) + ":" + hex(*bus & 0xFFFFU, 4);
     }
 
-    /// The ROM offset a 16-bit pointer `word` names in the bank of bus
-    /// address `bank`, where no path reached it.
-    void addTarget(std::uint32_t bank, std::uint32_t word)
-    {
-        const std::optional<std::uint32_t> at =
-            romOffset(m_map.mapping(), (bank & 0xFF0000U) | (word & 0xFFFFU), m_map.size());
-        if (at && m_map.use(*at) == ByteUse::Unreached) {
-            m_targets.push_back(*at);
-        }
-    }
-
-    /// The places the trace knows a pointer to: words among the data it
-    /// found (jump tables' entries) in the data's bank, and 16-bit
-    /// immediates and pushed addresses of traced code in its bank, and one
-    /// past each (an address pushed for RTS is one short).
-    void collectTargets()
-    {
-        m_collected = true;
-        const Mapping mapping = m_map.mapping();
-        for (std::uint32_t offset = 0; offset + 1 < m_map.size(); ++offset) {
-            const ByteUse use = m_map.use(offset);
-            if (use == ByteUse::Data && m_map.use(offset + 1) == ByteUse::Data) {
-                if (const std::optional<std::uint32_t> bus =
-                        busAddressOf(mapping, offset, Speed::SlowRom)) {
-                    addTarget(*bus, m_rom[offset] |
-                                        (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U));
-                }
-                continue;
-            }
-            if (use != ByteUse::Opcode || offset + 2 >= m_map.size()) {
-                continue;
-            }
-            const OpcodeInfo& op = m_set[m_rom[offset]];
-            const bool wide = op.syntax == Syntax::Immediate &&
-                              ((op.longerIfM16 && m_map.m(offset) == Width::Bits16) ||
-                               (op.longerIfX16 && m_map.x(offset) == Width::Bits16));
-            const bool pushed = op.operand == Operand::DataBank &&
-                                op.access == MemoryAccess::None && op.flow == Flow::Next;
-            if (!wide && !pushed) {
-                continue;
-            }
-            if (const std::optional<std::uint32_t> bus =
-                    busAddressOf(mapping, offset, Speed::SlowRom)) {
-                const std::uint32_t word =
-                    m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
-                addTarget(*bus, word);
-                addTarget(*bus, word + 1);
-            }
-        }
-        std::sort(m_targets.begin(), m_targets.end());
-        m_targets.erase(std::unique(m_targets.begin(), m_targets.end()), m_targets.end());
-    }
-
     /// The start of the routine holding `offset` that a known pointer names:
     /// the nearest such place before it whose line, read on, lands on it.
     std::optional<std::uint32_t> pointedRoutine(std::uint32_t offset)
     {
-        if (!m_collected) {
-            collectTargets();
-        }
-        auto at = std::upper_bound(m_targets.begin(), m_targets.end(), offset);
-        while (at != m_targets.begin()) {
+        const std::vector<std::uint32_t>& targets = m_map.pointedAt();
+        auto at = std::upper_bound(targets.begin(), targets.end(), offset);
+        while (at != targets.begin()) {
             --at;
             if (offset - *at > kRoutineReach) {
                 break;
@@ -397,8 +342,6 @@ private:
     const CodeMap& m_map;
     std::span<const std::uint8_t> m_rom;
     const InstructionSet& m_set;
-    bool m_collected = false;
-    std::vector<std::uint32_t> m_targets;
 };
 
 /// Where a candidate stands in the list: traced and sure first.

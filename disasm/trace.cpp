@@ -334,6 +334,7 @@ public:
         }
         findCandidates();
         countBytes();
+        collectPointedAt();
         std::sort(
             m_map.m_entries.begin(), m_map.m_entries.end(),
             [](const CodeMap::Entry& a, const CodeMap::Entry& b) { return a.offset < b.offset; });
@@ -464,6 +465,7 @@ private:
             if (offset && useAt(*offset) == ByteUse::Unreached) {
                 m_map.m_marks[*offset] =
                     packMark(ByteUse::Data, Width::Unknown, Width::Unknown, true);
+                m_dataMarked.push_back(*offset);
             }
         }
     }
@@ -617,9 +619,11 @@ private:
         m_map.m_marks[offset] = static_cast<std::uint8_t>(
             packMark(ByteUse::Opcode, state.m, state.x, state.sure) | viaBit);
         const OpcodeInfo& op = in.op();
-        if (op.operand == Operand::Immediate && op.syntax == Syntax::Immediate &&
-            (op.longerIfM16 || op.longerIfX16)) {
-            m_immediates.push_back(offset); // for the pointer candidates
+        if ((op.operand == Operand::Immediate && op.syntax == Syntax::Immediate &&
+             (op.longerIfM16 || op.longerIfX16)) ||
+            (op.operand == Operand::DataBank && op.access == MemoryAccess::None &&
+             op.flow == Flow::Next)) {
+            m_immediates.push_back(offset); // pointers: M- or X-sized immediates, PEA
         }
         bool clashed = false;
         for (std::uint32_t i = 1; i < in.length; ++i) {
@@ -1122,6 +1126,7 @@ private:
                 if (offset != 0xFFFFFFFFU && useAt(offset) == ByteUse::Unreached) {
                     m_map.m_marks[offset] =
                         packMark(ByteUse::Data, Width::Unknown, Width::Unknown, true);
+                    m_dataMarked.push_back(offset);
                 }
             }
             Path entry = path;
@@ -1543,7 +1548,7 @@ private:
             }
             const OpcodeInfo& op = m_set[m_rom[offset]];
             const Width width = op.longerIfX16 ? m_map.x(offset) : m_map.m(offset);
-            if (width != Width::Bits16 || offset + 2 >= size) {
+            if (op.syntax != Syntax::Immediate || width != Width::Bits16 || offset + 2 >= size) {
                 continue;
             }
             // The bank it runs in: one per 32 KiB, asked once.
@@ -1565,9 +1570,13 @@ private:
             state.x = m_map.x(offset);
             tryCandidate((*address & 0xFF0000U) | value, *address, true, state);
         }
-        // Words of the tables the code reads.
-        for (std::uint32_t offset = 0; offset + 1 < size; offset += 2) {
-            if (useAt(offset) == ByteUse::Data && useAt(offset + 1) == ByteUse::Data) {
+        // Words of the tables the code reads, at even offsets.
+        std::sort(m_dataMarked.begin(), m_dataMarked.end());
+        m_dataMarked.erase(std::unique(m_dataMarked.begin(), m_dataMarked.end()),
+                           m_dataMarked.end());
+        for (const std::uint32_t offset : m_dataMarked) {
+            if ((offset & 1U) == 0 && offset + 1 < size && useAt(offset) == ByteUse::Data &&
+                useAt(offset + 1) == ByteUse::Data) {
                 tryWord(offset);
             }
         }
@@ -1595,6 +1604,52 @@ private:
                 tryWord(offset + i * 2, false);
             }
         }
+    }
+
+    /// The offsets no path reached that the words of the data found, the
+    /// wide immediates and the pushed addresses of traced code name, each in
+    /// the bank it lies in (CodeMap::pointedAt).
+    void collectPointedAt()
+    {
+        std::vector<std::uint32_t>& pointed = m_map.m_pointedAt;
+        const auto add = [&](std::uint32_t bank, std::uint32_t word) {
+            const std::optional<std::uint32_t> at = offsetOf((bank & 0xFF0000U) | (word & 0xFFFFU));
+            if (at && useAt(*at) == ByteUse::Unreached) {
+                pointed.push_back(*at);
+            }
+        };
+        const std::size_t size = m_rom.size();
+        for (const std::uint32_t offset : m_dataMarked) {
+            if (offset + 1 < size && useAt(offset) == ByteUse::Data &&
+                useAt(offset + 1) == ByteUse::Data) {
+                if (const std::optional<std::uint32_t> bus = m_pages.slowAddressOf(offset)) {
+                    add(*bus,
+                        m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U));
+                }
+            }
+        }
+        for (const std::uint32_t offset : m_immediates) {
+            if (useAt(offset) != ByteUse::Opcode || offset + 2 >= size) {
+                continue;
+            }
+            const OpcodeInfo& op = m_set[m_rom[offset]];
+            const bool wide = op.syntax == Syntax::Immediate &&
+                              ((op.longerIfM16 && m_map.m(offset) == Width::Bits16) ||
+                               (op.longerIfX16 && m_map.x(offset) == Width::Bits16));
+            const bool pushed = op.operand == Operand::DataBank &&
+                                op.access == MemoryAccess::None && op.flow == Flow::Next;
+            if (!wide && !pushed) {
+                continue;
+            }
+            if (const std::optional<std::uint32_t> bus = m_pages.slowAddressOf(offset)) {
+                const std::uint32_t word =
+                    m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
+                add(*bus, word);
+                add(*bus, word + 1);
+            }
+        }
+        std::sort(pointed.begin(), pointed.end());
+        pointed.erase(std::unique(pointed.begin(), pointed.end()), pointed.end());
     }
 
     /// Whether the unreached word at `offset` points into ROM of its bank.
@@ -1667,7 +1722,8 @@ private:
     std::deque<Path> m_waiting; // a width to guess
     std::vector<AfterBreak> m_afterBreak;
     std::vector<bool> m_tried;               // candidate places read and refused
-    std::vector<std::uint32_t> m_immediates; // where M- or X-sized immediates were marked
+    std::vector<std::uint32_t> m_immediates; // where M- or X-sized immediates and PEA were marked
+    std::vector<std::uint32_t> m_dataMarked; // where bytes were marked data
     std::array<Reading, 4> m_readings;
     Reading m_own;
     bool m_waitSeen = false;

@@ -142,6 +142,11 @@ public:
                (m_marks[offset] & kVia) != 0;
     }
     [[nodiscard]] const std::vector<CodeCandidate>& candidates() const { return m_candidates; }
+    /// The offsets no path reached that a pointer the trace read names, in
+    /// order: words of the data it found (jump tables' entries), and 16-bit
+    /// immediates and pushed addresses of traced code and one past each (an
+    /// address pushed for RTS is one short), each in its own bank.
+    [[nodiscard]] const std::vector<std::uint32_t>& pointedAt() const { return m_pointedAt; }
     /// The candidate routine a candidate instruction belongs to: the one
     /// starting nearest before it.
     [[nodiscard]] const CodeCandidate* candidateOf(std::uint32_t offset) const;
@@ -184,7 +189,8 @@ private:
     std::vector<std::uint8_t> m_marks;       // use, m, x, unsure, via packed
     std::vector<Entry> m_entries;            // sorted by offset
     std::vector<CodeCandidate> m_candidates; // sorted by offset
-    std::vector<RunBanks> m_runBanks;        // one per 32 KiB
+    std::vector<std::uint32_t> m_pointedAt;
+    std::vector<RunBanks> m_runBanks; // one per 32 KiB
     Mapping m_mapping = Mapping::LoRom;
     TraceCounts m_counts;
     std::vector<Vector> m_vectors;

@@ -4,7 +4,8 @@
 // them, in a LoRom image. The trace ends, every byte has one use, the
 // instructions it marks and the candidates it keeps decode to as many bytes
 // as they hold without overlapping traced code, a table's or candidate's
-// address is in the image, and the bank code runs in reads the same byte.
+// address is in the image, the bank code runs in reads the same byte, and
+// what pointers name lies in unreached bytes.
 
 #include <array>
 #include <cstdint>
@@ -113,6 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(found != nullptr && found->offset <= offset && found->confidence <= 100);
     }
     check(map.candidates().size() == counts.candidates);
+    // What pointers name lies in bytes no path reached, each place once.
+    for (std::size_t i = 0; i < map.pointedAt().size(); ++i) {
+        check(map.use(map.pointedAt()[i]) == ByteUse::Unreached);
+        check(i == 0 || map.pointedAt()[i - 1] < map.pointedAt()[i]);
+    }
     const auto address = static_cast<std::uint32_t>(0x8000U + (size * 37U) % 0x8000U);
     for (const ListedInstruction& line : listAround(map, rom, address, 3, 5)) {
         check(line.offset < rom.size());
