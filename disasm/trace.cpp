@@ -1636,9 +1636,9 @@ private:
             const bool wide = op.syntax == Syntax::Immediate &&
                               ((op.longerIfM16 && m_map.m(offset) == Width::Bits16) ||
                                (op.longerIfX16 && m_map.x(offset) == Width::Bits16));
-            const bool pushed = op.operand == Operand::DataBank &&
+            const bool pushes = op.operand == Operand::DataBank &&
                                 op.access == MemoryAccess::None && op.flow == Flow::Next;
-            if (!wide && !pushed) {
+            if (!wide && !pushes) {
                 continue;
             }
             if (const std::optional<std::uint32_t> bus = m_pages.slowAddressOf(offset)) {

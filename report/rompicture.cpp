@@ -103,11 +103,11 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
     // A candidate's instructions, where no path reached them: code only a
     // pointer names (candidates are in the order of the image; where two
     // overlap, a byte counts once).
-    std::uint32_t counted = 0;
+    std::uint32_t countedTo = 0;
     for (const disasm::CodeCandidate& candidate : map.candidates()) {
         const std::uint64_t end = std::min<std::uint64_t>(
             picture.romSize, std::uint64_t{candidate.offset} + candidate.bytes);
-        for (std::uint32_t offset = std::max(counted, candidate.offset); offset < end; ++offset) {
+        for (std::uint32_t offset = std::max(countedTo, candidate.offset); offset < end; ++offset) {
             if (map.use(offset) == disasm::ByteUse::Unreached) {
                 PictureCell& cell = picture.cells[picture.cellOf(offset)];
                 --cell.notReached;
@@ -115,7 +115,7 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
                 ++cell.candidate;
             }
         }
-        counted = std::max<std::uint32_t>(counted, static_cast<std::uint32_t>(end));
+        countedTo = std::max<std::uint32_t>(countedTo, static_cast<std::uint32_t>(end));
     }
     for (PictureCell& cell : picture.cells) {
         // Any reached byte outweighs those no path reached: a few hundred

@@ -170,18 +170,18 @@ void FindInstructionsDialog::search()
     m_listed.clear();
     report::FindRecord record({}, m_rom.image().copierHeaderSize());
     for (const Cheat& code : m_codes) {
-        const disasm::FoundAccesses search =
+        const disasm::FoundAccesses searched =
             m_rom.traced()
                 ? disasm::searchAccesses(*m_rom.traced(), m_rom.bytes(), code.address, options)
                 : disasm::FoundAccesses{};
-        const std::vector<disasm::AccessCandidate>& found = search.found;
+        const std::vector<disasm::AccessCandidate>& found = searched.found;
         m_listed.push_back({code, found, {}});
         const QString address = fromUtf8(std::string(busAddressText(code.address).view()));
         const auto tellLeftOut = [&] {
-            if (search.leftOut > 0) {
+            if (searched.leftOut > 0) {
                 auto* leftOut = new QTreeWidgetItem(m_tree);
                 leftOut->setText(0, address);
-                leftOut->setText(1, fromUtf8(report::leftOutText(search.leftOut, *m_rom.traced(),
+                leftOut->setText(1, fromUtf8(report::leftOutText(searched.leftOut, *m_rom.traced(),
                                                                  "\"Every match\"")));
                 leftOut->setToolTip(1, leftOut->text(1));
             }
