@@ -388,6 +388,13 @@ private:
         return m_pages.offsetOf(address, m_rom.size());
     }
 
+    /// The word of the image at `offset` (low byte first); `offset + 1` is
+    /// in the image.
+    [[nodiscard]] std::uint32_t wordAt(std::uint32_t offset) const
+    {
+        return m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
+    }
+
     [[nodiscard]] ByteUse useAt(std::uint32_t offset) const
     {
         return static_cast<ByteUse>(m_map.m_marks[offset] & kUseMask);
@@ -1563,8 +1570,7 @@ private:
                 continue;
             }
             const std::optional<std::uint32_t> address = *chunkAddress + (offset & 0x7FFFU);
-            const std::uint32_t value =
-                m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
+            const std::uint32_t value = wordAt(offset + 1);
             CpuState state;
             state.m = m_map.m(offset);
             state.x = m_map.x(offset);
@@ -1623,8 +1629,7 @@ private:
             if (offset + 1 < size && useAt(offset) == ByteUse::Data &&
                 useAt(offset + 1) == ByteUse::Data) {
                 if (const std::optional<std::uint32_t> bus = m_pages.slowAddressOf(offset)) {
-                    add(*bus,
-                        m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U));
+                    add(*bus, wordAt(offset));
                 }
             }
         }
@@ -1642,8 +1647,7 @@ private:
                 continue;
             }
             if (const std::optional<std::uint32_t> bus = m_pages.slowAddressOf(offset)) {
-                const std::uint32_t word =
-                    m_rom[offset + 1] | (static_cast<std::uint32_t>(m_rom[offset + 2]) << 8U);
+                const std::uint32_t word = wordAt(offset + 1);
                 add(*bus, word);
                 add(*bus, word + 1);
             }
@@ -1659,8 +1663,7 @@ private:
             return false;
         }
         const std::optional<std::uint32_t> address = m_pages.slowAddressOf(offset);
-        const std::uint32_t value =
-            m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
+        const std::uint32_t value = wordAt(offset);
         return address && value != 0xFFFF && value != 0 &&
                offsetOf((*address & 0xFF0000U) | value).has_value();
     }
@@ -1672,8 +1675,7 @@ private:
         if (!address) {
             return false;
         }
-        const std::uint32_t value =
-            m_rom[offset] | (static_cast<std::uint32_t>(m_rom[offset + 1]) << 8U);
+        const std::uint32_t value = wordAt(offset);
         return tryCandidate((*address & 0xFF0000U) | value, *address, false, std::nullopt, dry);
     }
 
