@@ -5,7 +5,12 @@
 // (under 200 ms). No game
 // ships with Codeforge, so the image is made of code: 16,384 routines of
 // loads, stores, compares, branches and REP/SEP pairs that call one another
-// with JSL and return with RTL, reached from the reset vector.
+// with JSL and return with RTL, reached from the reset vector. The reset
+// never leaves emulation mode, where REP #$30 changes no width: a
+// LDX #$xx00 after it reads as LDX #$xx and a BRK, which ends that path, so
+// about a third of the routines are traced (550,000 instructions, about the
+// code of a large game). The same image in native mode traces all 1.67
+// million in about twice the time.
 
 #include <cstdint>
 #include <random>

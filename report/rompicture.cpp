@@ -88,7 +88,7 @@ RomPicture romPicture(const disasm::CodeMap& map, std::optional<std::size_t> hea
             ++cell.code;
             if (log != nullptr && log->executed(offset)) {
                 ++cell.confirmed;
-            } else if (reachedAs(map, offset) == RomArea::ThroughTable) {
+            } else if (map.throughTable(offset)) {
                 ++cell.throughTable;
             }
             break;
