@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <deque>
 
@@ -250,12 +251,33 @@ void applyFlags(const Instruction& in, CpuState& state, Stack& stack)
 
 } // namespace
 
+/// Offsets of an image, each kept once, given back in order.
+class Places {
+public:
+    explicit Places(std::size_t size) : m_bits((size + 63) / 64, 0) {}
+    void add(std::uint32_t offset) { m_bits[offset >> 6U] |= std::uint64_t{1} << (offset & 63U); }
+    [[nodiscard]] std::vector<std::uint32_t> inOrder() const
+    {
+        std::vector<std::uint32_t> out;
+        for (std::size_t word = 0; word < m_bits.size(); ++word) {
+            for (std::uint64_t bits = m_bits[word]; bits != 0; bits &= bits - 1) {
+                out.push_back(static_cast<std::uint32_t>(
+                    word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+            }
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::uint64_t> m_bits;
+};
+
 /// Follows every path of one image.
 class Tracer {
 public:
     Tracer(std::span<const std::uint8_t> rom, Mapping mapping, const InstructionSet& set,
            const CodeLog* log)
-        : m_rom(rom), m_set(set), m_log(log), m_pages(mapping)
+        : m_rom(rom), m_set(set), m_log(log), m_pages(mapping), m_immediates(rom.size())
     {
         m_map.m_marks.assign(rom.size(), 0);
         m_map.m_mapping = mapping;
@@ -630,7 +652,7 @@ private:
              (op.longerIfM16 || op.longerIfX16)) ||
             (op.operand == Operand::DataBank && op.access == MemoryAccess::None &&
              op.flow == Flow::Next)) {
-            m_immediates.push_back(offset); // pointers: M- or X-sized immediates, PEA
+            m_immediates.add(offset); // pointers: M- or X-sized immediates, PEA
         }
         bool clashed = false;
         for (std::uint32_t i = 1; i < in.length; ++i) {
@@ -1546,10 +1568,7 @@ private:
         std::optional<std::uint32_t> chunkAddress;
         // The immediates marked on the way, in the order of the image; a
         // later reading may have replaced one.
-        std::sort(m_immediates.begin(), m_immediates.end());
-        m_immediates.erase(std::unique(m_immediates.begin(), m_immediates.end()),
-                           m_immediates.end());
-        for (const std::uint32_t offset : m_immediates) {
+        for (const std::uint32_t offset : m_immediates.inOrder()) {
             if (useAt(offset) != ByteUse::Opcode) {
                 continue;
             }
@@ -1633,7 +1652,7 @@ private:
                 }
             }
         }
-        for (const std::uint32_t offset : m_immediates) {
+        for (const std::uint32_t offset : m_immediates.inOrder()) {
             if (useAt(offset) != ByteUse::Opcode || offset + 2 >= size) {
                 continue;
             }
@@ -1687,22 +1706,15 @@ private:
     void countBytes()
     {
         TraceCounts& counts = m_map.m_counts;
+        // A tally by use, without a branch per byte.
+        std::array<std::size_t, 4> tally{};
         for (const std::uint8_t byteMark : m_map.m_marks) {
-            switch (static_cast<ByteUse>(byteMark & kUseMask)) {
-            case ByteUse::Unreached:
-                ++counts.unreachedBytes;
-                break;
-            case ByteUse::Opcode:
-                ++counts.opcodeBytes;
-                break;
-            case ByteUse::Operand:
-                ++counts.operandBytes;
-                break;
-            case ByteUse::Data:
-                ++counts.dataBytes;
-                break;
-            }
+            ++tally[byteMark & kUseMask];
         }
+        counts.unreachedBytes += tally[static_cast<std::size_t>(ByteUse::Unreached)];
+        counts.opcodeBytes += tally[static_cast<std::size_t>(ByteUse::Opcode)];
+        counts.operandBytes += tally[static_cast<std::size_t>(ByteUse::Operand)];
+        counts.dataBytes += tally[static_cast<std::size_t>(ByteUse::Data)];
         // A reading with known widths replaced some guessed ones: what is
         // left marked is what counts.
         counts.instructions = counts.opcodeBytes;
@@ -1724,7 +1736,7 @@ private:
     std::deque<Path> m_waiting; // a width to guess
     std::vector<AfterBreak> m_afterBreak;
     std::vector<bool> m_tried;               // candidate places read and refused
-    std::vector<std::uint32_t> m_immediates; // where M- or X-sized immediates and PEA were marked
+    Places m_immediates;                     // where M- or X-sized immediates and PEA were marked
     std::vector<std::uint32_t> m_dataMarked; // where bytes were marked data
     std::array<Reading, 4> m_readings;
     Reading m_own;
