@@ -9,6 +9,7 @@
 #include "cli/find.h"
 #include "cli/options.h"
 #include "codes/codeline.h"
+#include "emu/run.h"
 #include "files/files.h"
 
 namespace codeforge::cli {
@@ -77,7 +78,7 @@ public:
             ->check(kFileName)
             ->needs(tryCodes);
         command.add_option("--frames", m_frames, "with --try: frames each run lasts (default 600)")
-            ->check(numberIn(1, 216000))
+            ->check(numberIn(1, emu::kFrameLimit))
             ->needs(tryCodes);
         command
             .add_option("--press", m_presses,

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/options.h"
 #include "cli/trial.h"
+#include "emu/run.h"
 #include "files/files.h"
 
 namespace codeforge::cli {
@@ -22,7 +23,7 @@ public:
                            "codes to try: Game Genie, Action Replay or raw (none: both runs are "
                            "the same)");
         command.add_option("--frames", m_frames, "frames each run lasts (default 600: 10 s)")
-            ->check(numberIn(1, 216000));
+            ->check(numberIn(1, emu::kFrameLimit));
         command
             .add_option("--press", m_presses,
                         "buttons held on a frame or frames: A@10, START@1-5, A+RIGHT@30 (A B X "
