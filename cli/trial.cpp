@@ -1,6 +1,7 @@
 #include "cli/trial.h"
 
 #include <chrono>
+#include <optional>
 #include <span>
 
 #include "cli/find.h"
@@ -185,25 +186,24 @@ int runSearch(const SearchRequest& request, std::istream& in, std::ostream& out,
         states.push_back(std::move(*state));
     }
     // A state holds the whole machine; the game only has to be one the
-    // core takes. Without one named, a blank LoRom image stands in.
+    // core takes; without one named, a blank image stands in.
     const std::filesystem::path game = request.rom.empty() ? request.thenFind : request.rom;
-    if (game.empty()) {
-        session->rom.assign(std::size_t{128} * 1024, 0);
-    } else {
-        const Result<workspace::RomWorkspace> rom = openRomInput(game, in, {}, err);
+    std::optional<workspace::RomWorkspace> opened;
+    if (!game.empty()) {
+        Result<workspace::RomWorkspace> rom = openRomInput(game, in, {}, err);
         if (!rom) {
             return fail(err, rom.message(), 2);
         }
-        session->rom.assign(rom->bytes().begin(), rom->bytes().end());
+        opened = std::move(*rom);
     }
-    const Result<std::vector<std::vector<std::uint8_t>>> rams = emu::ramOfStates(*session, states);
+    const Result<std::vector<std::vector<std::uint8_t>>> rams = workspace::ramOfStates(
+        opened ? opened->bytes() : std::span<const std::uint8_t>{}, *session, states);
     if (!rams) {
         return fail(err, rams.message(), 1);
     }
     const std::vector<std::uint32_t> kept = emu::searchRam(*rams, request.test);
-    err << "codeforge-cli: " << report::counted(kept.size(), "address", "addresses") << " of "
-        << report::counted(rams->empty() ? 0 : rams->front().size(), "byte", "bytes")
-        << " of work RAM kept\n";
+    err << "codeforge-cli: "
+        << report::searchKept(kept.size(), rams->empty() ? 0 : rams->front().size()) << '\n';
     if (kept.empty()) {
         return 1;
     }

@@ -92,6 +92,12 @@ TryRecord::TryRecord(std::string_view rom, std::string_view start, std::uint32_t
     };
 }
 
+std::string searchKept(std::size_t kept, std::size_t ramBytes)
+{
+    return counted(kept, "address", "addresses") + " of " + counted(ramBytes, "byte", "bytes") +
+           " of work RAM kept";
+}
+
 void SearchRecord::read(std::uint32_t address, const std::vector<std::vector<std::uint8_t>>& rams)
 {
     m_address = busAddressText(address).view();

@@ -52,6 +52,10 @@ private:
 /// The fields of an address a search keeps: address, values.
 std::span<const Field> searchFields();
 
+/// What a search kept, in a sentence: "1 address of 131,072 bytes of work
+/// RAM kept" (`ramBytes`: the bytes each state holds).
+std::string searchKept(std::size_t kept, std::size_t ramBytes);
+
 /// An address a search keeps and its value in each state ("03 02 01").
 class SearchRecord {
 public:

@@ -213,9 +213,7 @@ void SearchStatesDialog::showOutcome()
         new QTreeWidgetItem(m_candidates, cells);
     }
     m_status->setText(
-        fromUtf8(report::counted(kept.size(), "address", "addresses") + " of " +
-                 report::counted(rams->empty() ? 0 : rams->front().size(), "byte", "bytes") +
-                 " of work RAM kept") +
+        fromUtf8(report::searchKept(kept.size(), rams->empty() ? 0 : rams->front().size())) +
         (kept.size() > kListed ? tr("; the first %1 are listed").arg(kListed) : QString()));
     emit finished();
 }
