@@ -133,6 +133,18 @@ describe('the page', () => {
     await page.context().close();
   });
 
+  test('offers every mapping once in each mapping list', async () => {
+    const page = await openPage(browser);
+    const lists = await page.$$eval('select[id$="-mapping"]', (selects) =>
+      selects.map((select) => [select.id, [...select.options].map((option) => option.value)]));
+    assert.deepEqual(lists.map(([id]) => id), ['codes-mapping', 'cheats-mapping', 'rom-mapping']);
+    for (const [id, values] of lists) {
+      assert.deepEqual(values.slice(1),
+        ['lorom', 'hirom', 'exlorom', 'exhirom', 'sa1', 'superfx', 'sdd1', 'spc7110'], id);
+    }
+    await page.context().close();
+  });
+
   test('leaves a screenshot of itself in use', async () => {
     const page = await openPage(browser, pageUrl, { viewport: { width: 1100, height: 900 } });
     await page.locator('#code').pressSequentially('3c6d-7ddd');
