@@ -69,13 +69,11 @@ Result<TrialStart> trialStart(const CoreOptions& core, const std::filesystem::pa
     }
     TrialStart start{std::move(*session), {}};
     start.plan.frames = frames;
-    for (const std::string& text : presses) {
-        const Result<emu::Press> press = emu::readPress(text);
-        if (!press) {
-            return failed(press.message());
-        }
-        start.plan.presses.push_back(*press);
+    Result<std::vector<emu::Press>> read = emu::readPresses(presses);
+    if (!read) {
+        return failed(read.message());
     }
+    start.plan.presses = std::move(*read);
     if (!state.empty()) {
         Result<std::vector<std::uint8_t>> bytes = readState(state);
         if (!bytes) {
@@ -99,13 +97,11 @@ int runTry(const TryRequest& request, std::istream& in, std::ostream& out, std::
     }
     emu::Plan without;
     without.frames = request.frames;
-    for (const std::string& text : request.presses) {
-        const Result<emu::Press> press = emu::readPress(text);
-        if (!press) {
-            return fail(err, press.message(), 2);
-        }
-        without.presses.push_back(*press);
+    Result<std::vector<emu::Press>> presses = emu::readPresses(request.presses);
+    if (!presses) {
+        return fail(err, presses.message(), 2);
     }
+    without.presses = std::move(*presses);
     std::vector<std::uint32_t> watch;
     for (const std::string& text : request.watch) {
         const Result<std::uint32_t> address = watchedAddress(text);

@@ -129,6 +129,39 @@ Result<Press> readPress(std::string_view text)
     return press;
 }
 
+Result<std::vector<Press>> readPresses(const std::vector<std::string>& texts)
+{
+    std::vector<Press> presses;
+    for (const std::string& text : texts) {
+        Result<Press> press = readPress(text);
+        if (!press) {
+            return failed(press.message());
+        }
+        presses.push_back(*press);
+    }
+    return presses;
+}
+
+Result<std::vector<Press>> readPressLine(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';') {
+            if (!word.empty()) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return readPresses(words);
+}
+
 TryComparison compareRuns(const Outcome& without, const Outcome& with,
                           const std::vector<std::uint32_t>& watch,
                           const std::vector<std::uint32_t>& frames)

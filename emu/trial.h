@@ -45,6 +45,13 @@ std::optional<std::uint16_t> buttonBit(std::string_view name);
 /// "A@10" (held on frame 10), "A+RIGHT@10-20" (held on frames 10 to 20).
 Result<Press> readPress(std::string_view text);
 
+/// Each of `texts` as readPress reads it; the first that is none says why.
+Result<std::vector<Press>> readPresses(const std::vector<std::string>& texts);
+
+/// The presses of one line, apart by blanks, commas or semicolons
+/// ("A@10 START@1-5"), as a box of the window takes them.
+Result<std::vector<Press>> readPressLine(std::string_view line);
+
 /// A watched address's value on one frame in the runs without and with codes.
 struct WatchedValue {
     std::uint32_t frame = 0;

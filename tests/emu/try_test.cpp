@@ -143,6 +143,20 @@ TEST_F(EmuTest, SearchOverStatesFindsTheCounterAndHandsItToFind)
     std::filesystem::remove_all(dir);
 }
 
+TEST(Presses, ALineOfPressesIsReadWordByWordOrRefusedWithTheFirstBadOne)
+{
+    const Result<std::vector<emu::Press>> line = emu::readPressLine(" A@10, START@1-5;A+RIGHT@30 ");
+    ASSERT_TRUE(line) << line.message();
+    ASSERT_EQ(line->size(), 3U);
+    EXPECT_EQ((*line)[1].from, 1U);
+    EXPECT_EQ((*line)[1].to, 5U);
+    EXPECT_EQ((*line)[2].buttons, *emu::buttonBit("A") | *emu::buttonBit("RIGHT"));
+    EXPECT_TRUE(emu::readPressLine("")->empty());
+    const Result<std::vector<emu::Press>> bad = emu::readPressLine("A@10 Q@3 B@4");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.message(), emu::readPress("Q@3").message());
+}
+
 TEST(Holding, JudgesAWatchedSeriesWithoutAndWithACode)
 {
     using Series = std::vector<std::uint8_t>;

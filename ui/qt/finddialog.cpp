@@ -253,16 +253,13 @@ void FindInstructionsDialog::tryAll()
     }
     emu::Plan plan;
     plan.frames = static_cast<std::uint32_t>(m_frames->value());
-    for (const QString& word : m_presses->text().split(
-             QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
-        const Result<emu::Press> press = emu::readPress(toUtf8(word));
-        if (!press) {
-            m_tryStatus->setText(fromUtf8(press.message()));
-            emit tried();
-            return;
-        }
-        plan.presses.push_back(*press);
+    Result<std::vector<emu::Press>> presses = emu::readPressLine(toUtf8(m_presses->text()));
+    if (!presses) {
+        m_tryStatus->setText(fromUtf8(presses.message()));
+        emit tried();
+        return;
     }
+    plan.presses = std::move(*presses);
     m_triedFrames = plan.frames;
     m_tryStatus->setText(tr("Trying the codes\u2026"));
     m_tryAll->setEnabled(false);

@@ -181,15 +181,13 @@ void TryDialog::run()
         }
         plan.state.assign(state->begin(), state->end());
     }
-    for (const QString& word : words(m_presses->text())) {
-        const Result<emu::Press> press = emu::readPress(toUtf8(word));
-        if (!press) {
-            m_status->setText(fromUtf8(press.message()));
-            emit finished();
-            return;
-        }
-        plan.presses.push_back(*press);
+    Result<std::vector<emu::Press>> presses = emu::readPressLine(toUtf8(m_presses->text()));
+    if (!presses) {
+        m_status->setText(fromUtf8(presses.message()));
+        emit finished();
+        return;
     }
+    plan.presses = std::move(*presses);
     std::vector<std::uint32_t> watch;
     for (const QString& word : words(m_watch->text())) {
         const Result<std::uint32_t> asked = report::listingAddress(toUtf8(word));
